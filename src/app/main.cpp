@@ -1,0 +1,18 @@
+// corral: picks the backends, builds the scene list and runs the frame loop.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/runner.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  corral::ParseResult parsed = corral::parseOptions(args);
+  if (parsed.exitCode >= 0) {
+    std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+    return parsed.exitCode;
+  }
+  return corral::run(parsed.options);
+}

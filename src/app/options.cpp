@@ -1,0 +1,57 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace corral {
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  CLI::App app{"corral: steer the collector, swallow the field, clear twenty levels.", "corral"};
+  std::string platform = "desktop";
+  long long frames = -1;
+  double seconds = -1;
+  app.add_option("--level", o.level, "Start at scene N (0 start menu, 1..20 levels)")
+      ->check(CLI::Range(0, 20));
+  app.add_flag("--headless", o.headless, "Run without a window");
+  app.add_flag("--autoplay", o.autoplay, "Let the built-in player play");
+  app.add_option("--levels", o.levels, "With --autoplay: quit after N level completions")
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--frames", frames, "Stop after N frames")->check(CLI::Range(0LL, 1LL << 40));
+  app.add_option("--seconds", seconds, "Stop after S seconds of game time")
+      ->check(CLI::Range(0.0, 1e9));
+  app.add_option("--frame-time", o.frameTime, "Headless frame time in seconds (default 1/60)")
+      ->check(CLI::Range(1e-4, 1.0));
+  app.add_option("--data-dir", o.dataDir, "Folder of the settings file settings.ini");
+  app.add_option("--seed", o.seed, "Seed of the random numbers");
+  app.add_option("--platform", platform, "Behave as on this platform: desktop or android")
+      ->check(CLI::IsMember({"desktop", "android"}));
+  app.add_option("--ads", o.ads, "Simulated ad network: offline, fill or nofill")
+      ->check(CLI::IsMember({"offline", "fill", "nofill"}));
+  app.add_option("--screenshot", o.screenshot, "Write the last rendered frame as PNG");
+  app.add_option("--trace", o.trace, "Write one JSON object per engine event");
+  app.add_option("--stats", o.stats, "Write a JSON summary at the end");
+
+  std::vector<std::string> rev(args.rbegin(), args.rend());
+  try {
+    app.parse(rev);
+  } catch (const CLI::CallForHelp&) {
+    r.exitCode = 0;
+    r.message = app.help();
+    return r;
+  } catch (const CLI::ParseError& e) {
+    r.exitCode = 2;
+    r.message = std::string("corral: ") + e.what() + "\n\n" + app.help();
+    return r;
+  }
+  if (frames >= 0) o.frames = frames;
+  if (seconds >= 0) o.seconds = seconds;
+  o.android = platform == "android";
+  if (o.levels > 0 && !o.autoplay) {
+    r.exitCode = 2;
+    r.message = "corral: --levels needs --autoplay\n\n" + app.help();
+  }
+  return r;
+}
+
+}  // namespace corral

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of `corral`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corral {
+
+struct Options {
+  int level = 0;                // scene to start at, 0..20
+  bool headless = false;
+  bool autoplay = false;
+  int levels = 0;               // with autoplay: quit after this many level completions
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  double frameTime = 1.0 / 60.0;
+  std::string dataDir;          // empty: the user's data folder
+  std::uint64_t seed = 1;
+  bool android = false;         // --platform android
+  std::string ads = "offline";  // offline | fill | nofill
+  std::string screenshot;
+  std::string trace;
+  std::string stats;
+};
+
+struct ParseResult {
+  Options options;
+  int exitCode = -1;    // >= 0: exit now with this code (help, or a bad command line)
+  std::string message;  // printed before exiting: to stdout for help, stderr otherwise
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+
+}  // namespace corral

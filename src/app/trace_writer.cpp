@@ -1,0 +1,53 @@
+#include "app/trace_writer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace corral {
+
+TraceWriter::TraceWriter(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+
+TraceWriter::~TraceWriter() {
+  if (file_) std::fclose(file_);
+}
+
+std::string TraceWriter::format(double time, std::uint64_t frame, const Event& e) {
+  nlohmann::ordered_json j;
+  j["t"] = time;
+  j["frame"] = frame;
+  auto s = [](std::string_view v) { return std::string(v); };
+  switch (e.kind) {
+    case EventKind::SceneLoad: j["event"] = "scene_load"; j["index"] = e.n; j["name"] = s(e.a); break;
+    case EventKind::Call:
+    case EventKind::Routine:
+      j["event"] = e.kind == EventKind::Call ? "call" : "routine";
+      j["object"] = s(e.a);
+      j["class"] = s(e.b);
+      j["op"] = s(e.c);
+      break;
+    case EventKind::Image: j["event"] = "image"; j["name"] = s(e.a); j["shown"] = e.flag; break;
+    case EventKind::Setting: j["event"] = "setting"; j["key"] = s(e.a); j["value"] = e.n; break;
+    case EventKind::Vibrate: j["event"] = "vibrate"; break;
+    case EventKind::Sound: j["event"] = "sound"; j["source"] = s(e.a); break;
+    case EventKind::Particles:
+      j["event"] = "particles";
+      j["emitter"] = s(e.a);
+      j["count"] = e.n;
+      break;
+    case EventKind::Ad: j["event"] = "ad"; j["kind"] = s(e.a); j["action"] = s(e.b); break;
+    case EventKind::Url: j["event"] = "url"; j["address"] = s(e.a); break;
+    case EventKind::Log: j["event"] = "log"; j["line"] = s(e.a); break;
+    case EventKind::Quit: j["event"] = "quit"; break;
+  }
+  // Replace invalid UTF-8 rather than throw: a log line is the game's own text.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void TraceWriter::onEvent(double time, std::uint64_t frame, const Event& e) {
+  if (!file_) return;
+  std::string line = format(time, frame, e);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fflush(file_);
+}
+
+}  // namespace corral

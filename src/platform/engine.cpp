@@ -1,0 +1,514 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/headless/recording.h"
+
+namespace corral {
+namespace {
+
+void onSettingChanged(void* ctx, std::string_view key, int value) {
+  auto* e = static_cast<Engine*>(ctx);
+  if (e->tracing()) e->emit({EventKind::Setting, key, {}, {}, value});
+}
+
+}  // namespace
+
+Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
+  if (!s.log) ownLog_ = std::make_unique<RecordingLog>();
+  if (!s.device) ownDevice_ = std::make_unique<RecordingDevice>();
+  if (!s.audio) ownAudio_ = std::make_unique<RecordingAudio>();
+  if (!s.particles) ownParticles_ = std::make_unique<RecordingParticles>();
+  if (!s.physics) ownPhysicsBackend_ = std::make_unique<NullPhysics>();
+  if (!s.settings) ownSettings_ = std::make_unique<SettingsStore>();
+  log_ = s.log ? s.log : ownLog_.get();
+  device_ = s.device ? s.device : ownDevice_.get();
+  audio_ = s.audio ? s.audio : ownAudio_.get();
+  particles_ = s.particles ? s.particles : ownParticles_.get();
+  settings_ = s.settings ? s.settings : ownSettings_.get();
+  renderer_ = s.renderer;
+  events_ = s.events;
+  physics_ = std::make_unique<Physics>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
+  settings_->setObserver(&onSettingChanged, this);
+}
+
+Engine::~Engine() {
+  unloadScene();
+  settings_->setObserver(nullptr, nullptr);
+}
+
+// ---- scenes --------------------------------------------------------------------------
+
+bool Engine::loadScene(int index) {
+  if (!hasScene(index)) {
+    diagnostic("no scene with index " + std::to_string(index));
+    return false;
+  }
+  requestedScene_ = index;
+  return true;
+}
+
+bool Engine::loadScene(std::string_view name) {
+  for (int i = 0; i < sceneCount(); ++i)
+    if (scenes_[static_cast<std::size_t>(i)].name == name) return loadScene(i);
+  diagnostic("no scene named '" + std::string(name) + "'");
+  return false;
+}
+
+bool Engine::loadSceneNow(int index) {
+  if (!loadScene(index)) return false;
+  applySceneLoad();
+  return true;
+}
+
+std::string_view Engine::activeSceneName() const {
+  return hasScene(activeScene_) ? std::string_view(scenes_[static_cast<std::size_t>(activeScene_)].name)
+                                : std::string_view();
+}
+
+void Engine::applySceneLoad() {
+  if (requestedScene_ < 0) return;
+  int index = requestedScene_;
+  requestedScene_ = -1;
+  unloadScene();
+  activeScene_ = index;
+  const SceneDef& def = scenes_[static_cast<std::size_t>(index)];
+  if (tracing()) emit({EventKind::SceneLoad, def.name, {}, {}, index});
+  spawn(def.build);
+}
+
+void Engine::unloadScene() {
+  // Disable everything, then destroy everything, both in creation order.
+  for (GameObject* o : order_) {
+    o->removed_ = true;
+    for (auto& c : o->components_) c->removed_ = true;
+  }
+  for (GameObject* o : order_)
+    for (auto& c : o->components_)
+      if (c->enableSent_) sendDisable(*c);
+  for (GameObject* o : order_)
+    for (auto& c : o->components_)
+      if (c->awoken_) c->onDestroy();
+  for (RunningRoutine& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
+  scheduler_.clear();
+  physics_->clear();
+  for (GameObject* o : order_) {
+    for (auto& c : o->components_) components_.erase(c->handle_);
+    objects_.erase(o->handle_);
+  }
+  order_.clear();
+  owned_.clear();
+  stepped_.clear();
+  pendingAwake_.clear();
+  pendingStart_.clear();
+  removals_.clear();
+  reports_.clear();
+}
+
+void Engine::spawn(const std::function<void(Engine&)>& fn) {
+  building_ = true;
+  if (fn) fn(*this);
+  building_ = false;
+  awakePending();
+}
+
+void Engine::awakePending() {
+  // Awake may create further components; they join the end of the list.
+  for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
+    Component* c = pendingAwake_[i];
+    if (c->removed_) continue;
+    c->awoken_ = true;
+    c->awake();
+    if (c->isActiveAndEnabled() && !c->enableSent_) sendEnable(*c);
+    pendingStart_.push_back(c);
+  }
+  pendingAwake_.clear();
+}
+
+void Engine::startPending() {
+  awakePending();
+  // Start may create components: they wait for the next frame.
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  for (Component* c : batch) {
+    if (c->removed_) continue;
+    if (!c->isActiveAndEnabled()) {
+      pendingStart_.push_back(c);  // starts when first enabled
+      continue;
+    }
+    c->started_ = true;
+    c->start();
+    if (c->classInfo().frameSteps()) stepped_.push_back(c);
+  }
+  if (pendingStart_.empty()) pendingStart_.swap(batch), pendingStart_.clear();
+}
+
+// ---- objects -------------------------------------------------------------------------
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+  std::unique_ptr<GameObject> o(new GameObject(*this, std::move(name)));
+  GameObject& ref = *o;
+  ref.handle_ = objects_.insert(&ref);
+  if (owned_.size() <= ref.handle_.index) owned_.resize(ref.handle_.index + 1);
+  owned_[ref.handle_.index] = std::move(o);
+  order_.push_back(&ref);
+  if (parent) {
+    ref.parent_ = parent;
+    parent->children_.push_back(&ref);
+  }
+  return ref;
+}
+
+void Engine::registerComponent(Component& c) {
+  c.handle_ = components_.insert(&c);
+  pendingAwake_.push_back(&c);
+}
+
+void Engine::destroy(GameObject& o) {
+  if (o.removed_) return;
+  o.removed_ = true;
+  for (auto& c : o.components_) c->removed_ = true;
+  removals_.push_back(&o);
+  for (GameObject* child : o.children_) destroy(*child);
+}
+
+GameObject* Engine::find(std::string_view name) const {
+  for (GameObject* o : order_)
+    if (!o->removed_ && o->name_ == name && o->activeInHierarchy()) return o;
+  return nullptr;
+}
+
+Component* Engine::resolve(Handle h) const { return components_.get(h); }
+
+void Engine::componentEnabledChanged(Component& c) {
+  if (!c.awoken_) return;
+  bool on = c.isActiveAndEnabled();
+  if (on && !c.enableSent_) sendEnable(c);
+  if (!on && c.enableSent_) sendDisable(c);
+}
+
+void Engine::objectActiveChanged(GameObject& o) {
+  for (auto& c : o.components_) componentEnabledChanged(*c);
+  for (GameObject* child : o.children_) objectActiveChanged(*child);
+}
+
+void Engine::sendEnable(Component& c) {
+  c.enableSent_ = true;
+  c.onEnable();
+}
+
+void Engine::sendDisable(Component& c) {
+  c.enableSent_ = false;
+  c.onDisable();
+}
+
+bool Engine::canStep(const Component& c) const {
+  return c.started_ && c.isActiveAndEnabled();
+}
+
+// ---- calls by name -------------------------------------------------------------------
+
+const Operation* Engine::lookup(Component& c, std::string_view op, std::uint32_t* index) {
+  const ClassInfo& info = c.classInfo();
+  std::uint32_t i = info.find(op);
+  if (i == ClassInfo::kNone) {
+    diagnostic("class " + info.name() + " has no operation '" + std::string(op) + "'");
+    return nullptr;
+  }
+  if (index) *index = i;
+  return &info.op(i);
+}
+
+bool Engine::call(ComponentRef target, std::string_view op) {
+  Component* c = resolve(target);
+  if (!c || c->removed_) return false;
+  const Operation* o = lookup(*c, op);
+  if (!o) return false;
+  if (!o->call) {
+    diagnostic("operation '" + std::string(op) + "' of " + c->className() + " is a routine");
+    return false;
+  }
+  o->call(*c);
+  return true;
+}
+
+void Engine::invoke(ComponentRef target, std::string_view op, float delay) {
+  Component* c = resolve(target);
+  if (!c || c->removed_) return;
+  std::uint32_t i;
+  const Operation* o = lookup(*c, op, &i);
+  if (!o) return;
+  scheduler_.schedule(c->handle_, i, time_.time + std::max(0.0f, delay));
+}
+
+void Engine::invokeRepeating(ComponentRef target, std::string_view op, float firstDelay,
+                             float interval) {
+  Component* c = resolve(target);
+  if (!c || c->removed_) return;
+  std::uint32_t i;
+  if (!lookup(*c, op, &i)) return;
+  scheduler_.schedule(c->handle_, i, time_.time + std::max(0.0f, firstDelay),
+                      std::max(0.0f, interval));
+}
+
+void Engine::cancelInvoke(ComponentRef target, std::string_view op) {
+  Component* c = resolve(target);
+  if (!c) return;
+  std::uint32_t i = c->classInfo().find(op);
+  if (i != ClassInfo::kNone) scheduler_.cancel(c->handle_, i);
+}
+
+bool Engine::startRoutine(ComponentRef target, std::string_view op) {
+  Component* c = resolve(target);
+  if (!c || c->removed_) return false;
+  const Operation* o = lookup(*c, op);
+  if (!o) return false;
+  if (!o->routine) {
+    diagnostic("operation '" + std::string(op) + "' of " + c->className() + " is not a routine");
+    return false;
+  }
+  if (tracing()) emit({EventKind::Routine, c->gameObject().name(), c->className(), op});
+  startRoutine(*c, o->routine(*c));
+  return true;
+}
+
+void Engine::startRoutine(Component& owner, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return;
+  h.resume();  // the first step runs inside the start call
+  if (h.done()) {
+    h.destroy();
+    return;
+  }
+  routines_.push_back({owner.handle_, h});
+}
+
+// ---- the frame -----------------------------------------------------------------------
+
+void Engine::frame(float dt) {
+  applySceneLoad();  // 1
+
+  double capped = std::clamp(static_cast<double>(dt), 0.0, static_cast<double>(time_.maxDeltaTime));
+  time_.deltaTime = static_cast<float>(capped);  // 2
+  time_.time += capped;
+
+  input_.beginFrame();  // 3
+  dispatchTaps();
+  for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->dispatch(*this);
+
+  startPending();  // 4
+
+  FixedStepPlan plan = planFixedSteps(time_.accumulator, capped, time_.fixedDeltaTime,
+                                      time_.maxDeltaTime);  // 5
+  time_.accumulator = plan.residual;
+  for (int s = 0; s < plan.steps; ++s) fixedStep();
+
+  for (std::size_t i = 0; i < stepped_.size(); ++i)  // 6
+    if (canStep(*stepped_[i])) stepped_[i]->update();
+
+  stepRoutines();     // 7
+  runDueCalls();      // 8
+  processRemovals();  // 9
+  if (renderer_) renderer_->render(*this);  // 10
+  ++time_.frameCount;
+}
+
+void Engine::fixedStep() {
+  input_.beginFixedStep();
+  for (std::size_t i = 0; i < stepped_.size(); ++i)
+    if (canStep(*stepped_[i])) stepped_[i]->fixedUpdate();
+  input_.endFixedStep();
+  physics_->preStep();
+  physics_->step(time_.fixedDeltaTime);
+  reports_.clear();
+  physics_->postStep(reports_);
+  dispatchTriggers();
+  processRemovals();
+}
+
+void Engine::reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other) {
+  reports_.clear();
+  reports_.push_back({phase, trigger.handle(), other.handle()});
+  dispatchTriggers();
+  processRemovals();
+}
+
+void Engine::dispatchTriggers() {
+  for (std::size_t r = 0; r < reports_.size(); ++r) {
+    const TriggerReport rep = reports_[r];
+    Component* trig = resolve(rep.trigger);
+    Component* other = resolve(rep.other);
+    if (!trig || !other || trig->removed_ || other->removed_) continue;
+    GameObject& obj = trig->gameObject();
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+      Component& c = *obj.components_[i];
+      if (other->removed_) break;  // an earlier handler removed it: no report names it
+      if (!c.classInfo().frameSteps() || !canStep(c)) continue;
+      auto& col = static_cast<Collider&>(*other);
+      switch (rep.phase) {
+        case TriggerPhase::Enter: c.onTriggerEnter(col); break;
+        case TriggerPhase::Stay: c.onTriggerStay(col); break;
+        case TriggerPhase::Exit: c.onTriggerExit(col); break;
+      }
+    }
+  }
+  reports_.clear();
+}
+
+void Engine::stepRoutines() {
+  const std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Routine::Handle h = routines_[i].h;
+    if (!h) continue;
+    Component* owner = resolve(routines_[i].owner);
+    if (!owner || owner->removed_) {
+      h.destroy();
+      routines_[i].h = {};
+      continue;
+    }
+    if (!owner->gameObject().activeInHierarchy()) continue;  // paused while inactive
+    h.resume();
+    if (h.done()) {
+      h.destroy();
+      routines_[i].h = {};
+    }
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.h; });
+}
+
+void Engine::runDueCalls() {
+  Scheduler::Call c;
+  while (scheduler_.popDue(time_.time, c)) {
+    Component* target = resolve(c.target);
+    if (!target || target->removed_) {
+      if (c.interval > 0) scheduler_.cancel(c.target, c.op);
+      continue;
+    }
+    const Operation& op = target->classInfo().op(c.op);
+    if (tracing())
+      emit({EventKind::Call, target->gameObject().name(), target->className(), op.name});
+    if (op.call) {
+      op.call(*target);
+    } else if (op.routine) {
+      startRoutine(*target, op.routine(*target));
+    }
+  }
+}
+
+void Engine::processRemovals() {
+  if (removals_.empty()) return;
+  // Disable and destroy may remove more objects; they join the end of the list.
+  for (std::size_t i = 0; i < removals_.size(); ++i) {
+    GameObject* o = removals_[i];
+    for (auto& c : o->components_)
+      if (c->enableSent_) sendDisable(*c);
+    for (auto& c : o->components_)
+      if (c->awoken_) c->onDestroy();
+  }
+  for (GameObject* o : removals_) {
+    if (o->parent_ && !o->parent_->removed_) std::erase(o->parent_->children_, o);
+    for (auto& c : o->components_) components_.erase(c->handle_);
+  }
+  auto isRemovedComp = [](Component* c) { return c->removed_; };
+  std::erase_if(stepped_, isRemovedComp);
+  std::erase_if(pendingStart_, isRemovedComp);
+  std::erase_if(pendingAwake_, isRemovedComp);
+  std::erase_if(order_, [](GameObject* o) { return o->removed_; });
+  std::vector<GameObject*> batch;
+  batch.swap(removals_);
+  for (GameObject* o : batch) {
+    Handle h = o->handle_;
+    objects_.erase(h);
+    owned_[h.index].reset();
+  }
+  dropDeadRoutines();
+}
+
+void Engine::dropDeadRoutines() {
+  if (routines_.empty()) return;
+  for (RunningRoutine& r : routines_) {
+    if (r.h && !resolve(r.owner)) {
+      r.h.destroy();
+      r.h = {};
+    }
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.h; });
+}
+
+// ---- input and UI --------------------------------------------------------------------
+
+namespace {
+
+Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos) {
+  Button* best = nullptr;
+  int bestOrder = 0;
+  for (GameObject* o : objects) {
+    if (o->removed() || !o->activeInHierarchy()) continue;
+    auto* b = o->getComponent<Button>();
+    if (!b || !b->interactable || !b->enabled()) continue;
+    auto* img = o->getComponent<Image>();
+    if (img && !img->shown()) continue;  // a hidden button takes no press
+    auto* rt = o->getComponent<RectTransform>();
+    if (!rt || !rt->screenRect(screen).contains(pos)) continue;
+    int order = img ? img->order : 0;
+    if (!best || order >= bestOrder) {  // later in creation order wins ties
+      best = b;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool Engine::pressAt(Vec2 screenPos) {
+  Button* b = buttonAt(order_, input_.screenSize(), screenPos);
+  if (!b) return false;
+  b->lastPress = time_.time;
+  call(b->target, b->op);
+  return true;
+}
+
+void Engine::dispatchTaps() {
+  for (const Input::Tap& t : input_.taps()) {
+    Button* down = buttonAt(order_, input_.screenSize(), t.down);
+    if (down && down == buttonAt(order_, input_.screenSize(), t.up)) pressAt(t.up);
+  }
+}
+
+// ---- services ------------------------------------------------------------------------
+
+void Engine::removeFrameHook(FrameHook* hook) { std::erase(hooks_, hook); }
+
+void Engine::log(std::string_view line) {
+  log_->line(line);
+  if (tracing()) emit({EventKind::Log, line});
+}
+
+void Engine::diagnostic(std::string_view text) {
+  std::fprintf(stderr, "corral: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void Engine::openUrl(std::string_view address) {
+  device_->openUrl(address);
+  if (tracing()) emit({EventKind::Url, address});
+}
+
+void Engine::vibrate() {
+  device_->vibrate();
+  if (tracing()) emit({EventKind::Vibrate});
+}
+
+void Engine::requestQuit() {
+  if (!quit_ && tracing()) emit({EventKind::Quit});
+  quit_ = true;
+}
+
+void Engine::emit(const Event& e) {
+  if (events_) events_->onEvent(time_.time, time_.frameCount, e);
+}
+
+}  // namespace corral

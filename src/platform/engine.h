@@ -1,0 +1,231 @@
+#pragma once
+// The engine: scenes, objects, components, time, calls by name, routines, input, UI presses,
+// physics glue, settings, device, log and events.
+//
+// Frame order (Engine::frame, one frame of dt seconds):
+//   1. apply a requested scene load (old components get disable and destroy; the new scene
+//      is built, then awake and enable run for all its components in creation order)
+//   2. advance the game clock by dt (capped at Time::maxDeltaTime)
+//   3. sample input; dispatch button presses (taps that ended this frame); let frame hooks
+//      (advertising SDK) deliver their queued events
+//   4. awake/enable components created since, then start every component not yet started,
+//      in creation order
+//   5. fixed steps while the accumulator holds one; each: fixedUpdate of all, physics step,
+//      trigger reports (enter/stay/exit) in the backend's order, then removals
+//   6. update of all
+//   7. resume routines: each routine that existed before this pass steps once, in the order
+//      they were started; a routine started during the pass has already run its first step
+//      inside the start call and waits for the next frame
+//   8. run due delayed and repeating calls (due on the game clock of step 2)
+//   9. removals
+//  10. render
+// A quit requested during the frame ends the run after the frame.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio_source.h"
+#include "platform/component.h"
+#include "platform/events.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/scheduler.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace corral {
+
+struct SceneDef {
+  std::string name;
+  /// Creates the scene's objects and components and sets their fields; awake runs after.
+  std::function<void(Engine&)> build;
+};
+
+/// What the engine runs on. Null members get quiet defaults (tests).
+struct Services {
+  LogOut* log = nullptr;
+  Device* device = nullptr;
+  AudioOut* audio = nullptr;
+  ParticleOut* particles = nullptr;
+  PhysicsBackend* physics = nullptr;
+  SettingsStore* settings = nullptr;
+  Renderer* renderer = nullptr;
+  EventSink* events = nullptr;
+};
+
+class Engine {
+ public:
+  explicit Engine(Services services = {}, std::uint64_t seed = 1);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- scenes ------------------------------------------------------------------------
+  void setScenes(std::vector<SceneDef> scenes) { scenes_ = std::move(scenes); }
+  int sceneCount() const { return static_cast<int>(scenes_.size()); }
+  bool hasScene(int index) const { return index >= 0 && index < sceneCount(); }
+  /// Requests a load; it completes at the start of the next frame. An index that names no
+  /// scene is refused with a diagnostic (returns false).
+  bool loadScene(int index);
+  bool loadScene(std::string_view name);
+  /// Loads at once (start-up and tests).
+  bool loadSceneNow(int index);
+  int activeSceneIndex() const { return activeScene_; }
+  std::string_view activeSceneName() const;
+
+  /// Runs `fn` to create objects in the running scene, then awake and enable for what it
+  /// created (tests, and objects made during play). `start` follows in the next frame.
+  void spawn(const std::function<void(Engine&)>& fn);
+
+  // ---- objects -----------------------------------------------------------------------
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  /// Marks the object and its children for removal at the next removal point.
+  void destroy(GameObject& o);
+  /// First active object of that name in creation order, or nullptr.
+  GameObject* find(std::string_view name) const;
+  GameObject* resolve(ObjectRef r) const { return objects_.get(r.handle); }
+  Component* resolve(Handle h) const;
+  template <class T>
+  T* resolve(Ref<T> r) const {
+    Component* c = resolve(r.handle);
+    if constexpr (std::is_same_v<T, Component>) {
+      return c;
+    } else {
+      return c && &c->classInfo() == &T::staticInfo() ? static_cast<T*>(c) : nullptr;
+    }
+  }
+  /// Every live object, in creation order.
+  const std::vector<GameObject*>& objects() const { return order_; }
+
+  // ---- calls by name (empty targets are a quiet no-op; unknown names a diagnostic) -----
+  /// Calls `op` on `target` at once. Returns whether it ran.
+  bool call(ComponentRef target, std::string_view op);
+  /// Schedules `op` on `target` after `delay` seconds of game time.
+  void invoke(ComponentRef target, std::string_view op, float delay);
+  void invokeRepeating(ComponentRef target, std::string_view op, float firstDelay,
+                       float interval);
+  /// Cancels every pending call of `op` on `target`.
+  void cancelInvoke(ComponentRef target, std::string_view op);
+  /// Starts the routine `op` of `target`; its first step runs inside this call.
+  bool startRoutine(ComponentRef target, std::string_view op);
+  /// Starts a routine owned by `owner`; it ends when the owner goes.
+  void startRoutine(Component& owner, Routine r);
+  std::size_t runningRoutines() const { return routines_.size(); }
+  std::size_t pendingCalls() const { return scheduler_.pending(); }
+
+  // ---- the frame ---------------------------------------------------------------------
+  void frame(float dt);
+  void requestQuit();
+  bool quitRequested() const { return quit_; }
+
+  /// Delivers a trigger report as the physics would after a step, then runs removals.
+  void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
+  /// A press at a screen position: the topmost shown button under it is called.
+  bool pressAt(Vec2 screenPos);
+
+  // ---- services ----------------------------------------------------------------------
+  const Time& time() const { return time_; }
+  Time& timeSettings() { return time_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Physics& physics() { return *physics_; }
+  SettingsStore& settings() { return *settings_; }
+  Random& random() { return random_; }
+  Device& device() { return *device_; }
+  AudioOut& audio() { return *audio_; }
+  ParticleOut& particles() { return *particles_; }
+  void addFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
+  void removeFrameHook(FrameHook* hook);
+
+  /// A game log line: stdout (or the log backend) exactly as written.
+  void log(std::string_view line);
+  /// An engine diagnostic: stderr.
+  static void diagnostic(std::string_view text);
+  /// Opens a web address through the device; reported as an event.
+  void openUrl(std::string_view address);
+  void vibrate();
+
+  void emit(const Event& e);
+  bool tracing() const { return events_ != nullptr; }
+
+  // ---- engine internals used by objects and components ------------------------------
+  void registerComponent(Component& c);
+  void componentEnabledChanged(Component& c);
+  void objectActiveChanged(GameObject& o);
+
+ private:
+  struct RunningRoutine {
+    Handle owner;
+    Routine::Handle h;
+  };
+
+  void applySceneLoad();
+  void unloadScene();
+  void awakePending();
+  void startPending();
+  void dispatchTaps();
+  void fixedStep();
+  void dispatchTriggers();
+  void stepRoutines();
+  void runDueCalls();
+  void processRemovals();
+  void dropDeadRoutines();
+  void sendEnable(Component& c);
+  void sendDisable(Component& c);
+  bool canStep(const Component& c) const;
+  const Operation* lookup(Component& c, std::string_view op, std::uint32_t* index = nullptr);
+
+  // services
+  Services services_;
+  std::unique_ptr<LogOut> ownLog_;
+  std::unique_ptr<Device> ownDevice_;
+  std::unique_ptr<AudioOut> ownAudio_;
+  std::unique_ptr<ParticleOut> ownParticles_;
+  std::unique_ptr<PhysicsBackend> ownPhysicsBackend_;
+  std::unique_ptr<SettingsStore> ownSettings_;
+  LogOut* log_;
+  Device* device_;
+  AudioOut* audio_;
+  ParticleOut* particles_;
+  SettingsStore* settings_;
+  Renderer* renderer_;
+  EventSink* events_;
+  std::unique_ptr<Physics> physics_;
+  std::vector<FrameHook*> hooks_;
+
+  // scenes
+  std::vector<SceneDef> scenes_;
+  int activeScene_ = -1;
+  int requestedScene_ = -1;
+
+  // objects and components
+  SlotTable<GameObject> objects_;
+  SlotTable<Component> components_;
+  std::vector<GameObject*> order_;           // live objects, creation order
+  std::vector<std::unique_ptr<GameObject>> owned_;  // same objects, owning
+  std::vector<Component*> stepped_;          // started game components, creation order
+  std::vector<Component*> pendingAwake_;
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> removals_;
+  bool building_ = false;
+
+  // time and calls
+  Time time_;
+  Scheduler scheduler_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<TriggerReport> reports_;
+  Random random_;
+  Input input_;
+  bool quit_ = false;
+};
+
+}  // namespace corral

@@ -1,0 +1,37 @@
+#pragma once
+// Engine events for the trace and for tests. The engine adds the game time and frame number.
+
+#include <cstdint>
+#include <string_view>
+
+namespace corral {
+
+enum class EventKind {
+  SceneLoad,  // index = n, name = a
+  Call,       // object = a, class = b, op = c  (delayed or repeating call run by name)
+  Routine,    // object = a, class = b, op = c  (routine started by name)
+  Image,      // name = a, shown = flag
+  Setting,    // key = a, value = n  (a value that changed: one disk write)
+  Vibrate,
+  Sound,      // source = a
+  Particles,  // emitter = a, count = n
+  Ad,         // kind = a, action = b
+  Url,        // address = a
+  Log,        // line = a
+  Quit,
+};
+
+struct Event {
+  EventKind kind;
+  std::string_view a{}, b{}, c{};
+  std::int64_t n = 0;
+  bool flag = false;
+};
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void onEvent(double time, std::uint64_t frame, const Event& e) = 0;
+};
+
+}  // namespace corral

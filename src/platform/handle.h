@@ -1,0 +1,59 @@
+#pragma once
+// Handles for anything kept across frames: an index into a slot table plus a generation.
+// Generation 0 means "none", so a default handle never resolves.
+
+#include <cstdint>
+#include <vector>
+
+namespace corral {
+
+struct Handle {
+  std::uint32_t index = 0;
+  std::uint32_t gen = 0;
+  explicit operator bool() const { return gen != 0; }
+  friend bool operator==(Handle a, Handle b) = default;
+};
+
+/// Slot table from handles to raw pointers. Freed slots bump their generation, so stale
+/// handles resolve to nullptr. Freed slots are reused last-in first-out.
+template <class T>
+class SlotTable {
+ public:
+  Handle insert(T* p) {
+    std::uint32_t i;
+    if (!free_.empty()) {
+      i = free_.back();
+      free_.pop_back();
+    } else {
+      i = static_cast<std::uint32_t>(slots_.size());
+      slots_.push_back({nullptr, 0});
+    }
+    Slot& s = slots_[i];
+    s.ptr = p;
+    if (++s.gen == 0) s.gen = 1;
+    return {i, s.gen};
+  }
+  void erase(Handle h) {
+    if (h.index < slots_.size() && slots_[h.index].gen == h.gen && h.gen != 0) {
+      Slot& s = slots_[h.index];
+      s.ptr = nullptr;
+      if (++s.gen == 0) s.gen = 1;
+      free_.push_back(h.index);
+    }
+  }
+  T* get(Handle h) const {
+    if (h.gen == 0 || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.gen == h.gen ? s.ptr : nullptr;
+  }
+
+ private:
+  struct Slot {
+    T* ptr;
+    std::uint32_t gen;
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+};
+
+}  // namespace corral

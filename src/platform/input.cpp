@@ -1,0 +1,100 @@
+#include "platform/input.h"
+
+#include <algorithm>
+
+namespace corral {
+
+void Input::touchDown(int finger, Vec2 pos) { raw_.push_back({Raw::Down, finger, pos}); }
+void Input::touchMove(int finger, Vec2 pos) { raw_.push_back({Raw::Move, finger, pos}); }
+void Input::touchUp(int finger, Vec2 pos) { raw_.push_back({Raw::Up, finger, pos}); }
+void Input::touchCancel(int finger) { raw_.push_back({Raw::Cancel, finger, {}}); }
+void Input::keyDown(Key k) { keysPending_[static_cast<int>(k)] = true; }
+
+void Input::beginFrame() {
+  // Touches reported Ended or Canceled last frame are gone now.
+  std::erase_if(fingers_, [](const Finger& f) {
+    return (f.ending || f.canceled) && f.phase != TouchPhase::Began;
+  });
+  const int firstBefore = fingers_.empty() ? -1 : fingers_.front().id;
+
+  for (Finger& f : fingers_) f.prevPos = f.pos;
+  std::vector<int> began;  // small; fingers that went down this frame
+  auto findFinger = [this](int id) -> Finger* {
+    for (Finger& f : fingers_)
+      if (f.id == id) return &f;
+    return nullptr;
+  };
+  for (const Raw& r : raw_) {
+    Finger* f = findFinger(r.finger);
+    switch (r.kind) {
+      case Raw::Down:
+        if (!f) {
+          fingers_.push_back({r.finger, r.pos, r.pos, r.pos, TouchPhase::Began});
+          began.push_back(r.finger);
+        }
+        break;
+      case Raw::Move:
+        if (f && !f->ending && !f->canceled) f->pos = r.pos;
+        break;
+      case Raw::Up:
+        if (f && !f->ending && !f->canceled) {
+          f->pos = r.pos;
+          f->ending = true;
+        }
+        break;
+      case Raw::Cancel:
+        if (f && !f->ending) f->canceled = true;
+        break;
+    }
+  }
+  raw_.clear();
+
+  touches_.clear();
+  taps_.clear();
+  for (Finger& f : fingers_) {
+    bool isNew = std::find(began.begin(), began.end(), f.id) != began.end();
+    Vec2 delta = f.pos - f.prevPos;
+    if (isNew) {
+      f.phase = TouchPhase::Began;  // an up in the same frame is reported next frame
+      delta = {};
+    } else if (f.canceled) {
+      f.phase = TouchPhase::Canceled;
+    } else if (f.ending) {
+      f.phase = TouchPhase::Ended;
+      taps_.push_back({f.downPos, f.pos});
+    } else {
+      f.phase = (delta == Vec2{}) ? TouchPhase::Stationary : TouchPhase::Moved;
+    }
+    touches_.push_back({f.id, f.pos, delta, f.phase});
+  }
+
+  if (fingers_.empty() || fingers_.front().id != firstBefore) fixedDelta_ = {};
+  if (!fingers_.empty()) {
+    const Finger& f0 = fingers_.front();
+    fixedDelta_ += f0.pos - f0.prevPos;  // includes a move made in the frame it went down
+  }
+
+  keysDown_ = keysPending_;
+  keysPending_ = {};
+}
+
+Touch Input::getTouch(int i) const {
+  if (i < 0 || i >= touchCount()) return {};
+  Touch t = touches_[static_cast<std::size_t>(i)];
+  if (inFixedStep_ && i == 0) {
+    t.deltaPosition = fixedDelta_;
+    if (fixedDelta_ != Vec2{}) {
+      t.phase = TouchPhase::Moved;
+    } else if (t.phase == TouchPhase::Moved) {
+      t.phase = TouchPhase::Stationary;  // an earlier fixed step of this frame took the drag
+    }
+  }
+  return t;
+}
+
+void Input::endFixedStep() {
+  inFixedStep_ = false;
+  fixedDelta_ = {};
+}
+
+}  // namespace corral

@@ -1,0 +1,89 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+namespace corral {
+
+void Physics::ignoreCollision(const Collider* a, const Collider* b, bool ignore) {
+  if (!a || !b || a->body_ == kNoBody || b->body_ == kNoBody) return;
+  backend_->setIgnored(a->body_, b->body_, ignore);
+}
+
+void Physics::add(Collider& c) {
+  if (c.body_ != kNoBody) return;
+  GameObject& o = c.gameObject();
+  c.body_ = backend_->addBody(c, o.position(), o.rotation(), o.layer());
+  c.syncedVersion_ = o.transformVersion();
+  c.slot_ = colliders_.size();
+  colliders_.push_back(&c);
+}
+
+void Physics::remove(Collider& c) {
+  if (c.body_ == kNoBody) return;
+  backend_->removeBody(c.body_, !c.gameObject().removed());
+  c.body_ = kNoBody;
+  if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) {
+    colliders_[c.slot_] = nullptr;
+    ++holes_;
+  }
+}
+
+void Physics::layerChanged(GameObject& o) { layerDirty_.push_back(o.handle()); }
+
+
+void Physics::preStep() {
+  if (holes_ > colliders_.size() / 4 + 16) {
+    std::erase(colliders_, nullptr);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+    holes_ = 0;
+  }
+  for (Collider* c : colliders_) {
+    if (!c) continue;
+    std::uint32_t v = c->gameObject().transformVersion();
+    if (v != c->syncedVersion_) {
+      const GameObject& o = c->gameObject();
+      backend_->setPose(c->body_, o.position(), o.rotation());
+      c->syncedVersion_ = v;
+    }
+  }
+  for (Handle h : layerDirty_) {
+    ObjectRef r;
+    r.handle = h;
+    GameObject* obj = engine_.resolve(r);
+    if (!obj) continue;
+    for (const auto& comp : obj->components()) {
+      if (&comp->classInfo() != &Collider::staticInfo()) continue;
+      auto* c = static_cast<Collider*>(comp.get());
+      if (c->body_ != kNoBody) backend_->setLayer(c->body_, obj->layer());
+    }
+  }
+  layerDirty_.clear();
+}
+
+void Physics::postStep(std::vector<TriggerReport>& reports) {
+  moved_.clear();
+  backend_->movedBodies(moved_);
+  for (const BodyPose& p : moved_) {
+    Ref<Collider> r;
+    r.handle = p.collider;
+    Collider* c = engine_.resolve(r);
+    if (!c || c->body_ == kNoBody) continue;
+    GameObject& o = c->gameObject();
+    o.setPosition(p.position);
+    o.setRotation(p.rotation);
+    c->syncedVersion_ = o.transformVersion();
+  }
+  backend_->triggerReports(reports);
+}
+
+void Physics::clear() {
+  for (Collider* c : colliders_)
+    if (c) c->body_ = kNoBody;
+  colliders_.clear();
+  holes_ = 0;
+  layerDirty_.clear();
+}
+
+}  // namespace corral

@@ -1,0 +1,23 @@
+#pragma once
+// The engine's seedable generator: the same seed gives the same game.
+
+#include <cstdint>
+#include <random>
+
+namespace corral {
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
+  void seed(std::uint64_t s) { gen_.seed(s); }
+  /// Uniform in [0, 1].
+  float value() { return static_cast<float>(gen_() >> 8) * (1.0f / 16777215.0f); }
+  /// Uniform in [lo, hi].
+  float range(float lo, float hi) { return lo + (hi - lo) * value(); }
+  std::uint64_t next() { return gen_(); }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+}  // namespace corral

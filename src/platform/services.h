@@ -1,0 +1,59 @@
+#pragma once
+// What the engine needs from the machine it runs on. Backends implement these; the headless
+// ones (platform/headless/) record what was asked.
+
+#include <string_view>
+
+#include "platform/math.h"
+
+namespace corral {
+
+class Engine;
+
+/// The game's log: lines exactly as written, one per line.
+class LogOut {
+ public:
+  virtual ~LogOut() = default;
+  virtual void line(std::string_view text) = 0;
+};
+
+/// The device and application around the game.
+class Device {
+ public:
+  virtual ~Device() = default;
+  /// One standard vibration.
+  virtual void vibrate() = 0;
+  /// Hands the address unchanged to the platform's browser or store application.
+  virtual void openUrl(std::string_view address) = 0;
+};
+
+/// Sound output. `clip` names a prepared sound.
+class AudioOut {
+ public:
+  virtual ~AudioOut() = default;
+  virtual void play(std::string_view clip, float volume) = 0;
+};
+
+/// Particle output (the renderer draws them; headless drops them).
+class ParticleOut {
+ public:
+  virtual ~ParticleOut() = default;
+  virtual void emit(Vec3 position, int count, std::string_view style) = 0;
+};
+
+/// Called at the end of every frame.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void render(Engine& engine) = 0;
+};
+
+/// Something outside the game that queues events for it (an advertising SDK, say): the engine
+/// asks it to deliver them at one fixed point of the frame, on the main thread.
+class FrameHook {
+ public:
+  virtual ~FrameHook() = default;
+  virtual void dispatch(Engine& engine) = 0;
+};
+
+}  // namespace corral

@@ -1,0 +1,83 @@
+#pragma once
+// The user-interface model: rectangles, images whose drawing is switched on and off, and
+// buttons bound to a named operation of a component.
+//
+// Layout is in reference pixels of a 720 x 1280 portrait screen, scaled uniformly to the
+// real screen. A root rectangle sits at its anchor (0..1 of the screen, y up) plus its local
+// position; a child rectangle at its parent's centre plus its local position.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+
+namespace corral {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size, screen pixels
+  bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+inline constexpr float kReferenceWidth = 720.0f;
+inline constexpr float kReferenceHeight = 1280.0f;
+
+class RectTransform : public Builtin<RectTransform> {
+ public:
+  static std::string className() { return "RectTransform"; }
+  float width = 100;
+  float height = 100;
+  Vec2 anchor{0.5f, 0.5f};
+  /// Local position relative to the anchor (root) or the parent's centre, reference pixels.
+  Vec3 localPosition{};
+
+  /// Where it lies on a screen of the given size.
+  Rect screenRect(Vec2 screen) const;
+};
+
+/// Drawing styles the renderer knows; the game names what an image is, not how it looks.
+enum class ImageStyle : std::uint8_t {
+  Panel,     // a window's background
+  Title,     // large text
+  Button,    // a pressable plate with a label
+  Icon,      // a small symbol named by `text`
+  Track,     // a switch's track
+  Handle,    // a switch's handle
+  Segment,   // one segment of the progress bar
+  Banner,    // an advertisement strip
+};
+
+class Image : public Builtin<Image> {
+ public:
+  static std::string className() { return "Image"; }
+  ImageStyle style = ImageStyle::Panel;
+  Color color{};
+  std::string text;
+  /// Later images draw over earlier ones; ties by creation order.
+  int order = 0;
+
+  bool shown() const { return shown_; }
+  /// Switches drawing (and, for buttons, presses) on or off. Reported as an event.
+  void setShown(bool on);
+
+ private:
+  bool shown_ = true;
+};
+
+class Button : public Builtin<Button> {
+ public:
+  static std::string className() { return "Button"; }
+  /// The component and operation a press calls at once, by name.
+  Ref<Component> target;
+  std::string op;
+  bool interactable = true;
+  /// Game time of the last press, for the renderer's press feedback.
+  double lastPress = -1;
+};
+
+}  // namespace corral
