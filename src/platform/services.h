@@ -56,4 +56,17 @@ class FrameHook {
   virtual void dispatch(Engine& engine) = 0;
 };
 
+/// What an advertising SDK shows over the game right now: the renderer draws it and the
+/// window routes touches to it while a full-screen advertisement covers the screen.
+class AdOverlay {
+ public:
+  virtual ~AdOverlay() = default;
+  virtual bool bannerVisible() const = 0;
+  /// A full-screen advertisement ("interstitial" or "video") covers the screen.
+  virtual bool fullScreenVisible() const = 0;
+  virtual std::string_view fullScreenKind() const = 0;
+  /// The player pressed the close button of the full-screen advertisement.
+  virtual void closeFullScreen() = 0;
+};
+
 }  // namespace corral
