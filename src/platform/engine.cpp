@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ads_sdk.h"
 #include "platform/headless/recording.h"
 
 namespace corral {
@@ -22,6 +23,7 @@ Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
   if (!s.particles) ownParticles_ = std::make_unique<RecordingParticles>();
   if (!s.physics) ownPhysicsBackend_ = std::make_unique<NullPhysics>();
   if (!s.settings) ownSettings_ = std::make_unique<SettingsStore>();
+  if (!s.ads) ownAds_ = std::make_unique<NullAdsSdk>();
   log_ = s.log ? s.log : ownLog_.get();
   device_ = s.device ? s.device : ownDevice_.get();
   audio_ = s.audio ? s.audio : ownAudio_.get();
@@ -29,6 +31,7 @@ Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
   settings_ = s.settings ? s.settings : ownSettings_.get();
   renderer_ = s.renderer;
   events_ = s.events;
+  ads_ = s.ads ? s.ads : ownAds_.get();
   physics_ = std::make_unique<Physics>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
   settings_->setObserver(&onSettingChanged, this);
 }

@@ -44,6 +44,8 @@
 
 namespace corral {
 
+class AdsSdk;
+
 struct SceneDef {
   std::string name;
   /// Creates the scene's objects and components and sets their fields; awake runs after.
@@ -60,6 +62,9 @@ struct Services {
   SettingsStore* settings = nullptr;
   Renderer* renderer = nullptr;
   EventSink* events = nullptr;
+  /// The advertising SDK (platform/ads_sdk.h); it must outlive the engine. Its FrameHook is
+  /// added with addFrameHook. Null: an SDK that never loads anything.
+  AdsSdk* ads = nullptr;
 };
 
 class Engine {
@@ -143,6 +148,7 @@ class Engine {
   Device& device() { return *device_; }
   AudioOut& audio() { return *audio_; }
   ParticleOut& particles() { return *particles_; }
+  AdsSdk& ads() { return *ads_; }
   void addFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
   void removeFrameHook(FrameHook* hook);
 
@@ -192,6 +198,7 @@ class Engine {
   std::unique_ptr<ParticleOut> ownParticles_;
   std::unique_ptr<PhysicsBackend> ownPhysicsBackend_;
   std::unique_ptr<SettingsStore> ownSettings_;
+  std::unique_ptr<AdsSdk> ownAds_;
   LogOut* log_;
   Device* device_;
   AudioOut* audio_;
@@ -199,6 +206,7 @@ class Engine {
   SettingsStore* settings_;
   Renderer* renderer_;
   EventSink* events_;
+  AdsSdk* ads_;
   std::unique_ptr<Physics> physics_;
   std::vector<FrameHook*> hooks_;
 
