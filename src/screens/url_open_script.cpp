@@ -1,0 +1,17 @@
+#include "screens/url_open_script.h"
+
+#include "platform/engine.h"
+
+namespace corral {
+
+void URLOPenScript::describe(ClassBuilder<URLOPenScript>& b) {
+  b.op("PuzzleGame", &URLOPenScript::PuzzleGame);
+  b.op("ColorPaintGame", &URLOPenScript::ColorPaintGame);
+  b.op("RateUSLink", &URLOPenScript::RateUSLink);
+}
+
+void URLOPenScript::PuzzleGame() { engine().openUrl(PuzzleURL); }
+void URLOPenScript::ColorPaintGame() { engine().openUrl(ColorPaintURL); }
+void URLOPenScript::RateUSLink() { engine().openUrl(RateUsURL); }
+
+}  // namespace corral
