@@ -1,0 +1,105 @@
+#include "content/level_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "level/level_table.h"
+
+namespace corral::content {
+namespace {
+
+std::span<const std::int32_t> thresholdsOf(const LevelInfo& l) {
+  return {l.thresholds.data(), static_cast<std::size_t>(l.thresholdCount)};
+}
+
+TEST(Corridor, MatchesTheSteeringShifts) {
+  struct Case {
+    int stage;
+    float zStart, zEnd;
+  };
+  for (Case c : {Case{1, -6.16f, 6.16f}, Case{2, 23.16f, 35.51f}, Case{3, 52.51f, 64.86f},
+                 Case{4, 81.86f, 94.21f}}) {
+    Corridor got = corridor(c.stage);
+    EXPECT_NEAR(got.zStart, c.zStart, 0.006f) << c.stage;
+    EXPECT_NEAR(got.zEnd, c.zEnd, 0.006f) << c.stage;
+  }
+}
+
+TEST(StageCounts, SurplusNeverChainsIntoTheNextStage) {
+  // Level 13: stage 9 asks for 120, stage 10 for 6 (618 -> 624).
+  auto t = thresholdsOf(levelInfo(13));
+  EXPECT_EQ(stageQuota(t, 10), 6);
+  EXPECT_EQ(stageSurplus(t, 9), 5);
+  EXPECT_EQ(stageSurplus(t, 10), std::min(3, stageQuota(t, 11) - 1));
+  // The last stage has no next one: 10 % of 888, rounded up.
+  auto t17 = thresholdsOf(levelInfo(17));
+  EXPECT_EQ(stageQuota(t17, 18), 888);
+  EXPECT_EQ(stageSurplus(t17, 18), 89);
+  for (const LevelInfo& l : kLevels) {
+    auto th = thresholdsOf(l);
+    for (int j = 1; j < l.thresholdCount; ++j)
+      EXPECT_LT(stageSurplus(th, j), stageQuota(th, j + 1)) << "level " << l.number << " stage " << j;
+  }
+}
+
+TEST(LevelLayout, EveryStageFitsItsCorridorWithItsClearZones) {
+  for (const LevelInfo& l : kLevels) {
+    LevelLayout lay = layoutLevel(l.number, thresholdsOf(l));
+    ASSERT_EQ(static_cast<int>(lay.stages.size()), l.thresholdCount);
+    ASSERT_EQ(static_cast<int>(lay.advances.size()), l.stageCount());
+    for (const StageLayout& st : lay.stages) {
+      SCOPED_TRACE("level " + std::to_string(l.number) + " stage " + std::to_string(st.stage));
+      EXPECT_EQ(static_cast<int>(st.bodies.size()), st.quota + st.surplus);
+      float half = st.bodySize * 0.5f;
+      for (Vec3 b : st.bodies) {
+        EXPECT_GE(b.x - half, kXMin);
+        EXPECT_LE(b.x + half, kXMax);
+        EXPECT_GE(b.z - half, st.corridor.zStart + kClearStart);
+        EXPECT_LE(b.z + half, st.corridor.zEnd - kClearEnd);
+      }
+      // Bodies never overlap: they lie on one layer on the ground.
+      for (std::size_t i = 1; i < std::min<std::size_t>(st.bodies.size(), 200); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+          ASSERT_GE(std::max(std::fabs(st.bodies[i].x - st.bodies[k].x),
+                             std::fabs(st.bodies[i].z - st.bodies[k].z)),
+                    st.bodySize);
+      Vec3 glide{kXMid, kCollectorY, st.corridor.zEnd + kGlideOffset};
+      for (Vec3 h : st.hostiles) {
+        EXPECT_GE(h.z - kHostileSize, st.corridor.zStart + kClearStart);
+        for (Vec3 b : st.bodies) {
+          ASSERT_GE(std::hypot(b.x - h.x, b.z - h.z), kHostileClearance);
+          ASSERT_TRUE(glideClears(b, glide, h, kGlideClearance));
+        }
+      }
+    }
+  }
+}
+
+TEST(LevelLayout, HostileBodiesFromLevelTwoOn) {
+  auto hostileStages = [](int level) {
+    int n = 0;
+    for (const StageLayout& st : layoutLevel(level, thresholdsOf(levelInfo(level))).stages)
+      n += st.hostiles.empty() ? 0 : 1;
+    return n;
+  };
+  EXPECT_EQ(hostileStages(1), 0);
+  for (int level = 2; level <= kLevelCount; ++level) EXPECT_GT(hostileStages(level), 0) << level;
+}
+
+TEST(LevelLayout, MarkersFollowTheCorridors) {
+  LevelLayout lay = layoutLevel(3, thresholdsOf(levelInfo(3)));
+  for (std::size_t k = 0; k < lay.advances.size(); ++k) {
+    const AdvanceLayout& a = lay.advances[k];
+    Corridor here = corridor(static_cast<int>(k) + 1), next = corridor(static_cast<int>(k) + 2);
+    EXPECT_GT(a.glide.z, here.zEnd);       // glide ends past the stage, before the door
+    EXPECT_LT(a.glide.z + kCollectorTrigger.z * 0.5f, a.door.z - 0.15f);
+    EXPECT_GT(a.ground.z, next.zStart);    // carried onto the start of the next corridor
+    EXPECT_LT(a.ground.z + kCollectorTrigger.z * 0.5f, next.zStart + kClearStart);
+    EXPECT_GT(std::fabs(a.doorOpen.x - a.door.x), 7.0f);  // the open door clears the path
+    EXPECT_NEAR(a.camera.z - a.ground.z, lay.cameraStart.z - lay.collectorStart.z, 1e-3f);
+  }
+}
+
+}  // namespace
+}  // namespace corral::content
