@@ -4,16 +4,24 @@
 // and optionally
 //   static void describe(ClassBuilder<T>& b);   // registers named operations and routines
 // The table is built once per class, on first use.
+//
+// Base (default Component) lets a family of classes share one component implementation:
+// each member of the family is its own class with its own table and statics, while the
+// fields and logic live once in Base. Base's constructors are inherited.
 
 #include <string>
+#include <type_traits>
 
 #include "platform/component.h"
 
 namespace corral {
 
-template <class T, bool kFrameSteps = true>
-class ClassOf : public Component {
+template <class T, bool kFrameSteps = true, class Base = Component>
+class ClassOf : public Base {
+  static_assert(std::is_base_of_v<Component, Base>);
+
  public:
+  using Base::Base;
   static const ClassInfo& staticInfo() {
     static const ClassInfo info = build();
     return info;
@@ -32,6 +40,10 @@ class ClassOf : public Component {
 /// Game classes: stepped every frame and fixed step.
 template <class T>
 using Behaviour = ClassOf<T, true>;
+
+/// Game classes whose fields and logic live in a shared Base (numbered families).
+template <class T, class Base>
+using BehaviourOn = ClassOf<T, true, Base>;
 
 /// Engine data components: never stepped, looked up by class like any other.
 template <class T>

@@ -1,0 +1,12 @@
+#include "level/circles_destroyer.h"
+
+#include "platform/engine.h"
+
+namespace corral {
+
+void CirclesDestroyer::onTriggerStay(Collider& other) {
+  GameObject& body = other.gameObject();
+  if (body.compareTag("Bridge")) engine().destroy(body);
+}
+
+}  // namespace corral
