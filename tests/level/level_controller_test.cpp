@@ -125,12 +125,13 @@ TEST_F(LevelTest, HostileBodyShakesResetsTheSignalAndOpensGameOverWithoutStoppin
 
   std::size_t mark = trace.lines.size();
   std::uint64_t base = e.time().frameCount;
-  EXPECT_FALSE(catchBody("Enemy"));
+  catchBodyInFrame("Enemy");
+  EXPECT_EQ(e.find("Body"), nullptr);
   EXPECT_EQ(DestroyerLevel2::level, 0);
   EXPECT_EQ(controller().count(), 84);
   run(1.125f);
   EXPECT_THAT(trace.framed(mark, base),
-              ElementsAre("F0 vibrate", "F0 call CameraShake ShakeIt", "F8 call UI GameOverWindow"));
+              ElementsAre("F0 vibrate", "F0 call CameraShake ShakeIt", "F9 call UI GameOverWindow"));
 
   // The raise was withdrawn: the next drag keeps the collector in stage 1's corridor.
   e.input().touchDown(0, {360, 640});
