@@ -1,0 +1,526 @@
+#include "platform/bullet/bullet_physics.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/bullet/trigger_pairs.h"
+#include "platform/engine.h"
+
+namespace corral {
+namespace {
+
+// A body id is a slot index (low bits) and the slot's generation (high bits, never 0), so a
+// stale id resolves to nothing.
+constexpr std::uint32_t kIndexBits = 20;
+constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr std::uint32_t kGenLimit = (1u << (32 - kIndexBits)) - 1;
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+int groupBits(int layer) { return static_cast<int>(1u << layer); }
+
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+/// Records which dynamic bodies Bullet moved in a step; the pose is read from the body.
+class MovedRecorder final : public btMotionState {
+ public:
+  MovedRecorder(const btTransform& start, std::vector<std::uint32_t>& moved, std::uint32_t slot)
+      : start_(start), moved_(&moved), slot_(slot) {}
+  void getWorldTransform(btTransform& t) const override { t = start_; }
+  void setWorldTransform(const btTransform&) override { moved_->push_back(slot_); }
+
+ private:
+  btTransform start_;
+  std::vector<std::uint32_t>* moved_;
+  std::uint32_t slot_;
+};
+
+struct ShapeKey {
+  Shape shape;
+  float a, b, c;
+  friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+bool isTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+}  // namespace
+
+struct BulletPhysics::World {
+  struct Body {
+    std::unique_ptr<btCollisionObject> object;  // btRigidBody, or a ghost for a trigger
+    std::unique_ptr<MovedRecorder> motion;      // dynamic bodies only
+    Handle collider{};
+    Handle owner{};  // the collider's object: its own colliders never pair
+    Vec3 center{};
+    std::uint32_t seq = 0;
+    std::uint32_t gen = 0;
+    int layer = 0;
+    int addedGroup = 0, addedMask = 0;  // filter the body entered the world with
+    int ignores = 0;                    // ignore entries naming it (a hint, may run high)
+    BodyType type = BodyType::Static;
+    bool live = false, trigger = false, frozen = false, inWorld = false, dirty = false;
+
+    btRigidBody* rigid() const { return trigger ? nullptr : static_cast<btRigidBody*>(object.get()); }
+  };
+
+  struct Filter final : btOverlapFilterCallback {
+    const World* w = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+          !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+      const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+      const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+      return w->pairAllowed(w->bodies[static_cast<std::size_t>(o0->getUserIndex())],
+                            w->bodies[static_cast<std::size_t>(o1->getUserIndex())]);
+    }
+  };
+
+  World() : dispatcher(config.get()), world(&dispatcher, &broadphase, &solver, config.get()) {
+    world.setGravity({0, -9.81f, 0});
+    // Resting bodies cost nothing for their bounding boxes; moved ones are refreshed by hand.
+    world.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+    filter.w = this;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  }
+
+  ~World() {
+    for (Body& b : bodies)
+      if (b.live && b.inWorld) world.removeCollisionObject(b.object.get());
+  }
+
+  static std::unique_ptr<btDefaultCollisionConfiguration> makeConfig() {
+    // Pools large enough for a full level's resting contacts, so steps do not fall back to
+    // the general allocator.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+  }
+
+  bool pairAllowed(const Body& a, const Body& b) const {
+    if (a.trigger && b.trigger) return false;
+    if (a.owner == b.owner) return false;
+    if (a.ignores && b.ignores)
+      return !std::binary_search(ignored.begin(), ignored.end(), pairKey(a.seq, b.seq));
+    return true;
+  }
+
+  Body* get(BodyId id) {
+    std::uint32_t index = id & kIndexMask;
+    if (id == kNoBody || index >= bodies.size()) return nullptr;
+    Body& b = bodies[index];
+    return b.live && b.gen == (id >> kIndexBits) ? &b : nullptr;
+  }
+  const Body* get(BodyId id) const { return const_cast<World*>(this)->get(id); }
+
+  btCollisionShape* shapeFor(const Collider& c) {
+    ShapeKey key{c.shape, 0, 0, 0};
+    switch (c.shape) {
+      case Shape::Box: key = {c.shape, c.size.x * 0.5f, c.size.y * 0.5f, c.size.z * 0.5f}; break;
+      case Shape::Sphere: key = {c.shape, c.radius, 0, 0}; break;
+      case Shape::Capsule: key = {c.shape, c.radius, std::max(0.0f, c.height - 2 * c.radius), 0}; break;
+    }
+    for (auto& [k, s] : shapes)
+      if (k == key) return s.get();
+    std::unique_ptr<btCollisionShape> s;
+    switch (c.shape) {
+      case Shape::Box: s = std::make_unique<btBoxShape>(btVector3(key.a, key.b, key.c)); break;
+      case Shape::Sphere: s = std::make_unique<btSphereShape>(key.a); break;
+      case Shape::Capsule: s = std::make_unique<btCapsuleShape>(key.a, key.b); break;
+    }
+    shapes.emplace_back(key, std::move(s));
+    return shapes.back().second.get();
+  }
+
+  static btTransform bodyTransform(Vec3 position, Quat rotation, Vec3 center) {
+    return btTransform(toBt(rotation), toBt(position + rotation.rotate(center)));
+  }
+
+  void markDirty(Body& b, std::uint32_t slot) {
+    if (b.dirty) return;
+    b.dirty = true;
+    dirty.push_back(slot);
+  }
+
+  void enter(Body& b) {
+    b.addedGroup = groupBits(b.layer);
+    b.addedMask = static_cast<int>(matrix.mask(b.layer));
+    if (btRigidBody* rb = b.rigid()) {
+      world.addRigidBody(rb, b.addedGroup, b.addedMask);
+      if (b.type == BodyType::Dynamic) rb->activate(true);
+    } else {
+      world.addCollisionObject(b.object.get(), b.addedGroup, b.addedMask);
+    }
+    b.inWorld = true;
+    ++simulated;
+  }
+
+  void leave(Body& b) {
+    btCollisionObject* o = b.object.get();
+    if (!b.trigger) wakeAround(*o);
+    if (btRigidBody* rb = b.rigid()) {
+      world.removeRigidBody(rb);
+    } else {
+      world.removeCollisionObject(o);
+    }
+    b.inWorld = false;
+    --simulated;
+  }
+
+  /// Bodies resting on one that leaves must not hang in the air: wake what touches its box.
+  void wakeAround(const btCollisionObject& gone) {
+    struct Waker final : btBroadphaseAabbCallback {
+      const btCollisionObject* gone;
+      bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (o != gone && !o->isStaticOrKinematicObject() && !isTriggerObject(o) && !o->isActive())
+          o->activate();
+        return true;
+      }
+    } waker;
+    waker.gone = &gone;
+    btVector3 lo, hi;
+    gone.getCollisionShape()->getAabb(gone.getWorldTransform(), lo, hi);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(lo - pad, hi + pad, waker);
+  }
+
+  void applyDirty() {
+    for (std::uint32_t slot : dirty) {
+      Body& b = bodies[slot];
+      if (!b.live || !b.dirty) continue;
+      b.dirty = false;
+      if (b.inWorld) leave(b);
+      if (!b.frozen) enter(b);
+    }
+    dirty.clear();
+  }
+
+  void collectTriggers() {
+    pairs.beginStep();
+    btOverlappingPairCache* worldPairs = broadphase.getOverlappingPairCache();
+    for (std::uint32_t slot : triggers) {
+      const Body& t = bodies[slot];
+      if (!t.inWorld) continue;
+      auto* ghost = static_cast<btPairCachingGhostObject*>(t.object.get());
+      btBroadphasePairArray& overlaps = ghost->getOverlappingPairCache()->getOverlappingPairArray();
+      for (int i = 0; i < overlaps.size(); ++i) {
+        const btBroadphasePair& gp = overlaps[i];
+        const btBroadphaseProxy* otherProxy =
+            gp.m_pProxy0->m_clientObject == ghost ? gp.m_pProxy1 : gp.m_pProxy0;
+        const auto* otherObj = static_cast<const btCollisionObject*>(otherProxy->m_clientObject);
+        const Body& o = bodies[static_cast<std::size_t>(otherObj->getUserIndex())];
+        if (o.trigger || o.owner == t.owner) continue;
+        btBroadphasePair* wp = worldPairs->findPair(gp.m_pProxy0, gp.m_pProxy1);
+        if (!wp || !wp->m_algorithm) continue;
+        manifolds.resize(0);
+        wp->m_algorithm->getAllContactManifolds(manifolds);
+        if (touching(manifolds)) pairs.touch({t.seq, o.seq, t.collider, o.collider});
+        // Nothing solves a trigger's contacts, so a body sliding along the normal would keep
+        // its first deep point for ever: let every step judge from fresh points.
+        for (int m = 0; m < manifolds.size(); ++m) manifolds[m]->clearManifold();
+      }
+    }
+    pairs.endStep(reports);
+  }
+
+  /// A real contact: a point at zero or negative distance, not just nearby boxes.
+  static bool touching(const btManifoldArray& ms) {
+    for (int m = 0; m < ms.size(); ++m)
+      for (int p = 0; p < ms[m]->getNumContacts(); ++p)
+        if (ms[m]->getContactPoint(p).getDistance() <= 0) return true;
+    return false;
+  }
+
+  void queryContacts(btCollisionObject& probe, std::vector<Handle>& out) {
+    struct Hits final : btCollisionWorld::ContactResultCallback {
+      const btCollisionObject* probe;
+      std::vector<std::uint32_t>* slots;
+      bool needsCollision(btBroadphaseProxy* p) const override {
+        return !isTriggerObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+      }
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                               const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* o = a->getCollisionObject();
+        if (o == probe) o = b->getCollisionObject();
+        slots->push_back(static_cast<std::uint32_t>(o->getUserIndex()));
+        return 0;
+      }
+    } hits;
+    hits.probe = &probe;
+    hits.slots = &scratch;
+    scratch.clear();
+    world.contactTest(&probe, hits);
+    std::sort(scratch.begin(), scratch.end(),
+              [&](std::uint32_t x, std::uint32_t y) { return bodies[x].seq < bodies[y].seq; });
+    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+    for (std::uint32_t s : scratch) out.push_back(bodies[s].collider);
+  }
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config = makeConfig();
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  btGhostPairCallback ghostPairs;
+  Filter filter;
+
+  LayerMatrix matrix;
+  std::vector<Body> bodies;              // by slot
+  std::vector<std::uint32_t> freeSlots;  // reused last-in first-out
+  std::vector<std::uint32_t> triggers;   // slots of trigger bodies, order of adding
+  std::vector<std::uint32_t> dirty;      // slots to refilter / freeze / unfreeze next step
+  std::vector<std::uint64_t> ignored;    // sorted pair keys of body sequences
+  std::vector<std::pair<ShapeKey, std::unique_ptr<btCollisionShape>>> shapes;
+  std::vector<std::uint32_t> moved;      // slots Bullet moved in the last step
+  std::vector<std::uint32_t> scratch;
+  btManifoldArray manifolds;
+  TriggerPairs pairs;
+  std::vector<TriggerReport> reports;
+  std::uint32_t nextSeq = 0;
+  std::size_t simulated = 0;
+};
+
+BulletPhysics::BulletPhysics() : w_(std::make_unique<World>()) {}
+BulletPhysics::~BulletPhysics() = default;
+
+void BulletPhysics::setGravity(Vec3 g) { w_->world.setGravity(toBt(g)); }
+
+BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, int layer) {
+  World& w = *w_;
+  std::uint32_t slot;
+  if (!w.freeSlots.empty()) {
+    slot = w.freeSlots.back();
+    w.freeSlots.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(w.bodies.size());
+    if (slot > kIndexMask) {
+      Engine::diagnostic("physics: too many bodies");
+      return kNoBody;
+    }
+    w.bodies.emplace_back();
+  }
+  World::Body& b = w.bodies[slot];
+  b.gen = b.gen % kGenLimit + 1;
+  b.seq = ++w.nextSeq;
+  b.collider = c.handle();
+  b.owner = c.gameObject().handle();
+  b.center = c.center;
+  b.layer = std::clamp(layer, 0, kLayers - 1);
+  b.ignores = 0;
+  b.type = c.bodyType;
+  b.trigger = c.isTrigger;
+  b.frozen = c.frozen;
+  b.inWorld = false;
+  b.dirty = false;
+
+  btCollisionShape* shape = w.shapeFor(c);
+  const btTransform t = World::bodyTransform(position, rotation, c.center);
+  if (b.trigger) {
+    auto ghost = std::make_unique<btPairCachingGhostObject>();
+    ghost->setCollisionShape(shape);
+    ghost->setWorldTransform(t);
+    ghost->setCollisionFlags(ghost->getCollisionFlags() |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    ghost->setActivationState(DISABLE_DEACTIVATION);
+    b.object = std::move(ghost);
+  } else {
+    const bool dynamic = b.type == BodyType::Dynamic;
+    const btScalar mass = dynamic ? c.mass : 0;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) {
+      shape->calculateLocalInertia(mass, inertia);
+      b.motion = std::make_unique<MovedRecorder>(t, w.moved, slot);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), shape, inertia);
+    info.m_startWorldTransform = t;
+    info.m_friction = c.friction;
+    info.m_restitution = c.restitution;
+    info.m_linearDamping = c.linearDamping;
+    info.m_angularDamping = c.angularDamping;
+    auto rb = std::make_unique<btRigidBody>(info);
+    if (b.type == BodyType::Kinematic) {
+      rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb->setActivationState(DISABLE_DEACTIVATION);
+    }
+    b.object = std::move(rb);
+  }
+  b.object->setUserIndex(static_cast<int>(slot));
+  b.live = true;
+  if (b.trigger) w.triggers.push_back(slot);
+  if (!b.frozen) w.enter(b);
+  return (b.gen << kIndexBits) | slot;
+}
+
+void BulletPhysics::removeBody(BodyId id, bool reportExit) {
+  World& w = *w_;
+  World::Body* b = w.get(id);
+  if (!b) return;
+  const std::uint32_t slot = id & kIndexMask;
+  if (b->inWorld) w.leave(*b);
+  w.pairs.bodyLeft(b->seq, !reportExit);
+  if (b->ignores) {
+    const std::uint32_t seq = b->seq;
+    std::erase_if(w.ignored, [seq](std::uint64_t k) {
+      return static_cast<std::uint32_t>(k >> 32) == seq || static_cast<std::uint32_t>(k) == seq;
+    });
+  }
+  if (b->trigger) std::erase(w.triggers, slot);
+  b->object.reset();
+  b->motion.reset();
+  b->live = false;
+  b->dirty = false;
+  w.freeSlots.push_back(slot);
+}
+
+void BulletPhysics::setPose(BodyId id, Vec3 position, Quat rotation) {
+  World::Body* b = w_->get(id);
+  if (!b) return;
+  const btTransform t = World::bodyTransform(position, rotation, b->center);
+  btCollisionObject* o = b->object.get();
+  o->setWorldTransform(t);
+  // Kinematic bodies keep their previous pose as the interpolation one: Bullet derives their
+  // velocity from it, so they push what they meet. Others are teleported.
+  if (b->type == BodyType::Kinematic && !b->trigger) return;
+  o->setInterpolationWorldTransform(t);
+  if (b->type == BodyType::Dynamic && !b->trigger) o->activate(true);
+  if (b->inWorld && !b->trigger) w_->world.updateSingleAabb(o);
+}
+
+void BulletPhysics::setLayer(BodyId id, int layer) {
+  World::Body* b = w_->get(id);
+  if (!b || layer < 0 || layer >= kLayers || layer == b->layer) return;
+  b->layer = layer;
+  w_->markDirty(*b, id & kIndexMask);
+}
+
+void BulletPhysics::setLayerMatrix(const LayerMatrix& m) {
+  World& w = *w_;
+  w.matrix = m;
+  for (std::uint32_t s = 0; s < w.bodies.size(); ++s) {
+    World::Body& b = w.bodies[s];
+    if (b.live && b.inWorld && b.addedMask != static_cast<int>(m.mask(b.layer))) w.markDirty(b, s);
+  }
+}
+
+void BulletPhysics::setIgnored(BodyId a, BodyId b, bool ignored) {
+  World& w = *w_;
+  World::Body* ba = w.get(a);
+  World::Body* bb = w.get(b);
+  if (!ba || !bb || ba == bb) return;
+  const std::uint64_t key = pairKey(ba->seq, bb->seq);
+  auto it = std::lower_bound(w.ignored.begin(), w.ignored.end(), key);
+  const bool present = it != w.ignored.end() && *it == key;
+  if (ignored == present) return;
+  if (ignored) {
+    w.ignored.insert(it, key);
+    ++ba->ignores;
+    ++bb->ignores;
+  } else {
+    w.ignored.erase(it);
+  }
+  // Re-entering one of the two drops or re-forms their pair; prefer the one that is not
+  // static, whose pairs are few.
+  if (bb->type == BodyType::Static && ba->type != BodyType::Static)
+    w.markDirty(*ba, a & kIndexMask);
+  else
+    w.markDirty(*bb, b & kIndexMask);
+}
+
+void BulletPhysics::setFrozen(BodyId id, bool frozen) {
+  World::Body* b = w_->get(id);
+  if (!b || b->frozen == frozen) return;
+  b->frozen = frozen;
+  w_->markDirty(*b, id & kIndexMask);
+}
+
+void BulletPhysics::step(float h) {
+  World& w = *w_;
+  w.applyDirty();
+  w.moved.clear();
+  w.reports.clear();
+  // Variable-step mode: exactly one substep of h, no clock of Bullet's own.
+  if (h > 0) w.world.stepSimulation(h, 0);
+  w.collectTriggers();
+}
+
+void BulletPhysics::movedBodies(std::vector<BodyPose>& out) {
+  for (std::uint32_t slot : w_->moved) {
+    const World::Body& b = w_->bodies[slot];
+    if (!b.live || !b.inWorld) continue;
+    const btTransform& t = b.object->getWorldTransform();
+    const Quat r = fromBt(t.getRotation());
+    out.push_back({b.collider, fromBt(t.getOrigin()) - r.rotate(b.center), r});
+  }
+}
+
+void BulletPhysics::triggerReports(std::vector<TriggerReport>& out) {
+  out.insert(out.end(), w_->reports.begin(), w_->reports.end());
+}
+
+void BulletPhysics::overlapSphere(Vec3 center, float radius, std::vector<Handle>& out) {
+  if (!(radius > 0)) return;
+  btSphereShape shape(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  w_->queryContacts(probe, out);
+}
+
+void BulletPhysics::overlapBox(Vec3 center, Vec3 halfExtents, std::vector<Handle>& out) {
+  if (!(halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0)) return;
+  btBoxShape shape(toBt(halfExtents));
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  w_->queryContacts(probe, out);
+}
+
+bool BulletPhysics::raycast(Vec3 from, Vec3 to, RayHit& hit) {
+  struct Closest final : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      return !isTriggerObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+    }
+  };
+  const btVector3 a = toBt(from), b = toBt(to);
+  if (a == b) return false;
+  Closest cb(a, b);
+  w_->world.rayTest(a, b, cb);
+  if (!cb.hasHit()) return false;
+  const World::Body& body = w_->bodies[static_cast<std::size_t>(cb.m_collisionObject->getUserIndex())];
+  hit.collider = body.collider;
+  hit.point = fromBt(cb.m_hitPointWorld);
+  hit.distance = length(hit.point - from);
+  return true;
+}
+
+std::size_t BulletPhysics::simulatedBodies() const { return w_->simulated; }
+
+Vec3 BulletPhysics::velocity(BodyId id) const {
+  const World::Body* b = w_->get(id);
+  if (!b || !b->rigid()) return {};
+  return fromBt(b->rigid()->getLinearVelocity());
+}
+
+bool BulletPhysics::sleeping(BodyId id) const {
+  const World::Body* b = w_->get(id);
+  return b && b->object->getActivationState() == ISLAND_SLEEPING;
+}
+
+}  // namespace corral

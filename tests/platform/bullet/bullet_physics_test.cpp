@@ -1,0 +1,417 @@
+// The Bullet backend through a real engine: frames, fixed steps, colliders on objects and
+// trigger reports delivered to components.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/bullet/bullet_physics.h"
+#include "platform/engine.h"
+
+namespace corral {
+namespace {
+
+constexpr float kStep = 0.02f;  // the engine's fixed step; one frame of it runs one step
+
+/// Writes "frame phase other" for every report it gets; `then` lets a test act inside one.
+class Recorder : public Behaviour<Recorder> {
+ public:
+  static std::string className() { return "Recorder"; }
+  void onTriggerEnter(Collider& c) override { note("enter", c); }
+  void onTriggerStay(Collider& c) override { note("stay", c); }
+  void onTriggerExit(Collider& c) override { note("exit", c); }
+
+  std::vector<std::string>* log = nullptr;
+  std::function<void(const std::string&, Collider&)> then;
+
+ private:
+  void note(const std::string& phase, Collider& c) {
+    if (log)
+      log->push_back(std::to_string(engine().time().frameCount) + " " + phase + " " +
+                     c.gameObject().name());
+    if (then) then(phase, c);
+  }
+};
+
+struct BodySpec {
+  Shape shape = Shape::Sphere;
+  Vec3 size{1, 1, 1};  // box extents; x is the radius of a sphere or capsule, y a capsule's height
+  BodyType type = BodyType::Dynamic;
+  bool trigger = false;
+  int layer = 0;
+  bool frozen = false;
+};
+
+class Field {
+ public:
+  Field() {
+    e.setScenes({{"Field", [](Engine&) {}}});
+    e.loadSceneNow(0);
+  }
+
+  GameObject& add(const std::string& name, Vec3 at, BodySpec s) {
+    GameObject* made = nullptr;
+    e.spawn([&](Engine& en) {
+      GameObject& o = en.createObject(name);
+      o.setPosition(at);
+      o.setLayer(s.layer);
+      auto& c = o.addComponent<Collider>();
+      c.shape = s.shape;
+      c.size = s.size;
+      c.radius = s.size.x;
+      c.height = s.size.y;
+      c.bodyType = s.type;
+      c.isTrigger = s.trigger;
+      c.frozen = s.frozen;
+      made = &o;
+    });
+    return *made;
+  }
+
+  /// A static box trigger with a recorder on it.
+  Recorder& trigger(Vec3 at, Vec3 size, int layer = 0) {
+    GameObject& t = add("Trigger", at, {Shape::Box, size, BodyType::Static, true, layer});
+    Recorder* r = nullptr;
+    e.spawn([&](Engine&) { r = &t.addComponent<Recorder>(); });
+    r->log = &log;
+    return *r;
+  }
+
+  GameObject& ground(int layer = 0) {
+    return add("Ground", {0, -0.5f, 0}, {Shape::Box, {20, 1, 20}, BodyType::Static, false, layer});
+  }
+
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) e.frame(kStep);
+  }
+
+  static Collider& collider(GameObject& o) { return *o.getComponent<Collider>(); }
+
+  BulletPhysics bullet;
+  Engine e{Services{.physics = &bullet}};
+  std::vector<std::string> log;
+};
+
+std::vector<std::string> passage(const std::string& who, int enter, int exit) {
+  std::vector<std::string> out;
+  if (enter < 0) return out;
+  out.push_back(std::to_string(enter) + " enter " + who);
+  for (int f = enter + 1; f < exit; ++f) out.push_back(std::to_string(f) + " stay " + who);
+  out.push_back(std::to_string(exit) + " exit " + who);
+  return out;
+}
+
+// A body moving 0.1 per frame along x through a 2-unit box trigger at the origin, starting at
+// x = -3.05 (so no frame sits exactly on a boundary). Enter is the first frame whose pose
+// really overlaps, exit the first that no longer does.
+TEST(BulletTriggers, EnterStayExitFollowRealContact) {
+  struct Case {
+    const char* name;
+    BodySpec body;
+    Vec3 offset;  // of the path from the trigger's centre line
+    bool moveTrigger;
+    int enter, exit;  // -1: never reported
+  } cases[] = {
+      {"sphere", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic}, {}, false, 16, 46},
+      {"box", {Shape::Box, {1, 1, 1}, BodyType::Kinematic}, {}, false, 16, 46},
+      {"capsule", {Shape::Capsule, {0.3f, 2, 0}, BodyType::Kinematic}, {}, false, 18, 44},
+      {"trigger moves over a static body", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Static}, {},
+       true, 16, 46},
+      // Bounding boxes overlap past the corner, the shapes never touch (0.566 > 0.5).
+      {"corner miss", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic}, {0, 1.4f, 1.4f},
+       false, -1, -1},
+      // Skimming the top face 0.05 deep: contact only while over it (Bullet rounds box edges
+      // by its 0.04 margin), bounding boxes overlap far longer.
+      {"face graze", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic}, {0, 1.45f, 0}, false,
+       19, 43},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Field f;
+    f.bullet.setGravity({});
+    f.trigger({}, {2, 2, 2});
+    GameObject& trig = *f.e.find("Trigger");
+    GameObject& body = f.add("Body", {-3.05f, 0, 0}, c.body);
+    for (int frame = 0; frame < 60; ++frame) {
+      float x = -3.05f + 0.1f * static_cast<float>(frame);
+      if (c.moveTrigger) {
+        trig.setPosition({-x, 0, 0});
+        body.setPosition({0, 0, 0});
+      } else {
+        body.setPosition(Vec3{x, 0, 0} + c.offset);
+      }
+      f.run(1);
+    }
+    EXPECT_EQ(f.log, passage("Body", c.enter, c.exit));
+  }
+}
+
+// Created inside: enter on the first step. Deactivated inside: one exit, then silence;
+// active again: a fresh enter. Removed inside: nothing more, not even an exit.
+TEST(BulletTriggers, LifecycleInsideTheVolume) {
+  Field f;
+  f.bullet.setGravity({});
+  f.trigger({}, {2, 2, 2});
+  GameObject& a = f.add("A", {0, 0, 0}, {Shape::Sphere, {0.3f, 0, 0}});
+  GameObject& b = f.add("B", {0.5f, 0, 0}, {Shape::Sphere, {0.3f, 0, 0}});
+  f.run(2);  // frames 0, 1
+  a.setActive(false);
+  f.run(2);  // 2, 3
+  a.setActive(true);
+  f.run(1);  // 4
+  f.e.destroy(b);
+  f.run(2);  // 5, 6
+  EXPECT_EQ(f.log, (std::vector<std::string>{
+                       "0 enter A", "0 enter B",  // one step, order of adding
+                       "1 stay A", "1 stay B",    //
+                       "2 exit A", "2 stay B",    // pair order: A's pair came first
+                       "3 stay B",                //
+                       "4 stay B", "4 enter A",   // a fresh pair for A, after B's
+                       "5 stay A", "6 stay A"}));
+}
+
+// A handler removing the reported body, or another that is reported later in the same
+// batch: no report names a removed object, and the world drops them at the removal point.
+TEST(BulletTriggers, RemovalFromInsideAReport) {
+  Field f;
+  f.bullet.setGravity({});
+  Recorder& first = f.trigger({}, {2, 2, 2});
+  GameObject& trig = *f.e.find("Trigger");
+  std::vector<std::string> second;
+  Recorder* late = nullptr;
+  f.e.spawn([&](Engine&) { late = &trig.addComponent<Recorder>(); });
+  late->log = &second;
+  GameObject& a = f.add("A", {-0.5f, 0, 0}, {Shape::Sphere, {0.3f, 0, 0}});
+  GameObject& b = f.add("B", {0.5f, 0, 0}, {Shape::Sphere, {0.3f, 0, 0}});
+  f.add("C", {0, 0.5f, 0.5f}, {Shape::Sphere, {0.3f, 0, 0}});
+  first.then = [&](const std::string& phase, Collider& c) {
+    if (phase == "enter" && c.gameObject().name() == "A") {
+      f.e.destroy(c.gameObject());  // the reported body
+      f.e.destroy(b);               // one whose report comes later in this batch
+    }
+  };
+  const std::size_t before = f.bullet.simulatedBodies();
+  f.run(2);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"0 enter A", "0 enter C", "1 stay C"}));
+  EXPECT_EQ(second, (std::vector<std::string>{"0 enter C", "1 stay C"}));
+  EXPECT_EQ(f.bullet.simulatedBodies(), before - 2);
+  std::vector<Handle> inside;
+  f.bullet.overlapBox({}, {1, 1, 1}, inside);
+  EXPECT_EQ(inside, (std::vector<Handle>{Field::collider(*f.e.find("C")).handle()}));
+  (void)a;
+}
+
+// A ball dropped from 1 unit onto the ground, by layer pair: rests on top or falls through.
+// Triggers follow the same matrix.
+TEST(BulletLayers, MatrixDecidesCollisionsAndTriggers) {
+  struct Case {
+    int ballLayer, groundLayer;
+    bool collide;
+  } cases[] = {{0, 0, true}, {3, 7, false}, {3, 3, true}, {31, 0, false}, {31, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ballLayer) + "/" + std::to_string(c.groundLayer));
+    Field f;
+    f.e.physics().layers().set(3, 7, false);
+    f.e.physics().layers().set(31, 0, false);
+    f.e.physics().applyLayerMatrix();
+    f.ground(c.groundLayer);
+    f.trigger({0, 3, 0}, {2, 2, 2}, c.groundLayer);
+    GameObject& ball = f.add("Ball", {0, 3, 0}, {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic,
+                                                  false, c.ballLayer});
+    f.run(100);
+    if (c.collide) {
+      EXPECT_NEAR(ball.position().y, 0.25f, 0.02f);
+      EXPECT_FALSE(f.log.empty());
+    } else {
+      EXPECT_LT(ball.position().y, -3.0f);
+      EXPECT_TRUE(f.log.empty());
+    }
+  }
+}
+
+// The layer gate: a ball on a layer that passes through the ground falls through a trigger
+// whose handler switches it to a colliding layer; the switch holds from the next step.
+TEST(BulletLayers, LayerSetInsideAReportTakesEffectNextStep) {
+  for (bool switchLayer : {false, true}) {
+    SCOPED_TRACE(switchLayer ? "switched" : "not switched");
+    Field f;
+    f.e.physics().layers().set(1, 2, false);
+    f.e.physics().applyLayerMatrix();
+    f.ground(2);
+    Recorder& gate = f.trigger({0, 2, 0}, {2, 1, 2});
+    if (switchLayer)
+      gate.then = [](const std::string& phase, Collider& c) {
+        if (phase == "enter") c.gameObject().setLayer(2);
+      };
+    GameObject& ball =
+        f.add("Ball", {0, 3, 0}, {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic, false, 1});
+    f.run(100);
+    if (switchLayer)
+      EXPECT_NEAR(ball.position().y, 0.25f, 0.02f);
+    else
+      EXPECT_LT(ball.position().y, -3.0f);
+  }
+}
+
+TEST(BulletIgnore, IgnoredPairsPassThroughUntilRestored) {
+  enum class Act { None, Ignore, IgnoreThenRestore, EmptyArgument };
+  struct Case {
+    const char* name;
+    Act act;
+    bool fallsThrough;
+  } cases[] = {{"none", Act::None, false},
+               {"ignored", Act::Ignore, true},
+               {"ignored then restored", Act::IgnoreThenRestore, false},
+               {"empty collider", Act::EmptyArgument, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Field f;
+    GameObject& ground = f.ground();
+    GameObject& ball = f.add("Ball", {0, 0.25f, 0}, {Shape::Sphere, {0.25f, 0, 0}});
+    f.run(5);  // resting, pair and contacts established
+    Collider* g = &Field::collider(ground);
+    Collider* b = &Field::collider(ball);
+    if (c.act == Act::Ignore || c.act == Act::IgnoreThenRestore)
+      f.e.physics().ignoreCollision(g, b, true);
+    if (c.act == Act::IgnoreThenRestore) {
+      f.run(2);  // already sinking into the ground
+      f.e.physics().ignoreCollision(b, g, false);
+    }
+    if (c.act == Act::EmptyArgument) f.e.physics().ignoreCollision(nullptr, b, true);
+    f.run(60);
+    if (c.fallsThrough)
+      EXPECT_LT(ball.position().y, -3.0f);
+    else
+      EXPECT_GT(ball.position().y, 0.1f);
+  }
+}
+
+// Frozen bodies are out of the simulation: they neither fall nor trigger; unfrozen they do.
+// Freezing one inside a trigger reports its exit.
+TEST(BulletFreeze, FrozenBodiesStayOutUntilUnfrozen) {
+  Field f;
+  f.trigger({0, -2, 0}, {2, 2, 2});
+  GameObject& ball =
+      f.add("Ball", {0, 0, 0}, {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic, false, 0, true});
+  const std::size_t simulated = f.bullet.simulatedBodies();
+  f.run(30);
+  EXPECT_EQ(ball.position().y, 0.0f);
+  EXPECT_TRUE(f.log.empty());
+  Field::collider(ball).setFrozen(false);
+  int frame = 30;
+  while (f.log.empty() && frame < 200) f.run(1), ++frame;
+  ASSERT_EQ(f.log.size(), 1u);
+  EXPECT_EQ(f.log[0].substr(f.log[0].find(' ')), " enter Ball");
+  EXPECT_EQ(f.bullet.simulatedBodies(), simulated + 1);
+  Field::collider(ball).setFrozen(true);
+  const Vec3 held = ball.position();
+  f.run(3);
+  EXPECT_EQ(f.log.back(), std::to_string(frame) + " exit Ball");
+  EXPECT_EQ(f.log.size(), 2u);
+  EXPECT_EQ(ball.position(), held);
+  EXPECT_EQ(f.bullet.simulatedBodies(), simulated);
+}
+
+// One physics step per engine fixed step, of exactly that length, whatever the frame rate:
+// free fall from rest reaches g * h * steps (semi-implicit Euler, no damping).
+TEST(BulletStepping, StepsOncePerEngineFixedStep) {
+  struct Case {
+    float frameTime;
+    int frames;
+    int fixedSteps;
+  } cases[] = {{kStep, 25, 25}, {1.0f / 60, 60, 50}, {0.05f, 10, 25}};
+  for (const Case& c : cases) {
+    Field f;
+    GameObject& ball = f.add("Ball", {0, 100, 0}, {Shape::Sphere, {0.25f, 0, 0}});
+    for (int i = 0; i < c.frames; ++i) f.e.frame(c.frameTime);
+    const BodyId id = Field::collider(ball).body();
+    EXPECT_NEAR(f.bullet.velocity(id).y, -9.81f * kStep * static_cast<float>(c.fixedSteps), 1e-3f)
+        << c.frameTime;
+  }
+}
+
+// A ball asleep on a bridge falls when the bridge is removed, instead of hanging in the air.
+TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
+  Field f;
+  GameObject& bridge =
+      f.add("Bridge", {0, -0.1f, 0}, {Shape::Box, {2, 0.2f, 2}, BodyType::Static});
+  GameObject& ball = f.add("Ball", {0, 0.25f, 0}, {Shape::Sphere, {0.25f, 0, 0}});
+  f.run(200);
+  ASSERT_TRUE(f.bullet.sleeping(Field::collider(ball).body()));
+  f.e.destroy(bridge);
+  f.run(50);
+  EXPECT_LT(ball.position().y, -1.0f);
+}
+
+TEST(BulletQueries, OverlapsAndRaysSeeRealShapesAndSkipTriggers) {
+  Field f;
+  f.bullet.setGravity({});
+  f.trigger({0, 0, 0}, {4, 4, 4});
+  GameObject& near = f.add("Near", {1, 0, 0}, {Shape::Sphere, {0.5f, 0, 0}, BodyType::Static});
+  GameObject& far = f.add("Far", {4, 0, 0}, {Shape::Box, {1, 1, 1}, BodyType::Static});
+  // Its box reaches within the probe's bounding box, its shape not.
+  f.add("Corner", {1.9f, 1.9f, 0}, {Shape::Sphere, {0.5f, 0, 0}, BodyType::Static});
+  f.run(1);
+  std::vector<Handle> hits;
+  f.bullet.overlapSphere({0, 0, 0}, 2.0f, hits);
+  EXPECT_EQ(hits, (std::vector<Handle>{Field::collider(near).handle()}));
+  hits.clear();
+  f.bullet.overlapBox({2.5f, 0, 0}, {1.1f, 0.2f, 0.2f}, hits);
+  EXPECT_EQ(hits, (std::vector<Handle>{Field::collider(near).handle(),
+                                       Field::collider(far).handle()}));
+  RayHit hit;
+  ASSERT_TRUE(f.bullet.raycast({6, 0, 0}, {-6, 0, 0}, hit));
+  EXPECT_EQ(hit.collider, Field::collider(far).handle());
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+  EXPECT_FALSE(f.bullet.raycast({0, 5, 0}, {0, -5, 0}, hit));  // only the trigger lies there
+}
+
+// Two runs of the same scene give the same report sequence and the same resting places.
+TEST(BulletDeterminism, TwoRunsGiveTheSameEventLog) {
+  auto runOnce = [] {
+    Field f;
+    f.ground();
+    Recorder& sweep = f.trigger({0, 0.5f, -4}, {1.5f, 1, 1});
+    GameObject& collector = *f.e.find("Trigger");
+    sweep.then = [&f](const std::string& phase, Collider& c) {
+      if (phase == "enter" && c.gameObject().compareTag("Finish")) f.e.destroy(c.gameObject());
+    };
+    GameObject* pusher = &f.add("Pusher", {0, 0.5f, -4.6f},
+                                {Shape::Box, {2.5f, 1, 0.2f}, BodyType::Kinematic});
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 60; ++i) {
+      float x = -1.5f + 0.5f * static_cast<float>(i % 7);
+      float z = -2 + 0.55f * static_cast<float>(i / 7);
+      GameObject& b = f.add("Ball" + std::to_string(i), {x, 0.2f + 0.3f * (i % 3), z},
+                            {Shape::Sphere, {0.2f, 0, 0}});
+      b.setTag(i % 2 ? "Finish" : "Other");
+      balls.push_back(&b);
+    }
+    for (int frame = 0; frame < 250; ++frame) {
+      const Vec3 ahead{0, 0, 0.04f};
+      collector.setPosition(collector.position() + ahead);
+      pusher->setPosition(pusher->position() + ahead);
+      f.run(1);
+    }
+    std::vector<std::string> out = f.log;
+    for (GameObject* o : f.e.objects()) {
+      Vec3 p = o->position();
+      out.push_back(o->name() + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                    std::to_string(p.z));
+    }
+    return out;
+  };
+  const auto a = runOnce();
+  const auto b = runOnce();
+  EXPECT_GT(std::count_if(a.begin(), a.end(),
+                          [](const std::string& s) { return s.find(" enter ") != s.npos; }),
+            20);
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace corral
