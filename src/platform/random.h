@@ -10,8 +10,8 @@ class Random {
  public:
   explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
   void seed(std::uint64_t s) { gen_.seed(s); }
-  /// Uniform in [0, 1].
-  float value() { return static_cast<float>(gen_() >> 8) * (1.0f / 16777215.0f); }
+  /// Uniform in [0, 1]: the top 24 bits, which a float holds exactly.
+  float value() { return static_cast<float>(gen_() >> 40) / 16777215.0f; }
   /// Uniform in [lo, hi].
   float range(float lo, float hi) { return lo + (hi - lo) * value(); }
   std::uint64_t next() { return gen_(); }
