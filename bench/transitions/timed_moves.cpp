@@ -22,14 +22,16 @@ constexpr int kMovers = 40;
 void BM_RunningTimedMoves(benchmark::State& state) {
   Engine engine;
   engine.setScenes({{"Bench", [](Engine& e) {
-    for (const char* base : {"PlayerLerpPosition", "GroundChangePosition", "CameraPosition", "DoorLerpPosition"}) {
-      for (int k = 1; k <= 20; ++k) {
-        std::string name(base);
-        if (k > 1) name += std::to_string(k - 1);
-        e.createObject(name).setPosition({static_cast<float>(k), 1, static_cast<float>(k * 17)});
-      }
-    }
-  }}});
+                       for (const char* base : {"PlayerLerpPosition", "GroundChangePosition",
+                                                "CameraPosition", "DoorLerpPosition"}) {
+                         for (int k = 1; k <= 20; ++k) {
+                           std::string name(base);
+                           if (k > 1) name += std::to_string(k - 1);
+                           e.createObject(name).setPosition(
+                               {static_cast<float>(k), 1, static_cast<float>(k * 17)});
+                         }
+                       }
+                     }}});
   engine.loadSceneNow(0);
   std::vector<PlayerLerping*> glides;
   std::vector<DoorLerping*> doors;

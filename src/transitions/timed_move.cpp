@@ -17,7 +17,8 @@ void lookupTargets(const Engine& e, std::string_view base, TargetSlots& slots) {
 
 std::array<std::string, kTargetSlots> routineNames(std::string_view base) {
   std::array<std::string, kTargetSlots> names;
-  for (int k = 1; k <= kTargetSlots; ++k) names[static_cast<std::size_t>(k - 1)] = std::string(base) + std::to_string(k);
+  for (int k = 1; k <= kTargetSlots; ++k)
+    names[static_cast<std::size_t>(k - 1)] = std::string(base) + std::to_string(k);
   return names;
 }
 

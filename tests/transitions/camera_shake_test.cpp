@@ -37,7 +37,8 @@ class CameraShake : public Stage {
   CameraShakeScript* shaker = nullptr;
 };
 
-TEST_F(CameraShake, StepsAtMostTheMagnitudeOnXAndYCatchingUpWithinFramesThenReturnsHomeAfterOneSecond) {
+TEST_F(CameraShake,
+       StepsAtMostTheMagnitudeOnXAndYCatchingUpWithinFramesThenReturnsHomeAfterOneSecond) {
   const double began = e.time().time;
   ASSERT_TRUE(shake());
   const float m = shaker->shakeMagnitude;
@@ -64,7 +65,7 @@ TEST_F(CameraShake, StepsAtMostTheMagnitudeOnXAndYCatchingUpWithinFramesThenRetu
     ASSERT_LE(std::fabs(d.x), m * 1.0001f) << "step " << i;
     ASSERT_LE(std::fabs(d.y), m * 1.0001f) << "step " << i;
     ASSERT_EQ(path[i].z, kHome.z) << "step " << i;
-    left += d.x < 0, right += d.x > 0, down += d.y < 0, up += d.y > 0;
+    left += d.x<0, right += d.x> 0, down += d.y<0, up += d.y> 0;
   }
   EXPECT_GT(std::min({left, right, down, up}), 50);  // offsets spread both ways on both axes
   EXPECT_EQ(camera->position(), kHome);
@@ -74,7 +75,7 @@ TEST_F(CameraShake, StepsAtMostTheMagnitudeOnXAndYCatchingUpWithinFramesThenRetu
 
 TEST_F(CameraShake, StepsFollowTheEnginesGeneratorXFirstThenY) {
   shake();
-  e.frame(kFrame);  // 51 steps
+  e.frame(kFrame);   // 51 steps
   Random replay(7);  // the fixture's seed; nothing else drew from it
   Vec3 want = kHome;
   const float m = shaker->shakeMagnitude;
@@ -103,7 +104,10 @@ TEST_F(CameraShake, ASecondShakeItDoublesTheStepsAndTheFirstStopEndsBothOnTheSec
 }
 
 TEST_F(CameraShake, WithoutACameraShakeItDoesNothing) {
-  struct Row { const char* name; bool removeCamera; };
+  struct Row {
+    const char* name;
+    bool removeCamera;
+  };
   for (const Row r : {Row{"camera object removed", true}, Row{"unset", false}}) {
     if (r.removeCamera) {
       e.destroy(*camera);

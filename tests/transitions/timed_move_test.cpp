@@ -16,23 +16,28 @@ namespace corral::test {
 namespace {
 
 // The names the other folders and the scenes use, written out here on purpose.
-template <class T> struct Names;
-template <> struct Names<PlayerLerping> {
+template <class T>
+struct Names;
+template <>
+struct Names<PlayerLerping> {
   static constexpr const char* marker = "PlayerLerpPosition";
   static constexpr const char* routine = "LerpPlayer";
   static void setDuration(PlayerLerping& c, float d) { c.lerpTime = d; }
 };
-template <> struct Names<playerGroundChange> {
+template <>
+struct Names<playerGroundChange> {
   static constexpr const char* marker = "GroundChangePosition";
   static constexpr const char* routine = "MovePlayer";
   static void setDuration(playerGroundChange& c, float d) { c.time = d; }
 };
-template <> struct Names<CameraFollowScript> {
+template <>
+struct Names<CameraFollowScript> {
   static constexpr const char* marker = "CameraPosition";
   static constexpr const char* routine = "MoveCamera";
   static void setDuration(CameraFollowScript& c, float d) { c.time = d; }
 };
-template <> struct Names<DoorLerping> {
+template <>
+struct Names<DoorLerping> {
   static constexpr const char* marker = "DoorLerpPosition";
   static constexpr const char* routine = "OpenDoor";
   static void setDuration(DoorLerping& c, float d) { c.time = d; }
@@ -47,10 +52,13 @@ class TimedMoveTest : public Stage {
     N::setDuration(c, duration);
     return c;
   }
-  bool startByName(T& c, int k) { return e.startRoutine(c, std::string(N::routine) + std::to_string(k)); }
+  bool startByName(T& c, int k) {
+    return e.startRoutine(c, std::string(N::routine) + std::to_string(k));
+  }
 };
 
-using MoverClasses = ::testing::Types<PlayerLerping, playerGroundChange, CameraFollowScript, DoorLerping>;
+using MoverClasses =
+    ::testing::Types<PlayerLerping, playerGroundChange, CameraFollowScript, DoorLerping>;
 TYPED_TEST_SUITE(TimedMoveTest, MoverClasses);
 
 TYPED_TEST(TimedMoveTest, SlotKTakesMarkerBaseNameFollowedByKMinusOneAtStartUp) {
@@ -60,9 +68,12 @@ TYPED_TEST(TimedMoveTest, SlotKTakesMarkerBaseNameFollowedByKMinusOneAtStartUp) 
   GameObject& m3 = this->place(base + "2", {0, 0, 12});
   this->place(base + "19", {-4, 4, 4});
   this->place(base + "20", {100, 100, 100});  // no slot 21: never sought
-  struct Row { int k; Vec3 target; };
-  const std::vector<Row> rows = {
-      {1, {4, 0, 0}}, {2, {0, 8, 0}}, {3, {0, 0, 12}}, {4, {0, 0, 0}}, {19, {0, 0, 0}}, {20, {-4, 4, 4}}};
+  struct Row {
+    int k;
+    Vec3 target;
+  };
+  const std::vector<Row> rows = {{1, {4, 0, 0}}, {2, {0, 8, 0}},  {3, {0, 0, 12}},
+                                 {4, {0, 0, 0}}, {19, {0, 0, 0}}, {20, {-4, 4, 4}}};
   std::vector<TypeParam*> movers;
   for (std::size_t i = 0; i < rows.size(); ++i) movers.push_back(&this->mover({2, 2, 2}, 1.0f));
   this->begin();
@@ -85,7 +96,10 @@ TYPED_TEST(TimedMoveTest, SlotKTakesMarkerBaseNameFollowedByKMinusOneAtStartUp) 
 }
 
 TYPED_TEST(TimedMoveTest, WritesFactorsBelowOneFromItsStartAndEndsWithoutWriting) {
-  struct Row { float duration; std::vector<float> factors; };
+  struct Row {
+    float duration;
+    std::vector<float> factors;
+  };
   const std::vector<Row> rows = {
       {1.0f, {0, 0.25f, 0.5f, 0.75f}},
       {0.5f, {0, 0.5f}},
@@ -158,10 +172,13 @@ TEST_F(TimedMoveOverlap, GroundChangeDuringAGlideWritesLastUntilItEndsThenTheGli
   ground.time = 0.5f;
   begin();
   e.startRoutine(glide, "LerpPlayer1");
-  e.frame(kFrame);  // glide at z 2
+  e.frame(kFrame);                        // glide at z 2
   e.startRoutine(ground, "MovePlayer1");  // starts from (0, 0, 2)
   EXPECT_EQ(collector.position(), (Vec3{0, 0, 2}));
-  struct Row { Vec3 pos; const char* who; };
+  struct Row {
+    Vec3 pos;
+    const char* who;
+  };
   const std::vector<Row> rows = {
       {{8, 0, 1}, "ground change at 0.5 over the glide at 0.25"},
       {{0, 0, 6}, "ground change ended without writing: glide at 0.375"},
@@ -177,22 +194,35 @@ TEST_F(TimedMoveOverlap, GroundChangeDuringAGlideWritesLastUntilItEndsThenTheGli
 // each of its four writing steps. Each camera move starts where the camera stands. The first
 // one steps before the ground change (it entered the running list first); each later one
 // steps after it and after the older ones, so the one started in the previous frame writes last.
-TEST_F(TimedMoveOverlap, GroundChangeStartsOneCameraMoveBeforeEachWriteAndTheLatestOldOneWritesLast) {
+TEST_F(TimedMoveOverlap,
+       GroundChangeStartsOneCameraMoveBeforeEachWriteAndTheLatestOldOneWritesLast) {
   struct Row {
     const char* name;
     float groundTime;
     bool follow;
-    std::vector<int> starts;           // "MoveCamera3" starts: in the start call, then per frame
-    std::vector<float> collectorX;     // after the start call, then per frame
-    std::vector<float> cameraX;        // likewise
+    std::vector<int> starts;        // "MoveCamera3" starts: in the start call, then per frame
+    std::vector<float> collectorX;  // after the start call, then per frame
+    std::vector<float> cameraX;     // likewise
   };
   const std::vector<Row> rows = {
-      {"time 1", 1.0f, true, {1, 1, 1, 1, 0, 0, 0, 0},
-       {0, 4, 8, 12, 12, 12, 12, 12}, {0, 4, 7, 10, 13, 14, 15, 15}},
-      {"no camera follow", 1.0f, false, {0, 0, 0, 0, 0, 0, 0, 0},
-       {0, 4, 8, 12, 12, 12, 12, 12}, {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"time 0", 0.0f, true, {1, 0, 0, 0, 0, 0, 0, 0},
-       {0, 0, 0, 0, 0, 0, 0, 0}, {0, 4, 8, 12, 12, 12, 12, 12}},
+      {"time 1",
+       1.0f,
+       true,
+       {1, 1, 1, 1, 0, 0, 0, 0},
+       {0, 4, 8, 12, 12, 12, 12, 12},
+       {0, 4, 7, 10, 13, 14, 15, 15}},
+      {"no camera follow",
+       1.0f,
+       false,
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 4, 8, 12, 12, 12, 12, 12},
+       {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"time 0",
+       0.0f,
+       true,
+       {1, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 4, 8, 12, 12, 12, 12, 12}},
   };
   for (const Row& r : rows) {
     trace.entries.clear();
