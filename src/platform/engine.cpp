@@ -133,20 +133,21 @@ void Engine::awakePending() {
 
 void Engine::startPending() {
   awakePending();
-  // Start may create components: they wait for the next frame.
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  for (Component* c : batch) {
+  // Start may create components: they wait for the next frame. Components not active and
+  // enabled stay pending and start when first enabled. Both lists keep their capacity, so a
+  // scene with closed windows does not allocate here every frame.
+  startBatch_.swap(pendingStart_);
+  for (Component* c : startBatch_) {
     if (c->removed_) continue;
     if (!c->isActiveAndEnabled()) {
-      pendingStart_.push_back(c);  // starts when first enabled
+      pendingStart_.push_back(c);
       continue;
     }
     c->started_ = true;
     c->start();
     if (c->classInfo().frameSteps()) stepped_.push_back(c);
   }
-  if (pendingStart_.empty()) pendingStart_.swap(batch), pendingStart_.clear();
+  startBatch_.clear();
 }
 
 // ---- objects -------------------------------------------------------------------------
@@ -420,14 +421,17 @@ void Engine::processRemovals() {
   std::erase_if(pendingStart_, isRemovedComp);
   std::erase_if(pendingAwake_, isRemovedComp);
   std::erase_if(order_, [](GameObject* o) { return o->removed_; });
-  std::vector<GameObject*> batch;
-  batch.swap(removals_);
-  for (GameObject* o : batch) {
+  // Routines and pending calls of the removed end now, while their owners still exist: a
+  // routine's locals may refer to its owner as they are destroyed.
+  dropDeadRoutines();
+  scheduler_.dropTargets([this](Handle h) { return components_.get(h) == nullptr; });
+  removalBatch_.swap(removals_);  // freeing must not see the list change under it
+  for (GameObject* o : removalBatch_) {
     Handle h = o->handle_;
     objects_.erase(h);
     owned_[h.index].reset();
   }
-  dropDeadRoutines();
+  removalBatch_.clear();
 }
 
 void Engine::dropDeadRoutines() {

@@ -223,7 +223,9 @@ class Engine {
   std::vector<Component*> stepped_;          // started game components, creation order
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;       // the pass of startPending now running
   std::vector<GameObject*> removals_;
+  std::vector<GameObject*> removalBatch_;    // the objects being freed now
   bool building_ = false;
 
   // time and calls

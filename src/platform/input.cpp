@@ -11,14 +11,18 @@ void Input::touchCancel(int finger) { raw_.push_back({Raw::Cancel, finger, {}});
 void Input::keyDown(Key k) { keysPending_[static_cast<int>(k)] = true; }
 
 void Input::beginFrame() {
+  // Touch 0's drag not yet seen by a fixed step belongs to its finger: it is dropped when
+  // another finger becomes touch 0, including when touch 0 leaves below.
+  const std::uint64_t firstBefore = fingers_.empty() ? 0 : fingers_.front().serial;
   // Touches reported Ended or Canceled last frame are gone now.
   std::erase_if(fingers_, [](const Finger& f) {
     return (f.ending || f.canceled) && f.phase != TouchPhase::Began;
   });
-  const int firstBefore = fingers_.empty() ? -1 : fingers_.front().id;
 
-  for (Finger& f : fingers_) f.prevPos = f.pos;
-  std::vector<int> began;  // small; fingers that went down this frame
+  for (Finger& f : fingers_) {
+    f.prevPos = f.pos;
+    f.fresh = false;
+  }
   auto findFinger = [this](int id) -> Finger* {
     for (Finger& f : fingers_)
       if (f.id == id) return &f;
@@ -29,8 +33,7 @@ void Input::beginFrame() {
     switch (r.kind) {
       case Raw::Down:
         if (!f) {
-          fingers_.push_back({r.finger, r.pos, r.pos, r.pos, TouchPhase::Began});
-          began.push_back(r.finger);
+          fingers_.push_back({r.finger, r.pos, r.pos, r.pos, TouchPhase::Began, nextSerial_++});
         }
         break;
       case Raw::Move:
@@ -52,9 +55,8 @@ void Input::beginFrame() {
   touches_.clear();
   taps_.clear();
   for (Finger& f : fingers_) {
-    bool isNew = std::find(began.begin(), began.end(), f.id) != began.end();
     Vec2 delta = f.pos - f.prevPos;
-    if (isNew) {
+    if (f.fresh) {
       f.phase = TouchPhase::Began;  // an up in the same frame is reported next frame
       delta = {};
     } else if (f.canceled) {
@@ -68,7 +70,7 @@ void Input::beginFrame() {
     touches_.push_back({f.id, f.pos, delta, f.phase});
   }
 
-  if (fingers_.empty() || fingers_.front().id != firstBefore) fixedDelta_ = {};
+  if (fingers_.empty() || fingers_.front().serial != firstBefore) fixedDelta_ = {};
   if (!fingers_.empty()) {
     const Finger& f0 = fingers_.front();
     fixedDelta_ += f0.pos - f0.prevPos;  // includes a move made in the frame it went down

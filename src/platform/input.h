@@ -75,6 +75,8 @@ class Input {
     int id;
     Vec2 pos, prevPos, downPos;
     TouchPhase phase;
+    std::uint64_t serial = 0;  // tells a new touch from an old one with the same id
+    bool fresh = true;         // went down in the frame being sampled
     bool ending = false;  // up seen: reported Ended in the next frame that samples it
     bool canceled = false;
   };
@@ -86,6 +88,7 @@ class Input {
   std::array<bool, static_cast<int>(Key::Count)> keysDown_{};
   std::array<bool, static_cast<int>(Key::Count)> keysPending_{};
   Vec2 fixedDelta_{};  // touch 0's drag not yet seen by a fixed step
+  std::uint64_t nextSerial_ = 1;
   bool inFixedStep_ = false;
   bool android_ = false;
   Vec2 screen_{720, 1280};

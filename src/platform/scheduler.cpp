@@ -36,7 +36,6 @@ bool Scheduler::popDue(double now, Call& out) {
     if (c.interval > 0) {
       Call next = c;
       next.due = c.due + c.interval;
-      next.seq = seq_++;
       heap_.push_back(next);
       std::push_heap(heap_.begin(), heap_.end(), later);
     }
@@ -45,6 +44,8 @@ bool Scheduler::popDue(double now, Call& out) {
   }
   return false;
 }
+
+void Scheduler::rebuild() { std::make_heap(heap_.begin(), heap_.end(), later); }
 
 std::size_t Scheduler::pending() const {
   return static_cast<std::size_t>(

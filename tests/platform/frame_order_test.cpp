@@ -1,0 +1,126 @@
+// The frame order written at the top of engine.h, pinned as a table of logged events.
+
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+
+namespace corral::test {
+namespace {
+
+struct FrameRow {
+  const char* what;
+  Log expected;
+};
+
+TEST(FrameOrder, MatchesTheDocumentedOrder) {
+  RecLogScope rec;
+  ScriptedPhysics physics;
+  physics.log = &rec.log;
+  LoggingRenderer renderer(rec.log);
+  LoggingHook hook(rec.log);
+  Services s;
+  s.physics = &physics;
+  s.renderer = &renderer;
+  Engine e(s);
+  e.timeSettings().fixedDeltaTime = 0.01f;  // two fixed steps per 0.02 s frame
+  e.addFrameHook(&hook);
+  e.setScenes({{"Order", [](Engine& en) {
+                  addRec(en, "A", true).gameObject().getComponent<Collider>()->isTrigger = true;
+                  addRec(en, "B", true);
+                  GameObject& b = en.createObject("Btn");
+                  b.addComponent<RectTransform>();
+                  auto& btn = b.addComponent<Button>();
+                  btn.target = en.find("A")->getComponent<Rec>();
+                  btn.op = "Pong";
+                }}});
+  ASSERT_TRUE(e.loadSceneNow(0));
+  EXPECT_EQ(rec.take(), (Log{"A:awake", "A:enable", "B:awake", "B:enable"}));
+
+  Rec& a = *e.find("A")->getComponent<Rec>();
+  Rec& b = *e.find("B")->getComponent<Rec>();
+  physics.report(TriggerPhase::Enter, *a.gameObject().getComponent<Collider>(),
+                 *b.gameObject().getComponent<Collider>());
+  a.onUpdate = [](Rec& r) {
+    Engine& en = r.engine();
+    if (en.time().frameCount == 0) {
+      en.startRoutine(ComponentRef(&r), "Steps");
+      en.invoke(en.find("B")->getComponent<Rec>(), "Hook", 0);
+    } else if (en.time().frameCount == 2) {
+      en.loadScene(0);
+    }
+  };
+  b.onCall = [](Rec& r) { r.engine().destroy(r.gameObject()); };
+  const Vec2 centre = e.input().screenSize() * 0.5f;
+  e.input().touchDown(0, centre);
+
+  const std::vector<FrameRow> frames = {
+      {"first frame: starts, two fixed steps with a trigger report, removal of B",
+       {"hook", "A:start", "B:start",                       //
+        "A:fixed", "B:fixed", "physics", "A:enter B",       // fixed step 1
+        "A:fixed", "B:fixed", "physics",                    // fixed step 2
+        "A:update", "A:step0", "B:update",                  // the routine's first step runs in the start call
+        "A:step1",                                          // it existed before the routine pass
+        "B:Hook",                                           // delay 0: later in the same frame
+        "B:disable", "B:destroy",                           // removal point
+        "render"}},
+      {"second frame: the tap that ended presses its button before the hooks",
+       {"A:Pong", "hook", "A:fixed", "physics", "A:fixed", "physics", "A:update", "A:step2",
+        "render"}},
+      {"third frame: the routine ends in the routine pass; a load is requested",
+       {"hook", "A:fixed", "physics", "A:fixed", "physics", "A:update", "steps-ended", "render"}},
+      {"fourth frame: the load completes first: disable all, destroy all, then the new scene",
+       {"A:disable", "A:destroy", "A:awake", "A:enable", "B:awake", "B:enable", "hook", "A:start",
+        "B:start", "A:fixed", "B:fixed", "physics", "A:fixed", "B:fixed", "physics", "A:update",
+        "B:update", "render"}},
+  };
+  for (const FrameRow& row : frames) {
+    if (row.what == frames[1].what) e.input().touchUp(0, centre);
+    e.frame(0.02f);
+    EXPECT_EQ(rec.take(), row.expected) << row.what;
+  }
+  e.removeFrameHook(&hook);
+}
+
+TEST(FrameOrder, ClockAdvancesOnceAtFrameStartAndIsCapped) {
+  Engine e;
+  e.setScenes({{"S", [](Engine& en) { addRec(en, "A"); }}});
+  e.loadSceneNow(0);
+  std::vector<double> seen;
+  e.find("A")->getComponent<Rec>()->onFixed = [&seen](Rec& r) { seen.push_back(r.engine().time().time); };
+  e.frame(0.05f);  // two steps of 0.02, 0.01 left over
+  e.frame(10.0f);  // a stall: capped at 1/3 s, so (0.01 + 1/3) / 0.02 = 17 steps
+  ASSERT_EQ(seen.size(), 19u);
+  EXPECT_DOUBLE_EQ(seen[0], static_cast<double>(0.05f));  // fixed steps see the frame's clock
+  EXPECT_DOUBLE_EQ(seen[1], static_cast<double>(0.05f));
+  EXPECT_NEAR(e.time().time, 0.05 + 1.0 / 3.0, 1e-6);
+  EXPECT_FLOAT_EQ(e.time().deltaTime, 1.0f / 3.0f);
+}
+
+TEST(FixedStepPlan, StepsAndResidual) {
+  struct Case {
+    double acc, dt;
+    int steps;
+    double residual;
+  };
+  const Case cases[] = {
+      {0, 0.02, 1, 0},             {0, 0.019, 0, 0.019},  {0.019, 0.002, 1, 0.001},
+      {0, 0.06, 3, 0},             {0, -1, 0, 0},         {0, 100, 16, 1.0 / 3 - 0.32},
+      {0.0, 1.0 / 150, 0, 1.0 / 150},
+  };
+  for (const Case& c : cases) {
+    FixedStepPlan p = planFixedSteps(c.acc, c.dt, 0.02, 1.0 / 3);
+    EXPECT_EQ(p.steps, c.steps) << c.acc << " + " << c.dt;
+    EXPECT_NEAR(p.residual, c.residual, 1e-9) << c.acc << " + " << c.dt;
+  }
+  // Three frames of 1/150 s make exactly one step despite rounding.
+  FixedStepPlan p{0, 0};
+  int total = 0;
+  for (int i = 0; i < 3; ++i) {
+    p = planFixedSteps(p.residual, 1.0 / 150, 0.02, 1.0 / 3);
+    total += p.steps;
+  }
+  EXPECT_EQ(total, 1);
+}
+
+}  // namespace
+}  // namespace corral::test

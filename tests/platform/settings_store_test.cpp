@@ -1,0 +1,224 @@
+// The settings store: round trip, syntax-only loading, corrupt and unreadable files kept
+// aside, no disk write for an unchanged value, and a writer killed mid-write.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/settings_store.h"
+
+namespace corral {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, int>>;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "corral-settings-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path file() const { return path / "settings.ini"; }
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+/// A string literal with its embedded NULs.
+template <std::size_t N>
+std::string bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+TEST(SettingsStore, RoundTripKeepsValuesAsStored) {
+  TempDir dir;
+  {
+    SettingsStore s(dir.file());
+    EXPECT_EQ(s.getInt("SOUND", 1), 1);  // nothing stored yet
+    EXPECT_FALSE(fs::exists(dir.file()));
+    EXPECT_TRUE(s.setInt("SOUND", 0));
+    EXPECT_TRUE(s.setInt("HighLevel", 7));
+    EXPECT_TRUE(s.setInt("VIBRATE", 2));  // never reinterpreted
+    EXPECT_TRUE(s.setInt("HighLevel", INT_MIN));
+  }
+  EXPECT_EQ(readFile(dir.file()), "SOUND=0\nHighLevel=-2147483648\nVIBRATE=2\n");
+  SettingsStore again(dir.file());
+  EXPECT_EQ(again.getInt("SOUND", 1), 0);
+  EXPECT_EQ(again.getInt("VIBRATE", 1), 2);
+  EXPECT_EQ(again.getInt("HighLevel", 1), INT_MIN);
+  EXPECT_EQ(again.getInt("Missing", 5), 5);
+  EXPECT_EQ(again.diskWrites(), 0u);  // a clean file loads without rewriting
+}
+
+TEST(SettingsStore, UnchangedValueTouchesNoDisk) {
+  TempDir dir;
+  SettingsStore s(dir.file());
+  int notified = 0;
+  s.setObserver([](void* n, std::string_view, int) { ++*static_cast<int*>(n); }, &notified);
+  ASSERT_TRUE(s.setInt("SOUND", 0));
+  fs::remove(dir.file());
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(s.setInt("SOUND", 0));  // a sliding switch
+  EXPECT_FALSE(fs::exists(dir.file()));
+  EXPECT_EQ(s.diskWrites(), 1u);
+  EXPECT_EQ(notified, 1);
+  EXPECT_TRUE(s.setInt("SOUND", 1));
+  EXPECT_EQ(readFile(dir.file()), "SOUND=1\n");
+  EXPECT_EQ(notified, 2);
+}
+
+TEST(SettingsStore, ParseChecksSyntaxOnly) {
+  struct Case {
+    std::string text;
+    Entries entries;
+    int bad;
+  };
+  const Case cases[] = {
+      {"SOUND=1\nVIBRATE=0\n", {{"SOUND", 1}, {"VIBRATE", 0}}, 0},
+      {"  SOUND = 2 \r\n", {{"SOUND", 2}}, 0},
+      {"# note\n\nHighLevel=0021", {{"HighLevel", 21}}, 0},
+      {"SOUND=1\nSOUND=0\n", {{"SOUND", 0}}, 0},
+      {"W=-2147483648\nV=+3\nU=2147483647", {{"W", INT_MIN}, {"V", 3}, {"U", INT_MAX}}, 0},
+      {"junk\n=5\nA B=1\nX=1.5\nY=\nZ=2147483648\nQ=1=2\nR=0x10\nSOUND=1",
+       {{"SOUND", 1}},
+       8},
+      {bytes("\0\xff\xfe binary\n"), {}, 1},
+  };
+  for (const Case& c : cases) {
+    Entries got;
+    EXPECT_EQ(SettingsStore::parse(c.text, got), c.bad) << c.text;
+    EXPECT_EQ(got, c.entries) << c.text;
+  }
+}
+
+TEST(SettingsStore, CorruptFileIsKeptAsideAndPlayGoesOnWithDefaults) {
+  struct Case {
+    const char* what;
+    std::string text;
+    Entries kept;
+  };
+  const Case cases[] = {
+      {"binary garbage", bytes("\x00\x01\xff\x7f garbage\n\x13\x37"), {}},
+      {"a hand edit with junk lines", "SOUND=0\nthis is junk\nHighLevel=5\nVIBRATE=yes\n",
+       {{"SOUND", 0}, {"HighLevel", 5}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeFile(dir.path / "settings.ini.bad", "an older aside");
+    writeFile(dir.file(), c.text);
+    testing::internal::CaptureStderr();
+    SettingsStore s(dir.file());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.entries(), c.kept) << c.what;
+    EXPECT_EQ(s.getInt("VIBRATE", 1), 1) << c.what;
+    EXPECT_NE(err.find("settings.ini.bad-2"), std::string::npos) << c.what << ": " << err;
+    EXPECT_EQ(readFile(dir.path / "settings.ini.bad-2"), c.text) << c.what;
+    EXPECT_EQ(readFile(dir.path / "settings.ini.bad"), "an older aside") << c.what;
+    // The file now holds what was kept, and the next start reports nothing.
+    testing::internal::CaptureStderr();
+    SettingsStore next(dir.file());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    EXPECT_EQ(next.entries(), c.kept) << c.what;
+  }
+}
+
+TEST(SettingsStore, UnreadableFileIsKeptAside) {
+  TempDir dir;
+  fs::create_directory(dir.file());  // not a file at all
+  testing::internal::CaptureStderr();
+  SettingsStore s(dir.file());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("unreadable"), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_directory(dir.path / "settings.ini.bad"));
+  EXPECT_EQ(s.getInt("SOUND", 1), 1);
+  EXPECT_TRUE(s.setInt("SOUND", 0));
+  EXPECT_EQ(readFile(dir.file()), "SOUND=0\n");
+}
+
+TEST(SettingsStore, FailedWriteIsReportedAndTheValueKept) {
+  TempDir dir;
+  writeFile(dir.path / "blocker", "a file where the folder should be");
+  SettingsStore s(dir.path / "blocker" / "settings.ini");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.setInt("SOUND", 0));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+  EXPECT_EQ(s.getInt("SOUND", 1), 0);
+}
+
+TEST(SettingsStore, StaleTemporaryFileIsIgnoredAndReplaced) {
+  TempDir dir;
+  writeFile(dir.file(), "SOUND=0\n");
+  writeFile(dir.path / "settings.ini.tmp", "SOUND=1\nHALF");  // left by a killed writer
+  SettingsStore s(dir.file());
+  EXPECT_EQ(s.getInt("SOUND", 1), 0);
+  EXPECT_TRUE(s.setInt("VIBRATE", 0));
+  EXPECT_EQ(readFile(dir.file()), "SOUND=0\nVIBRATE=0\n");
+  EXPECT_FALSE(fs::exists(dir.path / "settings.ini.tmp"));
+}
+
+// A child process rewrites a large store as fast as it can and is killed at some moment;
+// whatever moment that is, the file on disk is one whole state.
+TEST(SettingsStore, WriterKilledMidWriteLeavesAWholeFile) {
+  constexpr int kKeys = 2000;
+  Entries initial;
+  for (int k = 0; k < kKeys; ++k) initial.emplace_back("K" + std::to_string(k), 0);
+  for (int delayMs : {5, 20, 60}) {
+    TempDir dir;
+    writeFile(dir.file(), SettingsStore::serialize(initial));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SettingsStore s(dir.file());
+      for (int round = 1;; ++round)
+        for (int k = 0; k < kKeys; ++k) s.setInt("K" + std::to_string(k), round);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::string text = readFile(dir.file());
+    ASSERT_FALSE(text.empty()) << delayMs;
+    EXPECT_EQ(text.back(), '\n') << delayMs;
+    Entries got;
+    EXPECT_EQ(SettingsStore::parse(text, got), 0) << delayMs;
+    // One whole state: every key, in order, a prefix at round r and the rest at r - 1.
+    ASSERT_EQ(static_cast<int>(got.size()), kKeys) << delayMs;
+    const int top = got.front().second;
+    bool lower = false;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].first, "K" + std::to_string(k)) << delayMs;
+      if (got[k].second != top) lower = true;
+      EXPECT_EQ(got[k].second, lower ? top - 1 : top) << delayMs << " key " << k;
+    }
+
+    testing::internal::CaptureStderr();
+    SettingsStore reopened(dir.file());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << delayMs;
+    EXPECT_EQ(reopened.entries(), got);
+  }
+}
+
+}  // namespace
+}  // namespace corral

@@ -1,0 +1,131 @@
+// Presses on the user interface: the topmost shown button under the point takes them, hidden
+// or inactive buttons take none, and taps reach buttons through Input.
+
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+
+namespace corral::test {
+namespace {
+
+class UiTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    e.setScenes({{"Ui", [](Engine& en) {
+                    // Three buttons on one spot; each calls "Ping" on its own target.
+                    const struct {
+                      const char* name;
+                      const char* target;
+                      int order;
+                    } buttons[] = {{"Under", "T1", 0}, {"Over", "T2", 1}, {"Tie", "T3", 1}};
+                    for (const auto& b : buttons) {
+                      Rec& target = addRec(en, b.target);
+                      GameObject& o = en.createObject(b.name);
+                      auto& rt = o.addComponent<RectTransform>();
+                      rt.width = rt.height = 300;
+                      o.addComponent<Image>().order = b.order;
+                      auto& button = o.addComponent<Button>();
+                      button.target = &target;
+                      button.op = "Ping";
+                    }
+                  }}});
+    e.loadSceneNow(0);
+    e.frame(0);
+    rec.take();
+  }
+  GameObject& obj(const char* name) { return *e.find(name); }
+  Log pingsOfPress(Vec2 at) {
+    e.pressAt(at);
+    return rec.take();
+  }
+
+  RecLogScope rec;
+  Engine e;
+  const Vec2 centre{360, 640};
+};
+
+TEST_F(UiTest, TopmostShownButtonTakesThePress) {
+  struct Case {
+    const char* what;
+    std::function<void(UiTest&)> arrange;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"all shown: the highest order, later creation on ties", [](UiTest&) {}, {"T3:Ping"}},
+      {"a hidden button takes no press",
+       [](UiTest& t) { t.obj("Tie").getComponent<Image>()->setShown(false); },
+       {"T2:Ping"}},
+      {"inactive and non-interactable buttons neither",
+       [](UiTest& t) {
+         t.obj("Tie").getComponent<Button>()->interactable = false;
+         t.obj("Over").setActive(false);
+       },
+       {"T1:Ping"}},
+      {"a disabled button component neither",
+       [](UiTest& t) {
+         for (const char* n : {"Tie", "Over"}) t.obj(n).getComponent<Button>()->setEnabled(false);
+       },
+       {"T1:Ping"}},
+      {"all hidden: nothing",
+       [](UiTest& t) {
+         for (const char* n : {"Tie", "Over", "Under"}) t.obj(n).getComponent<Image>()->setShown(false);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.arrange(*this);
+    EXPECT_EQ(pingsOfPress(centre), c.expected) << c.what;
+  }
+}
+
+TEST_F(UiTest, PressesFollowTheScreenScale) {
+  EXPECT_FALSE(e.pressAt({centre.x + 151, centre.y}));  // 300 reference pixels wide
+  e.input().setScreenSize({1440, 2560});                 // twice the reference size
+  EXPECT_TRUE(e.pressAt({720 + 299, 1280}));
+  EXPECT_FALSE(e.pressAt({720 + 301, 1280}));
+  EXPECT_EQ(rec.take(), (Log{"T3:Ping"}));
+}
+
+TEST_F(UiTest, TapsReachButtonsThroughInput) {
+  struct Case {
+    const char* what;
+    Vec2 down, up;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"down and up on the button", centre, centre + Vec2{20, -20}, {"T3:Ping"}},
+      {"dragged off the button", centre, {10, 10}, {}},
+      {"dragged onto the button", {10, 10}, centre, {}},
+  };
+  for (const Case& c : cases) {
+    e.input().touchDown(0, c.down);
+    e.frame(0.02f);
+    e.input().touchUp(0, c.up);
+    e.frame(0.02f);
+    e.frame(0.02f);
+    Log pings;
+    for (const std::string& s : rec.take())
+      if (s.find(":Ping") != std::string::npos) pings.push_back(s);
+    EXPECT_EQ(pings, c.expected) << c.what;
+  }
+}
+
+TEST_F(UiTest, ButtonsOnGoneTargetsOrUnknownOperationsDoNotCrash) {
+  e.destroy(obj("T3"));
+  e.frame(0);
+  rec.take();
+  EXPECT_TRUE(e.pressAt(centre));  // the button is still there; its call is a no-op
+  EXPECT_EQ(rec.take(), Log{});
+
+  obj("Tie").getComponent<Image>()->setShown(false);
+  obj("Over").getComponent<Button>()->op = "Pingg";
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(e.pressAt(centre));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("class Rec has no operation 'Pingg'"), std::string::npos) << err;
+  EXPECT_EQ(rec.take(), Log{});
+}
+
+}  // namespace
+}  // namespace corral::test
