@@ -1,13 +1,103 @@
-// Placeholder until the window backend lands: runs headless with a message.
+// The window loop: an SDL2 window with the GL renderer, real touches and mouse, sound and
+// haptics, the engine's frame on the real clock. With no display it says so in one line and
+// runs headless.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/session.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/touch_router.h"
 
 namespace corral {
+namespace {
+
+// A phone has only OpenGL ES: --platform android (or CORRAL_GLES=1) asks for it here too.
+bool wantGles(const Options& o) {
+  const char* env = std::getenv("CORRAL_GLES");
+  return o.android || (env && env[0] == '1');
+}
+
+}  // namespace
 
 int runWindow(Session& s) {
-  std::fprintf(stderr, "corral: no window backend in this build yet; running headless\n");
-  return runHeadless(s);
+  sdl::WindowConfig config;
+  config.gles = wantGles(s.options);
+  std::string error;
+  auto window = sdl::SdlWindow::open(config, error);
+  if (!window) {
+    std::fprintf(stderr, "corral: no display (%s); running headless\n", error.c_str());
+    return runHeadless(s);
+  }
+  gl::GlRenderer renderer(window->gles() ? gl::GlFlavor::Es30 : gl::GlFlavor::Core33);
+  if (!renderer.ok()) {
+    std::fprintf(stderr, "corral: renderer on %s: %s\n", window->glVersion().c_str(), renderer.error().c_str());
+    return 1;
+  }
+  sdl::SdlAudio audio(s.options.seed);
+  sdl::SdlDevice device;
+  Services services;
+  services.audio = &audio;
+  services.device = &device;
+  services.renderer = &renderer;
+  services.particles = &renderer.particles();
+  if (!s.start(services)) return 1;
+
+  // The advertising SDK the session chose may draw over the game (the simulated network does).
+  auto* overlay = dynamic_cast<AdOverlay*>(&s.engine->ads());
+  renderer.setOverlay(overlay);
+  sdl::TouchRouter router;
+  router.setOverlay(overlay);
+  router.setTouchScreen(sdl::TouchRouter::touchScreenPresent());
+
+  Input& input = s.engine->input();
+  std::vector<std::uint8_t> shot;
+  bool captured = false;
+  auto capture = [&] {
+    if (s.options.screenshot.empty()) return;
+    renderer.readPixels(shot);
+    captured = true;
+  };
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  bool first = true;
+  while (true) {
+    Vec2 drawable = window->drawableSize();
+    renderer.setViewport(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    input.setScreenSize(drawable);
+    router.setSizes(window->windowSize(), drawable);
+    router.beginFrame(input);
+    router.poll(input);
+    if (router.quit()) break;
+
+    auto now = Clock::now();
+    float dt = first ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+    last = now;
+    first = false;
+    s.engine->frame(dt);  // the engine caps a long frame itself
+    ++s.frames;
+    bool done = s.engine->quitRequested() || s.boundReached();
+    if (done) capture();  // before presenting: the back buffer is undefined after a swap
+    window->swap();
+    audio.pump();
+    if (done) break;
+  }
+  if (!s.options.screenshot.empty()) {
+    if (!captured) {
+      renderer.render(*s.engine);  // closed by the window: draw the last state once more
+      capture();
+    }
+    if (!gl::writePng(s.options.screenshot, renderer.width(), renderer.height(), shot)) {
+      std::fprintf(stderr, "corral: cannot write screenshot %s\n", s.options.screenshot.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace corral

@@ -1,0 +1,534 @@
+#include "platform/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/ad_overlay_layout.h"
+#include "platform/audio_source.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/mat4.h"
+#include "platform/gl/meshes.h"
+#include "platform/ui.h"
+
+namespace corral::gl {
+namespace {
+
+constexpr Vec3 kSkyTop{0.42f, 0.68f, 0.97f};
+constexpr Vec3 kSkyHorizon{0.86f, 0.93f, 1.0f};
+constexpr float kFogStart = 32.0f, kFogEnd = 95.0f;
+
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+
+Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+
+Rect inset(Rect r, float d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
+Rect shifted(Rect r, float dx, float dy) { return {r.x + dx, r.y + dy, r.w, r.h}; }
+Rect scaledAbout(Rect r, float k) {
+  Vec2 c = r.center();
+  return {c.x - r.w * k * 0.5f, c.y - r.h * k * 0.5f, r.w * k, r.h * k};
+}
+
+// Perceived brightness: dark plates get light labels.
+float luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+}  // namespace
+
+GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
+  for (auto& b : buckets_) b.reserve(1024);
+  particleData_.reserve(ParticleSystem::kCapacity * 8);
+  ui_.reserve(4096);
+  items_.reserve(256);
+  buildPipeline();
+}
+
+GlRenderer::~GlRenderer() {
+  for (MeshGpu& m : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteBuffers(1, &m.instances);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &particleQuad_);
+  glDeleteBuffers(1, &particleInstances_);
+  unsigned vaos[] = {skyVao_, uiVao_, particleVao_};
+  glDeleteVertexArrays(3, vaos);
+  glDeleteTextures(1, &fontTexture_);
+  for (unsigned p : {meshProgram_, skyProgram_, uiProgram_, particleProgram_}) glDeleteProgram(p);
+}
+
+unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
+  auto compile = [this](GLenum type, ShaderId id) -> GLuint {
+    std::string src = shaderSource(flavor_, id);
+    const char* p = src.c_str();
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      if (error_.empty()) error_ = std::string("shader compile failed: ") + log;
+    }
+    return s;
+  };
+  GLuint vs = compile(GL_VERTEX_SHADER, vsId), fs = compile(GL_FRAGMENT_SHADER, fsId);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok && error_.empty()) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error_ = std::string("shader link failed: ") + log;
+  }
+  return p;
+}
+
+void GlRenderer::buildPipeline() {
+  meshProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshFragment);
+  skyProgram_ = program(ShaderId::SkyVertex, ShaderId::SkyFragment);
+  uiProgram_ = program(ShaderId::UiVertex, ShaderId::UiFragment);
+  particleProgram_ = program(ShaderId::ParticleVertex, ShaderId::ParticleFragment);
+
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    MeshData d = buildMesh(static_cast<MeshKind>(k));
+    MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)), d.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 2), d.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<int>(d.indices.size());
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const GLsizei stride = sizeof(Instance);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, pos)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, rot)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, scale)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+    for (GLuint a = 2; a <= 5; ++a) glVertexAttribDivisor(a, 1);
+  }
+
+  glGenVertexArrays(1, &skyVao_);  // the sky needs no attributes, but core profiles want a VAO
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  for (GLuint a = 0; a < 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(a * 16));
+  }
+
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenBuffers(1, &particleQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glGenBuffers(1, &particleInstances_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+
+  if (!font_.bake() && error_.empty()) error_ = "cannot bake the embedded font";
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               font_.atlas().empty() ? nullptr : font_.atlas().data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (glGetError() != GL_NO_ERROR && error_.empty()) error_ = "GL error while setting up the renderer";
+}
+
+void GlRenderer::setViewport(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+// ---- the frame -------------------------------------------------------------------------
+
+void GlRenderer::render(Engine& engine) {
+  stats_.drawCalls = 0;
+  stats_.bodiesDrawn = 0;
+  stats_.bodiesCulled = 0;
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  collect(engine);
+  drawSky();
+  drawMeshes();
+  drawParticles(engine.time().deltaTime);
+  drawUi(engine);
+  ++stats_.frames;
+}
+
+void GlRenderer::collect(Engine& engine) {
+  for (auto& b : buckets_) b.clear();
+  items_.clear();
+
+  // The camera: the one found last frame while it lives, else the first active one.
+  const GameObject* camObj = nullptr;
+  const Camera* cam = nullptr;
+  if (auto* c = static_cast<Camera*>(engine.resolve(camera_)); c && !c->removed() && c->isActiveAndEnabled()) {
+    cam = c;
+  } else {
+    camera_ = {};
+    for (GameObject* o : engine.objects()) {
+      auto* cc = o->getComponent<Camera>();
+      if (cc && cc->isActiveAndEnabled()) {
+        cam = cc;
+        camera_ = cc->handle();
+        break;
+      }
+    }
+  }
+  Quat rot = Quat::euler(30, 0, 0);
+  eye_ = {0, 8, -12};
+  float fov = 60, nearP = 0.1f, farP = 200;
+  if (cam) {
+    camObj = &cam->gameObject();
+    eye_ = camObj->position();
+    rot = camObj->rotation();
+    fov = cam->fieldOfView;
+    nearP = cam->nearPlane;
+    farP = cam->farPlane;
+  }
+  camRight_ = rot.rotate({1, 0, 0});
+  camUp_ = rot.rotate({0, 1, 0});
+  Mat4 vp = perspective(fov, static_cast<float>(width_) / static_cast<float>(height_), nearP, farP) * cameraView(eye_, rot);
+  viewProj_ = vp.m;
+  Frustum frustum = Frustum::of(vp);
+
+  std::size_t seq = 0;
+  for (GameObject* o : engine.objects()) {
+    ++seq;
+    if (o->removed()) continue;
+    const MeshRenderer* mr = nullptr;
+    const Image* img = nullptr;
+    for (const auto& c : o->components()) {
+      if (&c->classInfo() == &MeshRenderer::staticInfo()) mr = static_cast<const MeshRenderer*>(c.get());
+      else if (&c->classInfo() == &Image::staticInfo()) img = static_cast<const Image*>(c.get());
+    }
+    if (!mr && !img) continue;
+    if (!o->activeInHierarchy()) continue;
+    if (img && img->enabled()) items_.push_back({img->order, seq, o});
+    if (!mr || !mr->visible || !mr->enabled()) continue;
+    Quat q = o->rotation();
+    Vec3 p = o->position() + q.rotate(mr->offset);
+    float radius = 0.5f * length(mr->size);
+    if (!frustum.seesSphere(p, radius)) {
+      ++stats_.bodiesCulled;
+      continue;
+    }
+    bool translucent = mr->color.a < 0.99f;
+    auto& bucket = buckets_[static_cast<std::size_t>(static_cast<int>(mr->mesh) * 2 + (translucent ? 1 : 0))];
+    bucket.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {mr->size.x, mr->size.y, mr->size.z},
+                      {toByte(mr->color.r), toByte(mr->color.g), toByte(mr->color.b), toByte(mr->color.a)}});
+  }
+}
+
+void GlRenderer::drawSky() {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(skyProgram_);
+  glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), kSkyTop.x, kSkyTop.y, kSkyTop.z);
+  glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::drawMeshes() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The world's axes are left-handed on screen (x right, y up, z into it), which mirrors
+  // the meshes' counter-clockwise faces.
+  glFrontFace(GL_CW);
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE, viewProj_.data());
+  Vec3 light{-0.35f, 0.85f, -0.4f};
+  light = light * (1.0f / length(light));
+  glUniform3f(glGetUniformLocation(meshProgram_, "uLightDir"), light.x, light.y, light.z);
+  glUniform3f(glGetUniformLocation(meshProgram_, "uEye"), eye_.x, eye_.y, eye_.z);
+  glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z);
+  glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), kFogStart, kFogEnd);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+      auto& bucket = buckets_[static_cast<std::size_t>(k * 2 + pass)];
+      if (bucket.empty()) continue;
+      MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
+      glBindVertexArray(m.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+      auto bytes = static_cast<GLsizeiptr>(bucket.size() * sizeof(Instance));
+      if (bucket.size() > m.capacity) {
+        m.capacity = std::max<std::size_t>(bucket.size() * 3 / 2, 256);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(bucket.size()));
+      ++stats_.drawCalls;
+      stats_.bodiesDrawn += static_cast<int>(bucket.size());
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawParticles(float dt) {
+  particles_.update(dt);
+  particleData_.clear();
+  for (const Particle& p : particles_.live()) {
+    if (!ParticleSystem::shown(p)) continue;
+    particleData_.insert(particleData_.end(), {p.pos.x, p.pos.y, p.pos.z, p.size * 2.0f, p.r, p.g, p.b, ParticleSystem::alpha(p)});
+  }
+  if (particleData_.empty()) return;
+  std::size_t n = particleData_.size() / 8;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // sparks add light
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE, viewProj_.data());
+  glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), camRight_.x, camRight_.y, camRight_.z);
+  glUniform3f(glGetUniformLocation(particleProgram_, "uUp"), camUp_.x, camUp_.y, camUp_.z);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  if (n > particleCapacity_) {
+    particleCapacity_ = std::max<std::size_t>(n * 3 / 2, 512);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * 32), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * 32), particleData_.data());
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(n));
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+// ---- user interface ----------------------------------------------------------------------
+
+void GlRenderer::rect(Rect r, float radius, Color c, float soft) {
+  if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+  float hx = r.w * 0.5f, hy = r.h * 0.5f;
+  radius = std::min({radius, hx, hy});
+  float pad = soft + 1.0f;
+  Vec2 ctr = r.center();
+  auto v = [&](float sx, float sy) {
+    float lx = sx * (hx + pad), ly = sy * (hy + pad);
+    ui_.push_back({ctr.x + lx, ctr.y + ly, lx, ly, hx, hy, radius, soft, c.r, c.g, c.b, c.a});
+  };
+  v(-1, -1), v(1, -1), v(1, 1), v(-1, -1), v(1, 1), v(-1, 1);
+}
+
+void GlRenderer::shadow(Rect r, float radius, float spread, float alpha) {
+  rect(inset(shifted(r, 0, -spread * 0.5f), -spread * 0.25f), radius + spread * 0.5f, {0.05f, 0.08f, 0.18f, alpha}, spread);
+}
+
+void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth) {
+  if (s.empty() || px <= 0) return;
+  float w = font_.measure(s, px);
+  if (maxWidth > 0 && w > maxWidth) {
+    px *= maxWidth / w;
+    w = maxWidth;
+  }
+  // Centre the capitals: cap height is about 0.63 of the pixel height for this font.
+  float baseline = centre.y - px * 0.315f;
+  font_.layout(s, px, centre.x - w * 0.5f, baseline, [&](const GlyphQuad& q) {
+    auto v = [&](float x, float y, float u, float t) { ui_.push_back({x, y, u, t, -1, 0, 0, 0, c.r, c.g, c.b, c.a}); };
+    v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y0, q.s1, q.t0), v(q.x1, q.y1, q.s1, q.t1);
+    v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y1, q.s1, q.t1), v(q.x0, q.y1, q.s0, q.t1);
+  });
+}
+
+void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
+  const auto* img = o.getComponent<Image>();
+  const auto* rt = o.getComponent<RectTransform>();
+  if (!img || !rt) return;
+  const float s = uiScale(screen);
+  Rect r = rt->screenRect(screen);
+  const Color c = img->color;
+  const bool shown = img->shown();
+  switch (img->style) {
+    case ImageStyle::Panel:
+      if (!shown) return;
+      shadow(r, 40 * s, 36 * s, 0.35f);
+      rect(r, 40 * s, c);
+      rect(inset(r, 10 * s), 32 * s, withAlpha(shade(c, 1.12f), 0.6f));  // a lighter inner plate
+      break;
+    case ImageStyle::Title:
+      if (!shown) return;
+      text(img->text, r.h * 0.85f, r.center() + Vec2{0, -4 * s}, {0.05f, 0.08f, 0.2f, 0.35f * c.a}, r.w);
+      text(img->text, r.h * 0.85f, r.center(), c, r.w);
+      break;
+    case ImageStyle::Button: {
+      if (!shown) return;
+      const auto* button = o.getComponent<Button>();
+      bool held = false;
+      const Input& in = engine.input();
+      for (int i = 0; i < in.touchCount(); ++i) {
+        Touch t = in.getTouch(i);
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && r.contains(t.position)) held = true;
+      }
+      bool recent = button && button->lastPress >= 0 && engine.time().time - button->lastPress < 0.15;
+      bool pressed = (held || recent) && (!button || button->interactable);
+      float radius = std::min(r.h * 0.5f, 34 * s);
+      float lip = 10 * s;
+      shadow(r, radius, 18 * s, 0.3f);
+      rect(shifted(r, 0, -lip * 0.6f), radius, shade(c, 0.7f));  // the plate's edge
+      Rect top = pressed ? shifted(scaledAbout(r, 0.97f), 0, -lip * 0.45f) : r;
+      Color face = pressed ? shade(c, 0.88f) : c;
+      if (button && !button->interactable) face = {c.r * 0.6f + 0.25f, c.g * 0.6f + 0.25f, c.b * 0.6f + 0.25f, c.a};
+      rect(top, radius, face);
+      rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f}, top.h * 0.15f,
+           {1, 1, 1, 0.16f});  // gloss
+      Color label = luma(face) > 0.78f ? Color{0.12f, 0.14f, 0.25f, 1} : Color{1, 1, 1, 1};
+      text(img->text, top.h * 0.46f, top.center(), label, top.w - 2 * radius * 0.6f);
+      break;
+    }
+    case ImageStyle::Icon:
+      if (!shown) return;
+      text(img->text, r.h * (img->text.size() > 4 ? 0.42f : 0.8f), r.center(), c, r.w);
+      break;
+    case ImageStyle::Track:
+      if (!shown) return;
+      rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s);
+      rect(r, r.h * 0.5f, c);
+      break;
+    case ImageStyle::Handle:
+      if (!shown) return;
+      shadow(r, r.h * 0.5f, 10 * s, 0.35f);
+      rect(r, r.h * 0.5f, c);
+      break;
+    case ImageStyle::Segment:
+      // An unfilled segment still shows its slot, so the bar reads as a bar from the start.
+      rect(r, r.h * 0.5f, {0.1f, 0.14f, 0.3f, 0.35f});
+      if (shown) {
+        rect(inset(r, 4 * s), r.h * 0.5f, c);
+        rect({r.x + r.h * 0.4f, r.y + r.h * 0.55f, r.w - r.h * 0.8f, r.h * 0.2f}, r.h * 0.1f, {1, 1, 1, 0.3f});
+      }
+      break;
+    case ImageStyle::Banner:
+      if (!shown) return;
+      rect(r, 12 * s, c);
+      text(img->text.empty() ? std::string_view("Ad") : std::string_view(img->text), r.h * 0.5f, r.center(),
+           {0.2f, 0.2f, 0.25f, 1}, r.w);
+      break;
+  }
+}
+
+void GlRenderer::buildOverlay(Vec2 screen) {
+  if (!overlay_) return;
+  const float s = uiScale(screen);
+  if (overlay_->bannerVisible() && !overlay_->fullScreenVisible()) {
+    Rect b = adBannerRect(screen);
+    shadow(b, 12 * s, 14 * s, 0.3f);
+    rect(b, 12 * s, {0.98f, 0.98f, 0.97f, 1});
+    Rect badge{b.x + 16 * s, b.y + b.h * 0.5f - 22 * s, 64 * s, 44 * s};
+    rect(badge, 8 * s, {1.0f, 0.78f, 0.1f, 1});
+    text("Ad", 30 * s, badge.center(), {0.15f, 0.12f, 0.05f, 1});
+    text("Simulated banner", 34 * s, {b.x + b.w * 0.5f + 40 * s, b.center().y}, {0.3f, 0.32f, 0.4f, 1},
+         b.w - 140 * s);
+  }
+  if (overlay_->fullScreenVisible()) {
+    rect({0, 0, screen.x, screen.y}, 0, {0.08f, 0.1f, 0.2f, 0.96f});
+    Rect card{screen.x * 0.5f - 300 * s, screen.y * 0.5f - 380 * s, 600 * s, 760 * s};
+    shadow(card, 36 * s, 40 * s, 0.5f);
+    rect(card, 36 * s, {0.97f, 0.97f, 1.0f, 1});
+    Rect badge{card.x + 30 * s, card.y + card.h - 90 * s, 84 * s, 56 * s};
+    rect(badge, 10 * s, {1.0f, 0.78f, 0.1f, 1});
+    text("Ad", 38 * s, badge.center(), {0.15f, 0.12f, 0.05f, 1});
+    bool video = overlay_->fullScreenKind() == "video";
+    text(video ? "Rewarded video" : "Advertisement", 60 * s, {card.center().x, card.center().y + 150 * s},
+         {0.15f, 0.18f, 0.35f, 1}, card.w - 60 * s);
+    Rect art{card.center().x - 150 * s, card.center().y - 170 * s, 300 * s, 240 * s};
+    rect(art, 24 * s, video ? Color{0.3f, 0.55f, 0.95f, 1} : Color{0.95f, 0.45f, 0.5f, 1});
+    text(video ? "\u25B6" : "\u2605", 150 * s, art.center(), {1, 1, 1, 0.95f});
+    text("Simulated ad network", 30 * s, {card.center().x, card.y + 70 * s}, {0.4f, 0.42f, 0.5f, 1});
+    Rect close = adCloseRect(screen);
+    shadow(close, close.h * 0.5f, 12 * s, 0.4f);
+    rect(close, close.h * 0.5f, {1, 1, 1, 1});
+    text("\u00D7", close.h * 0.9f, close.center() + Vec2{0, -2 * s}, {0.15f, 0.15f, 0.2f, 1});
+  }
+}
+
+void GlRenderer::drawUi(Engine& engine) {
+  ui_.clear();
+  const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+  std::sort(items_.begin(), items_.end(), [](const UiItem& a, const UiItem& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
+  for (const UiItem& it : items_) buildImage(engine, *it.object, screen);
+  buildOverlay(screen);
+  if (ui_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), screen.x, screen.y);
+  glUniform1i(glGetUniformLocation(uiProgram_, "uFont"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  if (ui_.size() > uiCapacity_) {
+    uiCapacity_ = ui_.size() * 3 / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui_.size() * sizeof(UiVertex)), ui_.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_.size()));
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::readPixels(std::vector<std::uint8_t>& rgba) const {
+  rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's rows run bottom to top; images run top to bottom.
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_ / 2; ++y)
+    std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                     rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                     rgba.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * row));
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the frame is opaque
+}
+
+}  // namespace corral::gl

@@ -1,0 +1,124 @@
+#pragma once
+// The renderer on OpenGL 3.3 core / OpenGL ES 3.0 / WebGL2 (one code path). Its host (the
+// SDL window, a browser page) makes a GL context current, builds it, tells it the drawable
+// size and presents each frame after Engine::frame has called render().
+//
+// What it draws, in order: a gradient sky; every active object with a visible MeshRenderer
+// the camera can see, one instanced draw call per mesh kind (translucent ones in a second
+// call per kind); particles in one call; the user interface (Image on RectTransform, by
+// order) and the advertising overlay in one call.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/gl/font.h"
+#include "platform/gl/particles.h"
+#include "platform/gl/shaders.h"
+#include "platform/mesh_renderer.h"
+
+namespace corral::gl {
+
+struct RenderStats {
+  int drawCalls = 0;    // last frame
+  int bodiesDrawn = 0;  // mesh instances sent to the GPU, last frame
+  int bodiesCulled = 0;  // outside the camera's view, last frame
+  long long frames = 0;
+};
+
+class GlRenderer final : public Renderer {
+ public:
+  /// Needs a current context of that flavor. Check ok() afterwards.
+  explicit GlRenderer(GlFlavor flavor);
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  /// The drawable's size in physical pixels (the UI and the touches use the same).
+  void setViewport(int width, int height);
+  /// The advertising SDK's overlay to draw on top, or null.
+  void setOverlay(const AdOverlay* overlay) { overlay_ = overlay; }
+  /// The particle output to give the engine (Services::particles).
+  ParticleSystem& particles() { return particles_; }
+
+  void render(Engine& engine) override;
+  const RenderStats& stats() const { return stats_; }
+
+  /// The frame just drawn, RGBA, rows from top to bottom (call before presenting it).
+  void readPixels(std::vector<std::uint8_t>& rgba) const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  struct Instance {
+    float pos[3], rot[4], scale[3];
+    std::uint8_t color[4];
+  };
+  struct MeshGpu {
+    unsigned vao = 0, vbo = 0, ibo = 0, instances = 0;
+    int indexCount = 0;
+    std::size_t capacity = 0;  // instances the instance buffer holds
+  };
+  struct UiVertex {
+    float x, y, lx, ly;
+    float hx, hy, radius, soft;
+    float r, g, b, a;
+  };
+  struct UiItem {
+    int order;
+    std::size_t seq;
+    const GameObject* object;
+  };
+  static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
+
+  void buildPipeline();
+  unsigned program(ShaderId vs, ShaderId fs);
+  void collect(Engine& engine);
+  void drawSky();
+  void drawMeshes();
+  void drawParticles(float dt);
+  void drawUi(Engine& engine);
+  void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
+  void buildOverlay(Vec2 screen);
+
+  // UI primitives, screen pixels with y up.
+  void rect(Rect r, float radius, Color c, float soft = 1.0f);
+  void shadow(Rect r, float radius, float spread, float alpha);
+  void text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth = 0);
+
+  GlFlavor flavor_;
+  std::string error_;
+  int width_ = 720, height_ = 1280;
+  const AdOverlay* overlay_ = nullptr;
+
+  unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, particleProgram_ = 0;
+  unsigned skyVao_ = 0;
+  unsigned uiVao_ = 0, uiVbo_ = 0;
+  std::size_t uiCapacity_ = 0;
+  unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
+  std::size_t particleCapacity_ = 0;
+  unsigned fontTexture_ = 0;
+  std::array<MeshGpu, static_cast<std::size_t>(MeshKind::Count)> meshes_{};
+
+  Font font_;
+  ParticleSystem particles_;
+  std::array<std::vector<Instance>, kBuckets> buckets_;
+  std::vector<float> particleData_;
+  std::vector<UiVertex> ui_;
+  std::vector<UiItem> items_;
+  Handle camera_{};
+  std::array<float, 16> viewProj_{};
+  Vec3 eye_{}, camRight_{1, 0, 0}, camUp_{0, 1, 0};
+  RenderStats stats_;
+};
+
+/// Writes RGBA pixels (rows top to bottom) as a PNG file. False if it cannot be written.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace corral::gl

@@ -1,0 +1,209 @@
+#include "platform/gl/meshes.h"
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace corral::gl {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Builder {
+  MeshData d;
+  std::uint16_t vertex(Vec3 p, Vec3 n) {
+    d.vertices.insert(d.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    return static_cast<std::uint16_t>(d.vertices.size() / 6 - 1);
+  }
+  void tri(std::uint16_t a, std::uint16_t b, std::uint16_t c) { d.indices.insert(d.indices.end(), {a, b, c}); }
+  void quad(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t e) {
+    tri(a, b, c);
+    tri(a, c, e);
+  }
+};
+
+Vec3 normalized(Vec3 v) {
+  float n = length(v);
+  return n > 0 ? v * (1.0f / n) : v;
+}
+
+void cube(Builder& b) {
+  const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (Vec3 n : normals) {
+    // Two axes spanning the face, chosen so (u x v) = n: counter-clockwise from outside.
+    Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    Vec3 v = cross(n, u);
+    u = cross(v, n);
+    Vec3 c = n * 0.5f;
+    auto a = b.vertex(c - u * 0.5f - v * 0.5f, n);
+    auto bb = b.vertex(c + u * 0.5f - v * 0.5f, n);
+    auto cc = b.vertex(c + u * 0.5f + v * 0.5f, n);
+    auto e = b.vertex(c - u * 0.5f + v * 0.5f, n);
+    b.quad(a, bb, cc, e);
+  }
+}
+
+void icosphere(Builder& b) {
+  const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+  std::vector<Vec3> pts = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  for (Vec3& p : pts) p = normalized(p);
+  std::vector<std::array<int, 3>> faces = {
+      {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+      {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+      {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  // One subdivision: 42 vertices, smooth enough under per-pixel light at body sizes.
+  std::map<std::pair<int, int>, int> mid;
+  auto midpoint = [&](int i, int j) {
+    auto key = std::minmax(i, j);
+    auto it = mid.find(key);
+    if (it != mid.end()) return it->second;
+    pts.push_back(normalized(pts[static_cast<std::size_t>(i)] + pts[static_cast<std::size_t>(j)]));
+    return mid[key] = static_cast<int>(pts.size() - 1);
+  };
+  std::vector<std::array<int, 3>> finer;
+  for (auto f : faces) {
+    int a = midpoint(f[0], f[1]), c = midpoint(f[1], f[2]), e = midpoint(f[2], f[0]);
+    finer.push_back({f[0], a, e});
+    finer.push_back({f[1], c, a});
+    finer.push_back({f[2], e, c});
+    finer.push_back({a, c, e});
+  }
+  for (Vec3 p : pts) b.vertex(p * 0.5f, p);
+  // The table's faces wind clockwise from outside in right-handed terms: flip them.
+  for (auto f : finer)
+    b.tri(static_cast<std::uint16_t>(f[0]), static_cast<std::uint16_t>(f[2]), static_cast<std::uint16_t>(f[1]));
+}
+
+constexpr int kSegments = 16;
+
+Vec3 around(int i, float r, float y) {
+  float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+  return {r * std::cos(a), y, r * std::sin(a)};
+}
+
+void disc(Builder& b, float y, float r, bool up) {
+  Vec3 n{0, up ? 1.0f : -1.0f, 0};
+  auto c = b.vertex({0, y, 0}, n);
+  std::uint16_t first = 0;
+  for (int i = 0; i <= kSegments; ++i) {
+    auto v = b.vertex(around(i, r, y), n);
+    if (i == 0) first = v;
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    auto a = static_cast<std::uint16_t>(first + i), e = static_cast<std::uint16_t>(first + i + 1);
+    // around() turns from +x towards +z, which is clockwise seen from above (+y).
+    if (up) b.tri(c, e, a); else b.tri(c, a, e);
+  }
+}
+
+void cylinder(Builder& b) {
+  std::uint16_t first = 0;
+  for (int i = 0; i <= kSegments; ++i) {
+    Vec3 n = around(i, 1, 0);
+    auto lo = b.vertex(around(i, 0.5f, -0.5f), n);
+    b.vertex(around(i, 0.5f, 0.5f), n);
+    if (i == 0) first = lo;
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    auto lo0 = static_cast<std::uint16_t>(first + 2 * i), hi0 = static_cast<std::uint16_t>(lo0 + 1);
+    auto lo1 = static_cast<std::uint16_t>(lo0 + 2), hi1 = static_cast<std::uint16_t>(lo0 + 3);
+    b.quad(lo0, hi0, hi1, lo1);
+  }
+  disc(b, 0.5f, 0.5f, true);
+  disc(b, -0.5f, 0.5f, false);
+}
+
+void cone(Builder& b) {
+  std::uint16_t first = 0;
+  const float slope = 0.5f;  // radius 0.5 over height 1
+  for (int i = 0; i <= kSegments; ++i) {
+    Vec3 n = normalized(around(i, 1, slope));
+    auto base = b.vertex(around(i, 0.5f, -0.5f), n);
+    b.vertex({0, 0.5f, 0}, n);
+    if (i == 0) first = base;
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    auto base0 = static_cast<std::uint16_t>(first + 2 * i), tip = static_cast<std::uint16_t>(base0 + 1);
+    auto base1 = static_cast<std::uint16_t>(base0 + 2);
+    b.tri(base0, tip, base1);
+  }
+  disc(b, -0.5f, 0.5f, false);
+}
+
+void capsule(Builder& b) {
+  // Radius 0.25 and height 1: round at sizes of aspect 1:2 (width d, height 2d).
+  const int rings = 4;  // per hemisphere
+  const float r = 0.25f;
+  std::vector<std::pair<float, float>> profile;  // (radius, y) from bottom to top, with normal's y
+  std::vector<float> ny;
+  for (int i = 0; i <= rings; ++i) {
+    float a = -kPi / 2 + (kPi / 2) * static_cast<float>(i) / rings;
+    profile.push_back({r * std::cos(a), -0.25f + r * std::sin(a)});
+    ny.push_back(std::sin(a));
+  }
+  for (int i = 0; i <= rings; ++i) {
+    float a = (kPi / 2) * static_cast<float>(i) / rings;
+    profile.push_back({r * std::cos(a), 0.25f + r * std::sin(a)});
+    ny.push_back(std::sin(a));
+  }
+  const auto rowLen = static_cast<std::uint16_t>(kSegments + 1);
+  std::uint16_t first = 0;
+  for (std::size_t k = 0; k < profile.size(); ++k) {
+    float cosA = std::sqrt(std::max(0.0f, 1.0f - ny[k] * ny[k]));
+    for (int i = 0; i <= kSegments; ++i) {
+      Vec3 side = around(i, cosA, ny[k]);
+      auto v = b.vertex(around(i, profile[k].first, profile[k].second), side);
+      if (k == 0 && i == 0) first = v;
+    }
+  }
+  for (std::size_t k = 0; k + 1 < profile.size(); ++k)
+    for (int i = 0; i < kSegments; ++i) {
+      auto lo0 = static_cast<std::uint16_t>(first + k * rowLen + i);
+      auto lo1 = static_cast<std::uint16_t>(lo0 + 1);
+      auto hi0 = static_cast<std::uint16_t>(lo0 + rowLen), hi1 = static_cast<std::uint16_t>(hi0 + 1);
+      b.quad(lo0, hi0, hi1, lo1);
+    }
+}
+
+void plane(Builder& b) {
+  Vec3 n{0, 1, 0};
+  auto a = b.vertex({-0.5f, 0, -0.5f}, n), c = b.vertex({0.5f, 0, -0.5f}, n);
+  auto e = b.vertex({0.5f, 0, 0.5f}, n), f = b.vertex({-0.5f, 0, 0.5f}, n);
+  b.quad(a, f, e, c);
+}
+
+void ring(Builder& b) {
+  Vec3 n{0, 1, 0};
+  std::uint16_t first = 0;
+  for (int i = 0; i <= kSegments * 2; ++i) {
+    float a = kPi * static_cast<float>(i) / kSegments;
+    auto o = b.vertex({0.5f * std::cos(a), 0, 0.5f * std::sin(a)}, n);
+    b.vertex({0.3f * std::cos(a), 0, 0.3f * std::sin(a)}, n);
+    if (i == 0) first = o;
+  }
+  for (int i = 0; i < kSegments * 2; ++i) {
+    auto o0 = static_cast<std::uint16_t>(first + 2 * i), i0 = static_cast<std::uint16_t>(o0 + 1);
+    auto o1 = static_cast<std::uint16_t>(o0 + 2), i1 = static_cast<std::uint16_t>(o0 + 3);
+    b.quad(o0, i0, i1, o1);
+  }
+}
+
+}  // namespace
+
+MeshData buildMesh(MeshKind kind) {
+  Builder b;
+  switch (kind) {
+    case MeshKind::Cube: cube(b); break;
+    case MeshKind::Sphere: icosphere(b); break;
+    case MeshKind::Capsule: capsule(b); break;
+    case MeshKind::Cylinder: cylinder(b); break;
+    case MeshKind::Cone: cone(b); break;
+    case MeshKind::Plane: plane(b); break;
+    case MeshKind::Ring: ring(b); break;
+    case MeshKind::Count: break;
+  }
+  return std::move(b.d);
+}
+
+}  // namespace corral::gl

@@ -1,0 +1,19 @@
+#pragma once
+// Unit meshes of each MeshKind, fitting the box [-0.5, 0.5]^3: instances scale them by their
+// size. Few vertices each: software renderers pay for vertex work on one thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/mesh_renderer.h"
+
+namespace corral::gl {
+
+struct MeshData {
+  std::vector<float> vertices;        // position xyz, normal xyz
+  std::vector<std::uint16_t> indices;  // triangles, counter-clockwise seen from outside
+};
+
+MeshData buildMesh(MeshKind kind);
+
+}  // namespace corral::gl

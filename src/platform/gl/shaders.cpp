@@ -1,0 +1,160 @@
+#include "platform/gl/shaders.h"
+
+namespace corral::gl {
+namespace {
+
+// Bodies are written once in the common subset of GLSL 3.30 and GLSL ES 3.00.
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 iPos;
+layout(location = 3) in vec4 iRot;
+layout(location = 4) in vec3 iScale;
+layout(location = 5) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out float vHeight;
+vec3 qrot(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
+void main() {
+  vec3 world = iPos + qrot(iRot, aPos * iScale);
+  vNormal = qrot(iRot, aNormal / iScale);
+  vWorld = world;
+  vColor = iColor;
+  vHeight = aPos.y + 0.5;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in float vHeight;
+uniform vec3 uLightDir;   // towards the light
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;        // start, end distance
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, uLightDir), 0.0);
+  // Sky above, warm bounce below: soft and bright, no black sides.
+  vec3 ambient = mix(vec3(0.42, 0.40, 0.40), vec3(0.58, 0.62, 0.70), n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uEye - vWorld);
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+  float spec = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
+  vec3 c = vColor.rgb * (ambient + diffuse * vec3(0.50, 0.48, 0.44)) + vec3(rim + spec);
+  float dist = length(uEye - vWorld);
+  float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
+}
+)";
+
+const char* kSkyVertex = R"(
+out float vY;
+void main() {
+  // One triangle covering the screen, from the vertex index alone.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vY = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in float vY;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.35, 1.0, vY)), 1.0); }
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec4 aPosLocal;   // screen position (px, y up), local position or uv
+layout(location = 1) in vec4 aShape;      // half size, corner radius, edge softness; x < 0: text
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vColor;
+void main() {
+  vLocal = aPosLocal.zw;
+  vShape = aShape;
+  vColor = aColor;
+  gl_Position = vec4(aPosLocal.xy / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vColor;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+  float a;
+  if (vShape.x < 0.0) {
+    a = texture(uFont, vLocal).r;
+  } else {
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    a = 1.0 - smoothstep(-vShape.w, vShape.w, d);
+  }
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 p = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPosSize.w;
+  vCorner = aCorner;
+  vColor = iColor;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner) * 2.0;
+  float a = clamp(1.0 - r, 0.0, 1.0);
+  fragColor = vec4(vColor.rgb * (0.6 + a), vColor.a * a * a);
+}
+)";
+
+const char* body(ShaderId id) {
+  switch (id) {
+    case ShaderId::MeshVertex: return kMeshVertex;
+    case ShaderId::MeshFragment: return kMeshFragment;
+    case ShaderId::SkyVertex: return kSkyVertex;
+    case ShaderId::SkyFragment: return kSkyFragment;
+    case ShaderId::UiVertex: return kUiVertex;
+    case ShaderId::UiFragment: return kUiFragment;
+    case ShaderId::ParticleVertex: return kParticleVertex;
+    case ShaderId::ParticleFragment: return kParticleFragment;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string shaderSource(GlFlavor flavor, ShaderId id) {
+  std::string s = flavor == GlFlavor::Es30 ? "#version 300 es\n" : "#version 330 core\n";
+  s += "precision highp float;\nprecision highp int;\n";
+  s += body(id);
+  return s;
+}
+
+}  // namespace corral::gl

@@ -1,0 +1,17 @@
+#pragma once
+// The renderer's shaders: one body each, shared by OpenGL 3.3 core and OpenGL ES 3.0 (and
+// WebGL2); only the version line differs.
+
+#include <string>
+
+namespace corral::gl {
+
+enum class GlFlavor { Core33, Es30 };
+
+enum class ShaderId { MeshVertex, MeshFragment, SkyVertex, SkyFragment, UiVertex, UiFragment,
+                      ParticleVertex, ParticleFragment };
+
+/// The complete source: the flavor's version line, then the shared body.
+std::string shaderSource(GlFlavor flavor, ShaderId id);
+
+}  // namespace corral::gl

@@ -1,0 +1,64 @@
+#include "platform/sdl/synth.h"
+
+#include <cmath>
+
+namespace corral::sdl {
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+// A tiny deterministic noise source (xorshift), uniform in [-1, 1].
+struct Noise {
+  std::uint32_t s;
+  float next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s) / 2147483648.0f - 1.0f;
+  }
+};
+
+}  // namespace
+
+std::vector<float> synthPop() {
+  const int n = kSampleRate * 9 / 100;
+  std::vector<float> out(static_cast<std::size_t>(n));
+  float phase = 0;
+  for (int i = 0; i < n; ++i) {
+    float t = static_cast<float>(i) / kSampleRate;
+    float freq = 520.0f + 900.0f * std::exp(-t * 45.0f);
+    phase += kTwoPi * freq / kSampleRate;
+    float attack = std::min(1.0f, t * 1500.0f);  // no click at the start
+    float env = attack * std::exp(-t * 38.0f);
+    out[static_cast<std::size_t>(i)] = 0.8f * env * (std::sin(phase) + 0.25f * std::sin(2.0f * phase));
+  }
+  return out;
+}
+
+std::vector<float> synthFireworks(std::uint32_t seed) {
+  const int n = kSampleRate * 18 / 10;
+  std::vector<float> out(static_cast<std::size_t>(n), 0.0f);
+  Noise noise{seed ? seed : 1u};
+  // The thump: low-passed noise with a sine under it.
+  float lp = 0;
+  for (int i = 0; i < kSampleRate / 3; ++i) {
+    float t = static_cast<float>(i) / kSampleRate;
+    lp += 0.08f * (noise.next() - lp);
+    float env = std::min(1.0f, t * 400.0f) * std::exp(-t * 9.0f);
+    out[static_cast<std::size_t>(i)] += env * (1.6f * lp + 0.5f * std::sin(kTwoPi * 70.0f * t));
+  }
+  // The crackle: short bursts of bright noise, thinning out.
+  for (int k = 0; k < 140; ++k) {
+    float at = 0.12f + 1.5f * std::pow((noise.next() + 1.0f) * 0.5f, 1.6f);
+    int start = static_cast<int>(at * kSampleRate);
+    int len = kSampleRate / 250 + static_cast<int>((noise.next() + 1.0f) * 60.0f);
+    float gain = 0.5f * std::exp(-at * 1.4f);
+    for (int j = 0; j < len && start + j < n; ++j) {
+      float env = std::exp(-static_cast<float>(j) / static_cast<float>(len) * 5.0f);
+      out[static_cast<std::size_t>(start + j)] += gain * env * noise.next();
+    }
+  }
+  return out;
+}
+
+}  // namespace corral::sdl
