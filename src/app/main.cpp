@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/alloc_count.h"
 #include "app/options.h"
 #include "app/runner.h"
 
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
   }
-  return corral::run(parsed.options);
+  return corral::run(parsed.options, &corral::allocationCount);
 }

@@ -1,19 +1,17 @@
 #include "app/runner.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "app/session.h"
+#include "content/game_scenes.h"
+#ifdef CORRAL_HAVE_BULLET
+#include "platform/bullet/bullet_physics.h"
+#endif
 
 namespace corral {
-namespace {
-
-std::vector<SceneDef> placeholderScenes() {
-  // The start menu until the game's content lands.
-  return {{"StartMenu", [](Engine& e) { e.createObject("Camera"); }}};
-}
-
-}  // namespace
 
 std::filesystem::path dataFolder(const Options& o) {
   if (!o.dataDir.empty()) return o.dataDir;
@@ -35,16 +33,56 @@ bool Session::start(Services extra) {
       std::fprintf(stderr, "corral: cannot write trace file %s\n", options.trace.c_str());
       return false;
     }
+    events.add(trace.get());
+  }
+  events.add(this);
+  if (!physics) {
+#ifdef CORRAL_HAVE_BULLET
+    physics = std::make_unique<BulletPhysics>();
+#else
+    physics = std::make_unique<NullPhysics>();
+#endif
+  }
+  auto timed = std::make_unique<TimedPhysics>(std::move(physics));
+  timed_ = timed.get();
+  physics = std::move(timed);
+  ads = std::make_unique<SimAdNetwork>(parseAdMode(options.ads).value_or(AdMode::Offline),
+                                       options.seed, options.headless);
+  if (options.autoplay) {
+    autoplay = std::make_unique<AutoPlayer>(options.seed, ads.get());
+    events.add(autoplay.get());
   }
   Services s = extra;
   s.log = &log;
   s.settings = settings.get();
-  s.events = trace.get();
-  if (!s.physics && physics) s.physics = physics.get();
+  s.events = &events;
+  s.physics = physics.get();
+  if (!s.ads) s.ads = ads.get();
   engine = std::make_unique<Engine>(s, options.seed);
+  engine->addFrameHook(ads.get());
   engine->input().setAndroid(options.android);
-  engine->setScenes(placeholderScenes());
+  engine->setScenes(content::gameScenes());
   return engine->loadSceneNow(engine->hasScene(options.level) ? options.level : 0);
+}
+
+void Session::onEvent(double, std::uint64_t, const Event& e) {
+  if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") ++levelsCompleted;
+}
+
+void Session::frame(float dt) {
+  if (autoplay) autoplay->beforeFrame(*engine);
+  auto t0 = std::chrono::steady_clock::now();
+  engine->frame(dt);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  wallSeconds_ += wall;
+  RunStats::Frame f{wall, timed_ ? timed_->takeStepSeconds() : 0.0,
+                    engine->physics().backend().simulatedBodies(), 0, 0};
+  if (renderStats) renderStats(f.bodiesDrawn, f.drawCalls);
+  stats.add(f);
+  if (frames == 0) stats.markAllocations();
+  ++frames;
+  // The completion is counted when the window's call has run, so the resume level is stored.
+  if (options.levels > 0 && levelsCompleted >= options.levels) engine->requestQuit();
 }
 
 bool Session::boundReached() const {
@@ -53,19 +91,35 @@ bool Session::boundReached() const {
   return false;
 }
 
-int runHeadless(Session& s) {
-  if (!s.start()) return 1;
-  const auto dt = static_cast<float>(s.options.frameTime);
-  while (!s.engine->quitRequested() && !s.boundReached()) {
-    if (!s.options.frames && !s.options.seconds && !s.options.autoplay) break;
-    s.engine->frame(dt);
-    ++s.frames;
+bool Session::done() const { return engine->quitRequested() || boundReached(); }
+
+int Session::finish() {
+  if (!options.stats.empty()) {
+    std::ofstream out(options.stats);
+    out << stats.json(engine->time().time, wallSeconds_) << '\n';
+    if (!out) {
+      std::fprintf(stderr, "corral: cannot write stats file %s\n", options.stats.c_str());
+      return 1;
+    }
   }
+  if (options.levels > 0 && levelsCompleted < options.levels) return 1;
   return 0;
 }
 
-int run(const Options& o) {
+int runHeadless(Session& s) {
+  if (!s.start()) return 1;
+  const auto dt = static_cast<float>(s.options.frameTime);
+  // Without a bound or the built-in player nothing would ever happen: one frame, then stop.
+  const bool open = s.options.frames || s.options.seconds || s.options.autoplay;
+  do {
+    s.frame(dt);
+  } while (open && !s.done());
+  return s.finish();
+}
+
+int run(const Options& o, std::uint64_t (*allocations)()) {
   Session session(o);
+  session.stats.allocations = allocations;
   if (o.headless) return runHeadless(session);
   return runWindow(session);
 }

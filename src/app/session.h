@@ -1,36 +1,79 @@
 #pragma once
 // Everything one run of the game holds: options, services, the engine. The headless loop
-// (runner.cpp) and the window loop (window_runner.cpp) both run a Session.
+// (runner.cpp) and the window loop (window_runner.cpp) both run a Session:
+//
+//   if (!s.start(extra)) return 1;
+//   while (!s.done()) { /* push window input */ s.frame(dt); }
+//   return s.finish();
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
+#include "app/run_stats.h"
+#include "app/timed_physics.h"
 #include "app/trace_writer.h"
 #include "platform/engine.h"
 #include "platform/headless/recording.h"
+#include "platform/simads/sim_ad_network.h"
 
 namespace corral {
 
-struct Session {
+/// Hands every engine event to several sinks (the trace, the built-in player, the run).
+class EventHub final : public EventSink {
+ public:
+  void add(EventSink* s) { sinks_.push_back(s); }
+  void onEvent(double time, std::uint64_t frame, const Event& e) override {
+    for (EventSink* s : sinks_) s->onEvent(time, frame, e);
+  }
+
+ private:
+  std::vector<EventSink*> sinks_;
+};
+
+struct Session final : EventSink {
   explicit Session(const Options& o);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  /// Builds the engine on the services chosen so far and loads the first scene.
-  /// Returns false (with a diagnostic) if that cannot be done.
+  /// Builds the engine on the services chosen so far (the game's scenes, Bullet physics, the
+  /// simulated ad network) and loads the first scene. Returns false (with a diagnostic) if
+  /// that cannot be done.
   bool start(Services extra = {});
+
+  /// One frame: the built-in player's touches, the engine's frame, the run's bookkeeping.
+  void frame(float dt);
+  /// Quit requested, a frame or time bound reached, or --levels completions made.
+  bool done() const;
+  /// Writes --stats and returns the exit code of the run.
+  int finish();
 
   Options options;
   std::unique_ptr<SettingsStore> settings;
   StdoutLog log;
   std::unique_ptr<TraceWriter> trace;
-  std::unique_ptr<PhysicsBackend> physics;
+  std::unique_ptr<PhysicsBackend> physics;  // set before start() to replace the default
+  std::unique_ptr<SimAdNetwork> ads;
+  EventHub events;
+  std::unique_ptr<AutoPlayer> autoplay;
   std::unique_ptr<Engine> engine;
+  RunStats stats;
   long long frames = 0;
+  int levelsCompleted = 0;
+  /// The renderer's figures of its last frame (bodies drawn, draw calls); the window sets it.
+  std::function<void(long long& bodiesDrawn, long long& drawCalls)> renderStats;
 
   /// Whether a frame or time bound of the options has been reached.
   bool boundReached() const;
+
+  void onEvent(double time, std::uint64_t frame, const Event& e) override;
+
+ private:
+  TimedPhysics* timed_ = nullptr;
+  double wallSeconds_ = 0;
 };
 
 /// The user's data folder (or --data-dir).

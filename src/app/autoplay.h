@@ -1,0 +1,82 @@
+#pragma once
+// The built-in player (--autoplay). It plays as a person does: it only produces touches
+// through the engine's input layer (touch 0 down, moving, up; at most a quick finger's pace)
+// and presses buttons by tapping where they are on screen. It reads the scene to decide,
+// as a person reads the screen, and the game's log for the count; it never moves objects.
+//
+// In a level it steers the collector over the remaining collectable bodies of its stage,
+// keeping clear of hostile bodies, lifts its finger while a stage transition runs, stops
+// once the level is won and presses the level-complete window's next button. On the start
+// menu it presses the play button; after a loss it presses the game-over window's restart.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/random.h"
+#include "platform/services.h"
+
+namespace corral {
+
+class AutoPlayer final : public EventSink {
+ public:
+  /// `overlay` (may be null): a full-screen advertisement covering the screen is waited out.
+  AutoPlayer(std::uint64_t seed, const AdOverlay* overlay);
+
+  /// Pushes this frame's touches; call before Engine::frame.
+  void beforeFrame(Engine& e);
+
+  /// The game's log and scene loads, seen through the engine's events.
+  void onEvent(double time, std::uint64_t frame, const Event& e) override;
+
+  /// Largest finger movement in one frame, pixels.
+  static constexpr float kMaxPixelsPerFrame = 30.0f;
+
+ private:
+  struct Stage {
+    std::vector<ObjectRef> bodies;
+    std::vector<ObjectRef> hostiles;
+  };
+
+  struct Refs {
+    ObjectRef play, next, restart, restartButton, collector;
+  };
+
+  void resetForScene(Engine& e);
+  void steer(Engine& e, GameObject& collector);
+  /// Taps the button if it is shown; true when it acted this frame.
+  bool tap(Engine& e, ObjectRef button);
+  bool shownButton(Engine& e, ObjectRef button, Vec2& centre) const;
+  void lift(Engine& e);
+  void moveFinger(Engine& e, Vec2 delta);
+
+  const AdOverlay* overlay_;
+  Random random_;
+  int scene_ = -1;
+  bool sceneSeen_ = false;
+  // the game's state as the log tells it
+  int count_ = 0;
+  bool won_ = false;
+  double lastCatch_ = 0;
+  Refs refs_;
+  // this level
+  std::vector<Stage> stages_;
+  std::vector<std::int32_t> thresholds_;
+  int advancesSeen_ = 0;
+  double waitUntil_ = 0;
+  // the finger
+  bool down_ = false;
+  Vec2 finger_{};
+  int tapPhase_ = 0;  // 0 none; 1 down sent; then up
+  Vec2 tapAt_{};
+  int cooldown_ = 0;
+  float pace_ = 24.0f;
+  std::vector<std::uint8_t> grid_;
+  std::vector<int> parent_;
+  std::vector<int> queue_;
+  std::vector<int> path_;
+};
+
+}  // namespace corral

@@ -1,0 +1,34 @@
+#pragma once
+// Keeps the bodies of stages far ahead out of the simulation: they stay frozen (drawn, not
+// simulated) until the collector comes within one stage of them. Plain physics with every
+// body of the heaviest level in the world costs several times a frame's budget even asleep.
+
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/physics.h"
+
+namespace corral::content {
+
+class FieldStreamer : public Behaviour<FieldStreamer> {
+ public:
+  static std::string className() { return "FieldStreamer"; }
+
+  /// The object whose position decides which stages are near.
+  ObjectRef collector;
+  /// Colliders of each stage (index 0: stage 1); frozen when built except the near ones.
+  std::vector<std::vector<Ref<Collider>>> stages;
+  /// z where the area of each stage begins (its gate zone included).
+  std::vector<float> stageBegin;
+
+  void update() override;
+
+  /// Stages 1 .. awake() are simulated; the rest are frozen.
+  int simulatedThrough() const { return through_; }
+
+ private:
+  int through_ = 2;
+};
+
+}  // namespace corral::content

@@ -1,0 +1,428 @@
+#include "content/level_scene.h"
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "content/field_streamer.h"
+#include "content/level_layout.h"
+#include "content/scene_names.h"
+#include "content/scene_ui.h"
+#include "level/change_ball_layer.h"
+#include "level/circles_destroyer.h"
+#include "level/level_classes.h"
+#include "level/level_table.h"
+#include "platform/mesh_renderer.h"
+#include "screens/rate_us_script.h"
+#include "screens/ui_controll_script.h"
+#include "screens/url_open_script.h"
+#include "screens/window_buttons.h"
+#include "transitions/camera_follow_script.h"
+#include "transitions/camera_shake_script.h"
+#include "transitions/door_lerping.h"
+#include "transitions/player_ground_change.h"
+#include "transitions/player_lerping.h"
+
+namespace corral::content {
+namespace {
+
+// The ground plate and walls span a little more than the collector can reach.
+// The walls' inner faces stay within the trigger's reach, so no body can hide beyond it.
+constexpr float kGroundX0 = -3.765f, kGroundX1 = 3.595f;
+constexpr float kWallThickness = 0.3f, kWallHeight = 0.6f;
+constexpr float kBridgeStart = 2.5f, kBridgeEnd = 14.5f;  // past the corridor's end
+
+const std::array<Color, 8> kPalette{{
+    {0.98f, 0.42f, 0.36f, 1}, {0.99f, 0.77f, 0.25f, 1}, {0.40f, 0.82f, 0.45f, 1},
+    {0.30f, 0.70f, 0.98f, 1}, {0.72f, 0.48f, 0.96f, 1}, {0.98f, 0.55f, 0.80f, 1},
+    {0.35f, 0.88f, 0.85f, 1}, {0.96f, 0.62f, 0.30f, 1},
+}};
+constexpr Color kGroundColor{0.86f, 0.88f, 0.92f, 1};
+constexpr Color kWallColor{0.55f, 0.60f, 0.70f, 1};
+constexpr Color kHostileColor{0.15f, 0.12f, 0.14f, 1};
+constexpr Color kCollectorColor{0.20f, 0.35f, 0.95f, 1};
+
+GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
+                  BodyType type = BodyType::Static, int layer = kLayerDefault,
+                  MeshKind mesh = MeshKind::Cube) {
+  GameObject& o = e.createObject(std::move(name));
+  o.setPosition(pos);
+  o.setLayer(layer);
+  auto& c = o.addComponent<Collider>();
+  c.shape = Shape::Box;
+  c.size = size;
+  c.bodyType = type;
+  auto& m = o.addComponent<MeshRenderer>();
+  m.mesh = mesh;
+  m.size = size;
+  m.color = color;
+  return o;
+}
+
+GameObject& marker(Engine& e, std::string_view base, int k, Vec3 pos) {
+  GameObject& o = e.createObject(markerName(base, k));
+  o.setPosition(pos);
+  return o;
+}
+
+std::span<const std::int32_t> thresholdsOf(const LevelInfo& l) {
+  return {l.thresholds.data(), static_cast<std::size_t>(l.thresholdCount)};
+}
+
+struct Field {
+  std::vector<std::vector<Ref<Collider>>> stages;
+  std::vector<float> begin;
+};
+
+void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, Field& field) {
+  const int j = st.stage;
+  const bool last = j == static_cast<int>(lay.stages.size());
+  const bool frozen = j > 2;
+  auto& group = field.stages[static_cast<std::size_t>(j - 1)];
+  const float width = kGroundX1 - kGroundX0;
+
+  // Ground: one plate, or two around the pit of a bridge.
+  float groundEnd = st.groundEnd;
+  if (!last && hasBridges(lay.level)) groundEnd = st.corridor.zEnd + kBridgeStart;
+  auto plate = [&](float z0, float z1) {
+    solid(e, "Ground", {kXMid, -0.5f, (z0 + z1) * 0.5f}, {width, 1.0f, z1 - z0}, kGroundColor);
+  };
+  plate(st.groundStart, groundEnd);
+  if (groundEnd != st.groundEnd) plate(st.corridor.zEnd + kBridgeEnd, st.groundEnd);
+  const float wallLen = st.groundEnd - st.groundStart;
+  const float wallZ = (st.groundStart + st.groundEnd) * 0.5f;
+  solid(e, "Wall", {kGroundX0 + kWallThickness * 0.5f, kWallHeight * 0.5f, wallZ},
+        {kWallThickness, kWallHeight, wallLen}, kWallColor);
+  solid(e, "Wall", {kGroundX1 - kWallThickness * 0.5f, kWallHeight * 0.5f, wallZ},
+        {kWallThickness, kWallHeight, wallLen}, kWallColor);
+  if (j == 1 || last) {
+    float z = j == 1 ? st.groundStart + kWallThickness * 0.5f : st.groundEnd - kWallThickness * 0.5f;
+    solid(e, "Wall", {kXMid, kWallHeight * 0.5f, z}, {width, kWallHeight, kWallThickness}, kWallColor);
+  }
+
+  // Collectable bodies: cubes in heaps, in the stage's colour.
+  const Color color = kPalette[static_cast<std::size_t>(lay.level + j) % kPalette.size()];
+  for (Vec3 p : st.bodies) {
+    GameObject& b = solid(e, "Body", p, {st.bodySize, st.bodySize, st.bodySize}, color,
+                          BodyType::Dynamic, kLayerField);
+    b.setTag(kFinishTag);
+    auto* c = b.getComponent<Collider>();
+    c->mass = 0.05f;
+    c->friction = 0.9f;
+    c->frozen = frozen;
+    group.push_back(c);
+  }
+  for (Vec3 p : st.hostiles) {
+    GameObject& h = solid(e, "Hostile", p, {kHostileSize, kHostileSize, kHostileSize},
+                          kHostileColor, BodyType::Dynamic, kLayerHostile);
+    h.setTag(kEnemyTag);
+    auto* c = h.getComponent<Collider>();
+    c->friction = 0.9f;
+    c->frozen = frozen;
+    group.push_back(c);
+  }
+  if (last) return;
+
+  // The gate zone after the stage.
+  const float zEnd = st.corridor.zEnd;
+  if (hasBridges(lay.level)) {
+    for (float x : {kXMid - 1.05f, kXMid + 1.05f})
+      solid(e, "BridgeRail", {x, -0.25f, zEnd + (kBridgeStart + kBridgeEnd) * 0.5f},
+            {0.2f, 0.2f, kBridgeEnd - kBridgeStart}, kWallColor, BodyType::Static, kLayerBridge);
+    constexpr float kPlank = 0.5f;
+    for (float z = zEnd + kBridgeStart + kPlank * 0.5f; z < zEnd + kBridgeEnd; z += kPlank) {
+      GameObject& p = solid(e, "Plank", {kXMid, -0.075f, z}, {2.4f, 0.15f, kPlank - 0.04f},
+                            {0.62f, 0.42f, 0.25f, 1}, BodyType::Dynamic, kLayerBridge);
+      p.setTag("Bridge");
+      auto* c = p.getComponent<Collider>();
+      c->friction = 1.0f;
+      c->frozen = frozen;
+      group.push_back(c);
+    }
+  }
+  if (hasBallGates(lay.level)) {
+    solid(e, "Shelf", {kXMid, 1.75f, zEnd + 8.5f}, {2.6f, 0.1f, 9.0f}, {0.7f, 0.9f, 1.0f, 0.35f},
+          BodyType::Static, kLayerShelf);
+    for (int row = 0; row < 12; ++row) {
+      for (int col = -1; col <= 1; ++col) {
+        GameObject& ball = e.createObject("Ball");
+        ball.setPosition({kXMid + 0.6f * static_cast<float>(col), 1.95f,
+                          zEnd + 4.4f + 0.75f * static_cast<float>(row)});
+        ball.setTag("Player");
+        ball.setLayer(kLayerShelfBall);
+        auto& c = ball.addComponent<Collider>();
+        c.shape = Shape::Sphere;
+        c.radius = 0.15f;
+        c.bodyType = BodyType::Dynamic;
+        c.mass = 0.2f;
+        c.restitution = 0.3f;
+        c.frozen = frozen;
+        auto& m = ball.addComponent<MeshRenderer>();
+        m.mesh = MeshKind::Sphere;
+        m.size = {0.3f, 0.3f, 0.3f};
+        m.color = kPalette[static_cast<std::size_t>(row + col + 1) % kPalette.size()];
+        group.push_back(&c);
+      }
+    }
+  }
+}
+
+void buildWindows(Engine& e, UIControllScript& ui) {
+  struct Def {
+    Ref<Image> UIControllScript::*field;
+    const char* name;
+    ImageStyle style;
+    const char* text;
+    Vec2 at;
+    float w, h;
+    int order;
+  };
+  constexpr Color kPanel{0.10f, 0.12f, 0.20f, 0.92f};
+  const Def defs[] = {
+      {&UIControllScript::LevelCompleteBackGround, "LevelCompleteBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 20},
+      {&UIControllScript::LevelComplete, "LevelComplete", ImageStyle::Title, "Level Complete", {0, 250}, 500, 110, 21},
+      {&UIControllScript::NextButton, "NextButton", ImageStyle::Button, "Next", {0, 50}, 400, 130, 22},
+      {&UIControllScript::ExitButton, "ExitButton", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 22},
+      {&UIControllScript::GameOverBackGround, "GameOverBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 30},
+      {&UIControllScript::GameOver, "GameOver", ImageStyle::Title, "Game Over", {0, 250}, 500, 110, 31},
+      {&UIControllScript::Restart, "Restart", ImageStyle::Button, "Restart", {0, 50}, 400, 130, 32},
+      {&UIControllScript::ExitButton1, "ExitButton1", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 32},
+      {&UIControllScript::rateUsBackGround, "rateUsBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 40},
+      {&UIControllScript::rateUs, "rateUs", ImageStyle::Title, "Enjoying it?", {0, 250}, 500, 110, 41},
+      {&UIControllScript::rateUsButton, "rateUsButton", ImageStyle::Button, "Rate us", {0, 50}, 400, 130, 42},
+      {&UIControllScript::ExitButton2, "ExitButton2", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 42},
+  };
+  for (const Def& d : defs) {
+    UiSpec s;
+    s.style = d.style;
+    s.text = d.text;
+    s.at = d.at;
+    s.w = d.w;
+    s.h = d.h;
+    s.order = d.order;
+    if (d.style == ImageStyle::Panel) s.color = kPanel;
+    ui.*d.field = &uiImage(e, d.name, s);
+  }
+}
+
+}  // namespace
+
+bool hasBallGates(int level) { return level % 3 == 0 && level % 4 != 0; }
+bool hasBridges(int level) { return level % 4 == 0; }
+
+void applyLayerMatrix(Engine& e) {
+  LayerMatrix m;
+  m.set(kLayerField, kLayerField, false);
+  m.set(kLayerField, kLayerHostile, false);
+  for (int l = 0; l < kLayers; ++l)
+    if (l != kLayerShelfBall) m.set(kLayerShelf, l, false);
+  for (int ball : {kLayerShelfBall, kLayerFalling, kLayerLoose})
+    for (int other : {kLayerField, kLayerHostile, kLayerBridge}) m.set(ball, other, false);
+  // A falling ball passes everything but the ground; a loose one rolls among the others.
+  for (int other : {kLayerShelfBall, kLayerFalling, kLayerLoose}) m.set(kLayerFalling, other, false);
+  m.set(kLayerBridge, kLayerField, false);
+  m.set(kLayerBridge, kLayerHostile, false);
+  e.physics().layers() = m;
+  e.physics().applyLayerMatrix();
+}
+
+void buildLevelScene(Engine& e, int level) {
+  const LevelInfo& info = levelInfo(level);
+  const LevelLayout lay = layoutLevel(level, thresholdsOf(info));
+  const TransitionTiming timing;
+  applyLayerMatrix(e);
+
+  // Markers of the stage transitions.
+  std::vector<GameObject*> glideMarkers, cameraMarkers, doorMarkers;
+  for (int k = 1; k <= info.stageCount(); ++k) {
+    const AdvanceLayout& a = lay.advances[static_cast<std::size_t>(k - 1)];
+    glideMarkers.push_back(&marker(e, PlayerLerping::kMarkerBase, k, a.glide));
+    marker(e, playerGroundChange::kMarkerBase, k, a.ground);
+    cameraMarkers.push_back(&marker(e, CameraFollowScript::kMarkerBase, k, a.camera));
+    doorMarkers.push_back(&marker(e, DoorLerping::kMarkerBase, k, a.doorOpen));
+  }
+
+  // The field.
+  Field field;
+  field.stages.resize(lay.stages.size());
+  for (const StageLayout& st : lay.stages) {
+    buildStage(e, lay, st, field);
+    field.begin.push_back(st.stage == 1 ? -1e9f : st.corridor.zStart - CollectorSteering::kStageGap);
+  }
+
+  // Doors, one per stage advance.
+  std::vector<DoorLerping*> doors;
+  for (int k = 1; k <= info.stageCount(); ++k) {
+    const AdvanceLayout& a = lay.advances[static_cast<std::size_t>(k - 1)];
+    GameObject& d = solid(e, doorFieldName(k - 1), a.door, {kGroundX1 - kGroundX0, 1.2f, 0.3f},
+                          {0.95f, 0.45f, 0.20f, 1}, BodyType::Kinematic);
+    auto& door = d.addComponent<DoorLerping>();
+    door.time = timing.doorTime;
+    door.doorTargetPos = doorMarkers[static_cast<std::size_t>(k - 1)];
+    doors.push_back(&door);
+  }
+
+  // Camera.
+  GameObject& cam = e.createObject(kCamera);
+  cam.setPosition(lay.cameraStart);
+  cam.setRotation(Quat::euler(kCameraPitch, 0, 0));
+  auto& camera = cam.addComponent<Camera>();
+  auto& follow = cam.addComponent<CameraFollowScript>();
+  follow.time = timing.cameraTime;
+  follow.cameraStartPos[0] = &cam;
+  for (std::size_t k = 1; k < cameraMarkers.size(); ++k) follow.cameraStartPos[k] = cameraMarkers[k - 1];
+
+  // The collector: controller, steering, transitions, its body and trigger volume.
+  GameObject& col = e.createObject(kCollector);
+  col.setPosition(lay.collectorStart);
+  LevelController& ctrl = addLevelController(col, level);
+  addSteering(col, level);
+  auto& lerp = col.addComponent<PlayerLerping>();
+  lerp.lerpTime = timing.lerpTime;
+  auto& ground = col.addComponent<playerGroundChange>();
+  ground.time = timing.groundTime;
+  ground.cameraFollow = &follow;
+  for (std::size_t k = 0; k < glideMarkers.size(); ++k) {
+    lerp.target[k] = glideMarkers[k];
+    ground.startPos[k] = glideMarkers[k];  // the ground change starts where the glide ends
+  }
+  {
+    auto& body = col.addComponent<Collider>();
+    body.shape = Shape::Box;
+    body.size = kCollectorBody;
+    body.bodyType = BodyType::Kinematic;
+    auto& trigger = col.addComponent<Collider>();
+    trigger.shape = Shape::Box;
+    trigger.size = kCollectorTrigger;
+    trigger.center = {0, 0.1f, 0};
+    trigger.bodyType = BodyType::Kinematic;
+    trigger.isTrigger = true;
+    auto& m = col.addComponent<MeshRenderer>();
+    m.mesh = MeshKind::Cylinder;
+    m.size = kCollectorBody;
+    m.color = kCollectorColor;
+    GameObject& rim = e.createObject("CollectorRim", &col);
+    rim.setLocalPosition({0, -kCollectorY + 0.01f, 0});
+    auto& rm = rim.addComponent<MeshRenderer>();
+    rm.mesh = MeshKind::Ring;
+    rm.size = {kCollectorTrigger.x, 0.02f, kCollectorTrigger.z};
+    rm.color = {1, 1, 1, 0.8f};
+  }
+  if (hasBallGates(level)) {
+    // Shelf balls drop once this volume, riding above the collector, passes under them.
+    GameObject& gate = e.createObject("BallGate", &col);
+    gate.setLocalPosition({0, 2.0f - kCollectorY, 0});
+    auto& c = gate.addComponent<Collider>();
+    c.size = {1.6f, 0.8f, 1.6f};
+    c.bodyType = BodyType::Kinematic;
+    c.isTrigger = true;
+    auto& change = gate.addComponent<ChangeBallLayer>();
+    change.LayerOnEnter = kLayerFalling;
+    change.LayerOnExit = kLayerLoose;
+  }
+  if (hasBridges(level)) {
+    // Planks vanish once this volume, just behind the collector, reaches them.
+    GameObject& breaker = e.createObject("BridgeBreaker", &col);
+    breaker.setLocalPosition({0, -0.1f - kCollectorY, -0.9f});
+    auto& c = breaker.addComponent<Collider>();
+    c.size = {2.6f, 0.3f, 0.6f};
+    c.bodyType = BodyType::Kinematic;
+    c.isTrigger = true;
+    breaker.addComponent<CirclesDestroyer>();
+  }
+
+  // Camera shake, fireworks and sounds.
+  GameObject& shakeObj = e.createObject("cameraShaking");
+  auto& shake = shakeObj.addComponent<CameraShakeScript>();
+  shake.mainCamera = &camera;
+  const Corridor lastC = lay.stages.back().corridor;
+  const std::array<Vec3, 4> fireworkAt{{{kXMin, 0.5f, lastC.zStart + 3.0f},
+                                        {kXMax, 0.5f, lastC.zStart + 3.0f},
+                                        {kXMin, 0.5f, lastC.zEnd - 1.0f},
+                                        {kXMax, 0.5f, lastC.zEnd - 1.0f}}};
+  std::array<ParticleEmitter*, 4> emitters{};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& p = e.createObject(i == 0 ? std::string("particles") : numbered("particles", i));
+    p.setPosition(fireworkAt[static_cast<std::size_t>(i)]);
+    emitters[static_cast<std::size_t>(i)] = &p.addComponent<ParticleEmitter>();
+  }
+  GameObject& fwSound = e.createObject("FireWorks_Sound");
+  auto& fw = fwSound.addComponent<AudioSource>();
+  fw.clip = "fireworks";
+  GameObject& blocksSound = e.createObject("blocks");
+  auto& blocks = blocksSound.addComponent<AudioSource>();
+  blocks.clip = "blocks";
+
+  // User interface: progress bar, restart button, the three windows.
+  const int segments = info.progressImageCount();
+  {
+    UiSpec bar;
+    bar.anchor = {0.5f, 1.0f};
+    bar.at = {0, -70};
+    bar.w = 660;
+    bar.h = 34;
+    bar.color = {0, 0, 0, 0.35f};
+    bar.order = -1;
+    uiImage(e, "ProgressBar", bar);
+    UiSpec title;
+    title.style = ImageStyle::Title;
+    title.text = "Level " + std::to_string(level);
+    title.anchor = {0.5f, 1.0f};
+    title.at = {-150, -130};
+    title.w = 300;
+    title.h = 60;
+    uiImage(e, "LevelTitle", title);
+  }
+  const float segW = 640.0f / static_cast<float>(segments);
+  for (int j = 1; j <= segments; ++j) {
+    UiSpec s;
+    s.style = ImageStyle::Segment;
+    s.anchor = {0.5f, 1.0f};
+    s.at = {-320.0f + (static_cast<float>(j) - 0.5f) * segW, -70};
+    s.w = segW - 4;
+    s.h = 24;
+    s.color = {0.35f, 0.85f, 0.40f, 1};
+    ctrl.progress(j) = &uiImage(e, progressFieldName(j), s);
+  }
+  UiSpec restartSpec;
+  restartSpec.style = ImageStyle::Button;
+  restartSpec.text = "Retry";
+  restartSpec.anchor = {1.0f, 1.0f};
+  restartSpec.at = {-80, -150};
+  restartSpec.w = 120;
+  restartSpec.h = 80;
+  restartSpec.order = 5;
+  bindButton(uiImage(e, kRestartButton, restartSpec), &ctrl, "RestartGame");
+
+  GameObject& adObj = e.createObject("adManger");
+  auto& ads = adObj.addComponent<ADManager>();
+  GameObject& uiObj = e.createObject("UiControll");
+  auto& ui = uiObj.addComponent<UIControllScript>();
+  ui.adManger = &ads;
+  buildWindows(e, ui);
+  GameObject& urlObj = e.createObject("URLOPenScript");
+  auto& urls = urlObj.addComponent<URLOPenScript>();
+  bindWindowButtons(ui, &ctrl, &urls);
+  GameObject& rateObj = e.createObject("RateUsScript");
+  rateObj.addComponent<RateUsScript>().showRateUsMenu = &ui;
+
+  // The controller's references.
+  ctrl.cameraShaking = &shake;
+  ctrl.UiControll = &ui;
+  ctrl.particles = emitters[0];
+  ctrl.particles1 = emitters[1];
+  ctrl.particles2 = emitters[2];
+  ctrl.particles3 = emitters[3];
+  ctrl.FireWorks_Sound = &fw;
+  ctrl.blocks = &blocks;
+  for (int i = 0; i < info.doorCount(); ++i) ctrl.doorLerp(i) = doors[static_cast<std::size_t>(i)];
+
+  GameObject& streamObj = e.createObject("FieldStreamer");
+  auto& streamer = streamObj.addComponent<FieldStreamer>();
+  streamer.collector = &col;
+  streamer.stages = std::move(field.stages);
+  streamer.stageBegin = std::move(field.begin);
+}
+
+}  // namespace corral::content

@@ -1,0 +1,119 @@
+#include "content/start_menu_scene.h"
+
+#include "ads/ad_manager.h"
+#include "content/level_layout.h"
+#include "content/scene_names.h"
+#include "content/scene_ui.h"
+#include "platform/mesh_renderer.h"
+#include "screens/settings_switch.h"
+#include "screens/start_menu_script.h"
+#include "screens/url_open_script.h"
+
+namespace corral::content {
+namespace {
+
+template <class Switch>
+void buildSwitch(Engine& e, const char* name, const char* offSymbol, const char* onSymbol, float y) {
+  UiSpec track;
+  track.style = ImageStyle::Track;
+  track.at = {90, y};
+  track.w = 200;
+  track.h = 84;
+  track.color = {0.85f, 0.87f, 0.92f, 1};
+  Image& trackImg = uiImage(e, std::string(name) + "Toggle", track);
+  UiSpec handle;
+  handle.style = ImageStyle::Handle;
+  handle.w = 76;
+  handle.h = 76;
+  handle.order = 1;
+  Image& handleImg = uiImage(e, std::string(name) + "Handle", handle, &trackImg.gameObject());
+  UiSpec icon;
+  icon.style = ImageStyle::Icon;
+  icon.at = {-140, y};
+  icon.w = 84;
+  icon.h = 84;
+  icon.text = offSymbol;
+  Image& onIcon = uiImage(e, std::string(name) + "OnIcon", icon);  // shown while the feature is off
+  icon.text = onSymbol;
+  Image& offIcon = uiImage(e, std::string(name) + "OffIcon", icon);
+
+  auto& sw = trackImg.gameObject().addComponent<Switch>();
+  sw.handle = &handleImg.gameObject();
+  sw.toggle = trackImg.gameObject().template getComponent<RectTransform>();
+  sw.handleOffset = 4;
+  sw.onIcon = &onIcon.gameObject();
+  sw.offIcon = &offIcon.gameObject();
+  sw.speed = kSwitchSpeed;
+  bindButton(trackImg, &sw, "Switching");
+}
+
+}  // namespace
+
+void buildStartMenuScene(Engine& e) {
+  // A little field behind the menu, drawn only.
+  GameObject& cam = e.createObject(kCamera);
+  cam.setPosition(Vec3{kXMid, 0, -5.16f} + kCameraOffset);
+  cam.setRotation(Quat::euler(kCameraPitch, 0, 0));
+  cam.addComponent<Camera>();
+  GameObject& ground = e.createObject("Ground");
+  ground.setPosition({kXMid, -0.5f, 0});
+  auto& gm = ground.addComponent<MeshRenderer>();
+  gm.size = {7.7f, 1.0f, 16.0f};
+  gm.color = {0.86f, 0.88f, 0.92f, 1};
+  for (int i = 0; i < 60; ++i) {
+    GameObject& b = e.createObject("Body");
+    b.setPosition({kXMid - 1.4f + 0.35f * static_cast<float>(i % 9), 0.13f,
+                   -1.0f + 0.35f * static_cast<float>(i / 9)});
+    auto& m = b.addComponent<MeshRenderer>();
+    m.size = {0.26f, 0.26f, 0.26f};
+    m.color = i % 2 ? Color{0.98f, 0.42f, 0.36f, 1} : Color{0.99f, 0.77f, 0.25f, 1};
+  }
+
+  // The ad manager comes first, so the menu's banner request finds a banner.
+  GameObject& adObj = e.createObject("adManager");
+  auto& ads = adObj.addComponent<ADManager>();
+  GameObject& menuObj = e.createObject("StartMenuScript");
+  auto& menu = menuObj.addComponent<StartMenuScript>();
+  menu.adManager = &ads;
+
+  UiSpec title;
+  title.style = ImageStyle::Title;
+  title.text = "corral";
+  title.anchor = {0.5f, 1.0f};
+  title.at = {0, -220};
+  title.w = 560;
+  title.h = 160;
+  uiImage(e, "Title", title);
+  UiSpec play;
+  play.style = ImageStyle::Button;
+  play.text = "Play";
+  play.at = {0, 80};
+  play.w = 420;
+  play.h = 150;
+  bindButton(uiImage(e, kPlayButton, play), &menu, "PlayGame");
+
+  buildSwitch<SoundButtonController>(e, "Sound", "sound-off", "sound-on", -130);
+  buildSwitch<VibrationButtonController>(e, "Vibration", "vibrate-off", "vibrate-on", -250);
+
+  GameObject& urlObj = e.createObject("URLOPenScript");
+  auto& urls = urlObj.addComponent<URLOPenScript>();
+  struct Link {
+    const char* name;
+    const char* text;
+    float x;
+    const char* op;
+  };
+  for (Link l : {Link{"PuzzleGameButton", "Puzzle", -225, "PuzzleGame"},
+                 Link{"ColorPaintGameButton", "Paint", 0, "ColorPaintGame"},
+                 Link{"RateUsLinkButton", "Rate", 225, "RateUSLink"}}) {
+    UiSpec s;
+    s.style = ImageStyle::Button;
+    s.text = l.text;
+    s.at = {l.x, -400};
+    s.w = 200;
+    s.h = 110;
+    bindButton(uiImage(e, l.name, s), &urls, l.op);
+  }
+}
+
+}  // namespace corral::content
