@@ -1,5 +1,7 @@
 // A steady frame of a scene of 6,000 objects with a few components each, pending delayed
-// calls, repeating calls and running routines: ns per frame and heap allocations per frame.
+// calls, repeating calls, running routines, routines started by name every frame, trigger
+// reports every fixed step and closed windows whose components wait to start: ns per frame
+// and heap allocations per frame. A second run removes one object per frame on top.
 
 #include <benchmark/benchmark.h>
 
@@ -15,19 +17,34 @@ class Spinner : public Behaviour<Spinner> {
   static std::string className() { return "Spinner"; }
   static void describe(ClassBuilder<Spinner>& b) {
     b.op("Tick", &Spinner::Tick);
+    b.op("Tock", &Spinner::Tock);
     b.routine("Bob", &Spinner::Bob);
+    b.routine("Blink", &Spinner::Blink);
   }
   void fixedUpdate() override { phase += 0.01f; }
   void update() override { gameObject().setPosition(gameObject().position() + Vec3{0, 0, 0.0001f}); }
-  void Tick() { ++ticks; }
+  void onTriggerStay(Collider&) override { ++stays; }
+  // A repeating call that makes a one-shot call each time, as a game's timers do.
+  void Tick() {
+    ++ticks;
+    engine().invoke(this, "Tock", 0.1f);
+  }
+  void Tock() { ++tocks; }
+  // Starts a short routine by name on every step, as a ground move starts camera moves.
   Routine Bob() {
     for (;;) {
       gameObject().translate({0, 0.0001f, 0});
+      engine().startRoutine(this, "Blink");
       co_await nextFrame();
     }
   }
+  Routine Blink() {
+    phase += 1;
+    co_await nextFrame();
+    phase -= 1;
+  }
   float phase = 0;
-  int ticks = 0;
+  int ticks = 0, tocks = 0, stays = 0;
 };
 
 class Marker : public Behaviour<Marker> {
@@ -35,45 +52,129 @@ class Marker : public Behaviour<Marker> {
   static std::string className() { return "Marker"; }
 };
 
-void BM_SteadyFrame(benchmark::State& state) {
+/// No simulation; every step reports each trigger's bodies as staying inside.
+class StayingPhysics final : public PhysicsBackend {
+ public:
+  BodyId addBody(const Collider&, Vec3, Quat, int) override { return ++next_; }
+  void removeBody(BodyId, bool) override {}
+  void setPose(BodyId, Vec3, Quat) override {}
+  void setLayer(BodyId, int) override {}
+  void setLayerMatrix(const LayerMatrix&) override {}
+  void setIgnored(BodyId, BodyId, bool) override {}
+  void setFrozen(BodyId, bool) override {}
+  void step(float) override {}
+  void movedBodies(std::vector<BodyPose>&) override {}
+  void triggerReports(std::vector<TriggerReport>& out) override {
+    out.insert(out.end(), stays.begin(), stays.end());
+  }
+  void overlapSphere(Vec3, float, std::vector<Handle>&) override {}
+  void overlapBox(Vec3, Vec3, std::vector<Handle>&) override {}
+  bool raycast(Vec3, Vec3, RayHit&) override { return false; }
+  std::size_t simulatedBodies() const override { return 0; }
+
+  std::vector<TriggerReport> stays;
+
+ private:
+  BodyId next_ = 0;
+};
+
+constexpr int kObjects = 6000;
+
+void buildScene(Engine& e, int spare) {
+  for (int i = 0; i < kObjects + spare; ++i) {
+    GameObject& o = e.createObject("Body" + std::to_string(i));
+    o.setTag(i < kObjects ? "Finish" : "Spare");
+    o.setPosition({static_cast<float>(i % 60), 0, static_cast<float>(i / 60)});
+    auto& c = o.addComponent<Collider>();
+    c.shape = Shape::Sphere;
+    c.bodyType = BodyType::Dynamic;
+    o.addComponent<Marker>();
+    if (i < kObjects && i % 30 == 0) o.addComponent<Spinner>();
+  }
+  // Closed windows: their components wait, unstarted, until a window opens.
+  for (int i = 0; i < 12; ++i) {
+    GameObject& w = e.createObject("Window" + std::to_string(i));
+    w.addComponent<Marker>();
+    w.addComponent<Image>();
+    w.setActive(false);
+  }
+}
+
+struct BenchScene {
+  StayingPhysics physics;
   Engine engine;
-  engine.setScenes({{"Bench", [](Engine& e) {
-    for (int i = 0; i < 6000; ++i) {
-      GameObject& o = e.createObject("Body" + std::to_string(i));
-      o.setTag("Finish");
-      o.setPosition({static_cast<float>(i % 60), 0, static_cast<float>(i / 60)});
-      auto& c = o.addComponent<Collider>();
-      c.shape = Shape::Sphere;
-      c.bodyType = BodyType::Dynamic;
-      o.addComponent<Marker>();
-      if (i % 30 == 0) o.addComponent<Spinner>();
-    }
-  }}});
-  engine.loadSceneNow(0);
-  engine.frame(1.0f / 60);
-  // Routines, a long repeating call and far-off delayed calls on every spinner.
-  for (GameObject* o : engine.objects()) {
-    if (auto* s = o->getComponent<Spinner>()) {
+  explicit BenchScene(int spare) : engine(services()) {
+    engine.setScenes({{"Bench", [spare](Engine& e) { buildScene(e, spare); }}});
+    engine.loadSceneNow(0);
+    engine.frame(1.0f / 60);
+    int n = 0;
+    const std::vector<GameObject*>& objects = engine.objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      GameObject* o = objects[i];
+      auto* s = o->getComponent<Spinner>();
+      if (!s) continue;
       engine.startRoutine(ComponentRef(s), "Bob");
       engine.invokeRepeating(ComponentRef(s), "Tick", 0.0f, 0.05f);
-      engine.invoke(ComponentRef(s), "Tick", 1e6f);
+      engine.invoke(ComponentRef(s), "Tick", 1e6f);  // far off: stays pending
+      // Ten of the spinners are triggers with twenty bodies inside each.
+      if (n++ < 10) {
+        auto* trigger = o->getComponent<Collider>();
+        trigger->isTrigger = true;
+        for (std::size_t k = 1; k <= 20; ++k) {
+          Collider* body = objects[i + k]->getComponent<Collider>();
+          physics.stays.push_back({TriggerPhase::Stay, trigger->handle(), body->handle()});
+        }
+      }
     }
+    for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60);  // reach steady capacity
   }
-  for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60);  // reach steady capacity
+  Services services() {
+    Services s;
+    s.physics = &physics;
+    return s;
+  }
+};
 
+void report(benchmark::State& state, Engine& engine, std::uint64_t allocs, std::int64_t frames) {
+  state.counters["allocs_per_frame"] =
+      frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+  state.counters["routines"] = static_cast<double>(engine.runningRoutines());
+  state.counters["pending_calls"] = static_cast<double>(engine.pendingCalls());
+  state.counters["objects"] = static_cast<double>(engine.objects().size());
+}
+
+void BM_SteadyFrame(benchmark::State& state) {
+  BenchScene scene(0);
+  Engine& engine = scene.engine;
   std::uint64_t before = bench::allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
     engine.frame(1.0f / 60);
     ++frames;
   }
-  std::uint64_t allocs = bench::allocations() - before;
-  state.counters["allocs_per_frame"] =
-      frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
-  state.counters["routines"] = static_cast<double>(engine.runningRoutines());
-  state.counters["objects"] = static_cast<double>(engine.objects().size());
+  report(state, engine, bench::allocations() - before, frames);
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame while the collector swallows one body per frame.
+void BM_FrameRemovingOneObject(benchmark::State& state) {
+  constexpr int kSpare = 3000;
+  BenchScene scene(kSpare);
+  Engine& engine = scene.engine;
+  std::vector<GameObject*> spare;
+  for (GameObject* o : engine.objects())
+    if (o->compareTag("Spare")) spare.push_back(o);
+  std::uint64_t before = bench::allocations();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    engine.destroy(*spare.back());
+    spare.pop_back();
+    engine.frame(1.0f / 60);
+    ++frames;
+  }
+  report(state, engine, bench::allocations() - before, frames);
+}
+BENCHMARK(BM_FrameRemovingOneObject)->Unit(benchmark::kMicrosecond)->Iterations(2500);
 
 }  // namespace
 }  // namespace corral

@@ -16,6 +16,25 @@
 
 namespace corral {
 
+namespace detail {
+// Whether T (or a base between it and Component) overrides the step; when the override cannot
+// be named from here (not public), assume it does.
+template <class T>
+constexpr bool hasOwnUpdate() {
+  if constexpr (requires { &T::update; })
+    return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+  else
+    return true;
+}
+template <class T>
+constexpr bool hasOwnFixedUpdate() {
+  if constexpr (requires { &T::fixedUpdate; })
+    return !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+  else
+    return true;
+}
+}  // namespace detail
+
 template <class T, bool kFrameSteps = true, class Base = Component>
 class ClassOf : public Base {
   static_assert(std::is_base_of_v<Component, Base>);
@@ -31,6 +50,7 @@ class ClassOf : public Base {
  private:
   static ClassInfo build() {
     ClassInfo info(T::className(), kFrameSteps);
+    info.setFrameWork(detail::hasOwnFixedUpdate<T>(), detail::hasOwnUpdate<T>());
     ClassBuilder<T> b(info);
     if constexpr (requires { T::describe(b); }) T::describe(b);
     return info;

@@ -27,12 +27,22 @@ class ClassInfo {
  public:
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  ClassInfo(std::string name, bool frameSteps) : name_(std::move(name)), frameSteps_(frameSteps) {}
+  ClassInfo(std::string name, bool frameSteps)
+      : name_(std::move(name)), frameSteps_(frameSteps), fixedUpdates_(frameSteps),
+        updates_(frameSteps) {}
 
   const std::string& name() const { return name_; }
   /// Whether the engine steps components of this class every frame (game classes do;
   /// the engine's own data components such as colliders and images do not).
   bool frameSteps() const { return frameSteps_; }
+  /// Whether the class has a fixedUpdate / update of its own: the engine calls only those,
+  /// so thousands of components without per-frame work cost nothing per frame.
+  bool fixedUpdates() const { return fixedUpdates_; }
+  bool updates() const { return updates_; }
+  void setFrameWork(bool fixedUpdates, bool updates) {
+    fixedUpdates_ = frameSteps_ && fixedUpdates;
+    updates_ = frameSteps_ && updates;
+  }
 
   /// Index of the operation with this name, or kNone. No allocation.
   std::uint32_t find(std::string_view op) const {
@@ -54,6 +64,8 @@ class ClassInfo {
  private:
   std::string name_;
   bool frameSteps_;
+  bool fixedUpdates_;
+  bool updates_;
   std::vector<Operation> ops_;
   std::vector<std::uint32_t> sorted_;
 };

@@ -104,7 +104,8 @@ void Engine::unloadScene() {
   }
   order_.clear();
   owned_.clear();
-  stepped_.clear();
+  fixedSteppers_.clear();
+  updaters_.clear();
   pendingAwake_.clear();
   pendingStart_.clear();
   removals_.clear();
@@ -145,7 +146,8 @@ void Engine::startPending() {
     }
     c->started_ = true;
     c->start();
-    if (c->classInfo().frameSteps()) stepped_.push_back(c);
+    if (c->classInfo().fixedUpdates()) fixedSteppers_.push_back(c);
+    if (c->classInfo().updates()) updaters_.push_back(c);
   }
   startBatch_.clear();
 }
@@ -310,8 +312,8 @@ void Engine::frame(float dt) {
   time_.accumulator = plan.residual;
   for (int s = 0; s < plan.steps; ++s) fixedStep();
 
-  for (std::size_t i = 0; i < stepped_.size(); ++i)  // 6
-    if (canStep(*stepped_[i])) stepped_[i]->update();
+  for (std::size_t i = 0; i < updaters_.size(); ++i)  // 6
+    if (canStep(*updaters_[i])) updaters_[i]->update();
 
   stepRoutines();     // 7
   runDueCalls();      // 8
@@ -322,8 +324,8 @@ void Engine::frame(float dt) {
 
 void Engine::fixedStep() {
   input_.beginFixedStep();
-  for (std::size_t i = 0; i < stepped_.size(); ++i)
-    if (canStep(*stepped_[i])) stepped_[i]->fixedUpdate();
+  for (std::size_t i = 0; i < fixedSteppers_.size(); ++i)
+    if (canStep(*fixedSteppers_[i])) fixedSteppers_[i]->fixedUpdate();
   input_.endFixedStep();
   physics_->preStep();
   physics_->step(time_.fixedDeltaTime);
@@ -417,7 +419,8 @@ void Engine::processRemovals() {
     for (auto& c : o->components_) components_.erase(c->handle_);
   }
   auto isRemovedComp = [](Component* c) { return c->removed_; };
-  std::erase_if(stepped_, isRemovedComp);
+  std::erase_if(fixedSteppers_, isRemovedComp);
+  std::erase_if(updaters_, isRemovedComp);
   std::erase_if(pendingStart_, isRemovedComp);
   std::erase_if(pendingAwake_, isRemovedComp);
   std::erase_if(order_, [](GameObject* o) { return o->removed_; });

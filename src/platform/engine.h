@@ -3,22 +3,29 @@
 // physics glue, settings, device, log and events.
 //
 // Frame order (Engine::frame, one frame of dt seconds):
-//   1. apply a requested scene load (old components get disable and destroy; the new scene
-//      is built, then awake and enable run for all its components in creation order)
+//   1. apply a requested scene load (old components get disable, then destroy, both in
+//      creation order; the new scene is built, then awake and enable run for all its
+//      components in creation order)
 //   2. advance the game clock by dt (capped at Time::maxDeltaTime)
 //   3. sample input; dispatch button presses (taps that ended this frame); let frame hooks
 //      (advertising SDK) deliver their queued events
-//   4. awake/enable components created since, then start every component not yet started,
-//      in creation order
+//   4. awake/enable components created since, then start every component not yet started
+//      that is active and enabled, in creation order (the others wait until first enabled)
 //   5. fixed steps while the accumulator holds one; each: fixedUpdate of all, physics step,
-//      trigger reports (enter/stay/exit) in the backend's order, then removals
+//      trigger reports (enter/stay/exit) in the backend's order, each to the components of
+//      the trigger's object, then removals
 //   6. update of all
 //   7. resume routines: each routine that existed before this pass steps once, in the order
 //      they were started; a routine started during the pass has already run its first step
-//      inside the start call and waits for the next frame
-//   8. run due delayed and repeating calls (due on the game clock of step 2)
+//      inside the start call and waits for the next frame; a routine whose owner's object
+//      is inactive skips its step
+//   8. run due delayed and repeating calls (due on the game clock of step 2; a call made
+//      during the frame with delay 0 runs here, after its caller has returned)
 //   9. removals
 //  10. render
+// "All" in 5 and 6 means every started, active and enabled component whose class has that
+// step of its own, in the order they started. A removal (5, 9) disables, then destroys, the removed objects'
+// components; their routines and pending calls end before the objects are freed.
 // A quit requested during the frame ends the run after the frame.
 
 #include <cstdint>
@@ -220,7 +227,8 @@ class Engine {
   SlotTable<Component> components_;
   std::vector<GameObject*> order_;           // live objects, creation order
   std::vector<std::unique_ptr<GameObject>> owned_;  // same objects, owning
-  std::vector<Component*> stepped_;          // started game components, creation order
+  std::vector<Component*> fixedSteppers_;    // started, with a fixedUpdate; start order
+  std::vector<Component*> updaters_;         // started, with an update; start order
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;       // the pass of startPending now running

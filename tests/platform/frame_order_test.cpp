@@ -96,6 +96,50 @@ TEST(FrameOrder, ClockAdvancesOnceAtFrameStartAndIsCapped) {
   EXPECT_FLOAT_EQ(e.time().deltaTime, 1.0f / 3.0f);
 }
 
+// Classes whose steps the engine must find however they are declared.
+class NoSteps : public Behaviour<NoSteps> {
+ public:
+  static std::string className() { return "NoSteps"; }
+};
+class PrivateSteps : public Behaviour<PrivateSteps> {
+ public:
+  static std::string className() { return "PrivateSteps"; }
+  int fixed = 0, updates = 0;
+
+ private:
+  void fixedUpdate() override { ++fixed; }
+  void update() override { ++updates; }
+};
+struct SharedUpdate : Component {
+  int updates = 0;
+  void update() override { ++updates; }
+};
+class FamilyMember : public BehaviourOn<FamilyMember, SharedUpdate> {
+ public:
+  static std::string className() { return "FamilyMember"; }
+};
+
+TEST(FrameOrder, OnlyClassesWithTheirOwnStepsAreStepped) {
+  EXPECT_FALSE(NoSteps::staticInfo().updates());
+  EXPECT_FALSE(NoSteps::staticInfo().fixedUpdates());
+  EXPECT_FALSE(FamilyMember::staticInfo().fixedUpdates());
+  EXPECT_FALSE(Collider::staticInfo().updates());
+  Engine e;
+  e.setScenes({{"S", [](Engine& en) {
+                  GameObject& o = en.createObject("O");
+                  o.addComponent<NoSteps>();
+                  o.addComponent<PrivateSteps>();
+                  o.addComponent<FamilyMember>();
+                }}});
+  e.loadSceneNow(0);
+  e.frame(0.02f);
+  e.frame(0.02f);
+  GameObject& o = *e.find("O");
+  EXPECT_EQ(o.getComponent<PrivateSteps>()->fixed, 2);
+  EXPECT_EQ(o.getComponent<PrivateSteps>()->updates, 2);
+  EXPECT_EQ(o.getComponent<FamilyMember>()->updates, 2);
+}
+
 TEST(FixedStepPlan, StepsAndResidual) {
   struct Case {
     double acc, dt;
