@@ -1,23 +1,201 @@
 // Render tests: real frames from the GL renderer in a window (a virtual display under CTest),
-// checked at the pixels that matter; each picture is also kept as a PNG.
+// checked at the pixels that matter; each picture is also kept as a PNG for a person to see.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/ad_overlay_layout.h"
+#include "platform/audio_source.h"
 #include "render_harness.h"
 #include "test_scenes.h"
 
 namespace corral::render_test {
 namespace {
 
-TEST(LevelRender, FieldProgressAndLook) {
-  RenderHarness h;
+const Rect kWholeScreen{0, 0, 720, 1280};
+
+// The same level on both context kinds: a phone has only OpenGL ES.
+class LevelRender : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LevelRender, FieldBodiesProgressBarAndFewDrawCalls) {
+  RenderHarness h(GetParam());
   ASSERT_TRUE(h.ok());
   h.engine().spawn([](Engine& e) {
     buildField(e, {.hostileEvery = 7});
     buildLevelUi(e, 4, 2);
   });
   h.run();
-  h.save("level");
-  EXPECT_GT(h.count({0, 0, 720, 1280}, greenish), 2000);
+  h.save(GetParam() ? "level_gles" : "level");
+
+  // Collectable and hostile bodies lie in the middle of the screen, in their own colours.
+  Rect field{60, 450, 600, 400};
+  EXPECT_GT(h.count(field, greenish), 20000);
+  EXPECT_GT(h.count(field, reddish), 3000);
+  EXPECT_EQ(h.count({0, 0, 720, 250}, greenish), 0);  // nothing below the ground's end
+
+  // Progress: segments 1 and 2 filled, 3 and 4 empty slots.
+  for (int j = 1; j <= 4; ++j) {
+    Rgb c = h.atUi(screenRectOf(h.engine(), "Segment" + std::to_string(j)).center());
+    EXPECT_EQ(greenish(c), j <= 2) << "segment " << j;
+  }
+  // 120 bodies of two kinds, ground and walls, the collector and its rim: one call per mesh
+  // kind and pass, plus sky and UI.
+  const gl::RenderStats& st = h.renderer().stats();
+  EXPECT_EQ(st.bodiesDrawn, 120 + 3 + 2);
+  EXPECT_LE(st.drawCalls, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, LevelRender, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Es30" : "Core33"; });
+
+TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) {
+    buildField(e, {.rows = 10, .cols = 10});
+    buildField(e, {.rows = 50, .cols = 10, .z0 = -60});  // a stage behind the camera
+  });
+  h.run();
+  const gl::RenderStats& st = h.renderer().stats();
+  EXPECT_GE(st.bodiesCulled, 500);
+  EXPECT_LE(st.drawCalls, 8);
+  // A body that stops being visible or whose object is switched off leaves the picture.
+  int before = st.bodiesDrawn;
+  h.engine().find("Collector")->setActive(false);  // its rim goes with it
+  h.engine().find("Ball")->getComponent<MeshRenderer>()->visible = false;
+  h.run(1);
+  EXPECT_EQ(h.renderer().stats().bodiesDrawn, before - 3);  // the first collector, its rim, one ball
+}
+
+TEST(WindowRender, LevelCompleteWindowOverThePlay) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) {
+    buildField(e);
+    buildLevelUi(e, 3, 3);
+    buildCompleteWindow(e);
+  });
+  h.run();
+  h.save("level_complete");
+  Rect panel = screenRectOf(h.engine(), "LevelCompleteBackGround");
+  Rect title = screenRectOf(h.engine(), "LevelComplete");
+  Rect next = screenRectOf(h.engine(), "NextButton");
+  // The panel hides the field behind it; its title is written in dark blue; the next button
+  // is a green plate with a light label.
+  EXPECT_TRUE(close(h.atUi({panel.x + 40, panel.y + 130}), {250, 248, 237}, 30));
+  EXPECT_EQ(h.count({panel.x + 20, panel.y + 20, next.x - panel.x - 40, panel.h - 40}, greenish), 0);
+  EXPECT_GT(h.count(title, [](Rgb c) { return c.b > c.r + 60 && c.r + c.g + c.b < 450; }), 1500);
+  EXPECT_GT(h.count(next, greenish), 20000);
+  EXPECT_GT(h.count(next, whiteish), 600);
+}
+
+TEST(WindowRender, HiddenImagesAreNotDrawnAndHiddenSegmentsShowTheirSlot) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) {
+    buildField(e);
+    buildCompleteWindow(e);
+  });
+  for (const char* n : {"LevelCompleteBackGround", "LevelComplete", "NextButton", "ExitButton"})
+    h.engine().find(n)->getComponent<Image>()->setShown(false);
+  h.run();
+  Rect panel = screenRectOf(h.engine(), "LevelCompleteBackGround");
+  EXPECT_GT(h.count(panel, greenish), 10000);  // the field shows through
+}
+
+TEST(MenuRender, SwitchHandlesSitWhereTheGamePutsThem) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) { buildMenu(e, -55, 55); });
+  h.run();
+  h.save("menu");
+  auto handleSide = [&](const char* track) {
+    Rect t = screenRectOf(h.engine(), track);
+    int left = h.count({t.x, t.y, t.w / 2, t.h}, whiteish);
+    int right = h.count({t.x + t.w / 2, t.y, t.w / 2, t.h}, whiteish);
+    return left > right + 500 ? -1 : right > left + 500 ? 1 : 0;
+  };
+  EXPECT_EQ(handleSide("SoundTrack"), -1);
+  EXPECT_EQ(handleSide("VibrateTrack"), 1);
+  Rect play = screenRectOf(h.engine(), "PlayButton");
+  EXPECT_GT(h.count(play, whiteish), 800);  // the label
+  EXPECT_GT(h.count(screenRectOf(h.engine(), "Title"), [](Rgb c) { return c.r + c.g + c.b < 300; }), 3000);
+
+  // The switch slides: the game moves the handle, the next frame shows it on the other side.
+  h.engine().find("SoundHandle")->getComponent<RectTransform>()->localPosition = {55, 0, 0};
+  h.run(1);
+  EXPECT_EQ(handleSide("SoundTrack"), 1);
+}
+
+TEST(MenuRender, APressedButtonLooksPressed) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) { buildMenu(e, -55, 55); });
+  h.run();
+  Rect play = screenRectOf(h.engine(), "PlayButton");
+  auto face = [&] { return h.atUi({play.x + 40, play.center().y}).r; };  // left of the label
+  int resting = face();
+  // A finger held on the button: the plate sinks and darkens.
+  Vec2 c = play.center();
+  h.engine().input().touchDown(0, c);
+  h.run(1);
+  h.save("menu_pressed");
+  EXPECT_LT(face(), resting - 15);
+  h.engine().input().touchUp(0, c);
+  h.run(1);
+  h.run(30);  // released: the feedback is gone
+  EXPECT_EQ(face(), resting);
+}
+
+struct FakeAds final : AdOverlay {
+  bool banner = false, full = false;
+  bool bannerVisible() const override { return banner; }
+  bool fullScreenVisible() const override { return full; }
+  std::string_view fullScreenKind() const override { return "interstitial"; }
+  void closeFullScreen() override { full = false; }
+};
+
+TEST(AdRender, BannerStripAndFullScreenCard) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  FakeAds ads;
+  h.renderer().setOverlay(&ads);
+  h.engine().spawn([](Engine& e) { buildField(e); });
+  h.run();
+  Rect banner = adBannerRect({720, 1280});
+  int before = h.count(banner, whiteish);
+  ads.banner = true;
+  h.run(1);
+  h.save("ad_banner");
+  EXPECT_GT(h.count(banner, whiteish), before + 20000);
+  EXPECT_GT(h.count(banner, [](Rgb c) { return c.r > 200 && c.g > 150 && c.b < 80; }), 1000);  // the "Ad" badge
+
+  ads.full = true;
+  h.run(1);
+  h.save("ad_card");
+  EXPECT_EQ(h.count(kWholeScreen, greenish), 0);  // the card covers the play
+  EXPECT_GT(h.count(adCloseRect({720, 1280}), whiteish), 2000);
+}
+
+TEST(ParticleRender, FireworksBurstAndFade) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) {
+    buildField(e);
+    GameObject& p = e.createObject("particles");
+    p.setPosition({0, 0.5f, 0});
+    p.addComponent<ParticleEmitter>();
+  });
+  h.run();
+  Rect sky{0, 820, 720, 360};  // above the field
+  auto sparks = [](Rgb c) { return c.r + c.g + c.b > 300 && (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b})) > 90; };
+  int calm = h.count(sky, sparks);
+  h.engine().find("particles")->getComponent<ParticleEmitter>()->emit(300);
+  h.run(45);
+  h.save("fireworks");
+  EXPECT_GT(h.count(kWholeScreen, sparks), calm + 500);
+  h.run(200);
+  EXPECT_TRUE(h.renderer().particles().live().empty());
 }
 
 }  // namespace

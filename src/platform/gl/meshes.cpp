@@ -70,9 +70,8 @@ void icosphere(Builder& b) {
     finer.push_back({a, c, e});
   }
   for (Vec3 p : pts) b.vertex(p * 0.5f, p);
-  // The table's faces wind clockwise from outside in right-handed terms: flip them.
   for (auto f : finer)
-    b.tri(static_cast<std::uint16_t>(f[0]), static_cast<std::uint16_t>(f[2]), static_cast<std::uint16_t>(f[1]));
+    b.tri(static_cast<std::uint16_t>(f[0]), static_cast<std::uint16_t>(f[1]), static_cast<std::uint16_t>(f[2]));
 }
 
 constexpr int kSegments = 16;

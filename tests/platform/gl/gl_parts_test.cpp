@@ -1,0 +1,134 @@
+// The renderer's parts that need no GL context: meshes, text, culling, particles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/gl/font.h"
+#include "platform/gl/mat4.h"
+#include "platform/gl/meshes.h"
+#include "platform/gl/particles.h"
+
+namespace corral::gl {
+namespace {
+
+Vec3 vertexAt(const MeshData& d, std::uint16_t i, int off) {
+  const float* v = &d.vertices[static_cast<std::size_t>(i) * 6 + static_cast<std::size_t>(off)];
+  return {v[0], v[1], v[2]};
+}
+
+// Back faces are culled, so a triangle wound the wrong way is a hole in the body.
+TEST(Meshes, EveryKindFitsTheUnitBoxAndFacesOutward) {
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    SCOPED_TRACE("mesh kind " + std::to_string(k));
+    MeshData d = buildMesh(static_cast<MeshKind>(k));
+    ASSERT_FALSE(d.indices.empty());
+    ASSERT_EQ(d.indices.size() % 3, 0u);
+    const std::size_t count = d.vertices.size() / 6;
+    for (std::size_t i = 0; i < count; ++i) {
+      Vec3 p = vertexAt(d, static_cast<std::uint16_t>(i), 0);
+      EXPECT_LE(std::fabs(p.x), 0.5001f);
+      EXPECT_LE(std::fabs(p.y), 0.5001f);
+      EXPECT_LE(std::fabs(p.z), 0.5001f);
+    }
+    int inward = 0;
+    for (std::size_t t = 0; t < d.indices.size(); t += 3) {
+      for (int j = 0; j < 3; ++j) ASSERT_LT(d.indices[t + static_cast<std::size_t>(j)], count);
+      Vec3 a = vertexAt(d, d.indices[t], 0), b = vertexAt(d, d.indices[t + 1], 0), c = vertexAt(d, d.indices[t + 2], 0);
+      Vec3 n = vertexAt(d, d.indices[t], 3) + vertexAt(d, d.indices[t + 1], 3) + vertexAt(d, d.indices[t + 2], 3);
+      float area = length(cross(b - a, c - a));
+      if (area < 1e-7f) continue;  // a pole's degenerate sliver
+      if (dot(cross(b - a, c - a), n) <= 0) ++inward;
+    }
+    EXPECT_EQ(inward, 0);
+  }
+}
+
+TEST(Text, Utf8Decoding) {
+  struct Case {
+    std::string text;
+    std::vector<std::uint32_t> codepoints;
+  } cases[] = {
+      {"Ab", {'A', 'b'}},
+      {"\xC3\x97", {0xD7}},              // multiplication sign
+      {"\xE2\x99\xAA!", {0x266A, '!'}},  // note, then ASCII
+      {"\xE2\x99", {'?', '?'}},          // cut short: each byte stands alone
+      {"\xC3x", {'?', 'x'}},             // a lead byte without its continuation
+      {"\xFF", {'?'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::uint32_t> got;
+    for (std::size_t i = 0; i < c.text.size();) got.push_back(nextCodepoint(c.text, i));
+    EXPECT_EQ(got, c.codepoints);
+  }
+}
+
+TEST(Text, EmbeddedFontBakesAndMeasures) {
+  Font f;
+  ASSERT_TRUE(f.bake());
+  float w = f.measure("Level Complete", 40);
+  EXPECT_GT(w, 200);
+  EXPECT_LT(w, 500);
+  EXPECT_NEAR(f.measure("Level Complete", 80), 2 * w, 0.01f);
+  EXPECT_GT(f.measure("\xE2\x99\xAA", 40), 0);  // a symbol beyond ASCII has a glyph
+  // Glyphs land at the pen, left to right, and sample the atlas inside it.
+  std::vector<GlyphQuad> quads;
+  f.layout("ab", 40, 100, 300, [&](const GlyphQuad& q) { quads.push_back(q); });
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_GE(quads[0].x0, 100);
+  EXPECT_LT(quads[0].x0, quads[1].x0);
+  EXPECT_GT(quads[0].y1, 300);  // above the baseline (y up)
+  for (const GlyphQuad& q : quads) {
+    EXPECT_GE(q.s0, 0);
+    EXPECT_LE(q.s1, 1);
+  }
+}
+
+TEST(Camera, FrustumSeesWhatIsInFrontOnly) {
+  // Camera at the origin looking along +z, as the game's cameras do.
+  Mat4 vp = perspective(60, 720.0f / 1280.0f, 0.1f, 100) * cameraView({0, 0, 0}, Quat{});
+  Frustum f = Frustum::of(vp);
+  struct Case {
+    Vec3 c;
+    float r;
+    bool seen;
+  } cases[] = {
+      {{0, 0, 10}, 0.5f, true},     // straight ahead
+      {{0, 0, -10}, 0.5f, false},   // behind
+      {{0, 0, 150}, 0.5f, false},   // beyond the far plane
+      {{40, 0, 10}, 0.5f, false},   // far off to the side
+      {{4.5f, 0, 10}, 2.0f, true},  // centre outside, but its radius reaches in
+  };
+  for (const Case& c : cases) EXPECT_EQ(f.seesSphere(c.c, c.r), c.seen) << c.c.x << " " << c.c.z;
+  // +x is to the right of the screen: the clip-space x of a point right of the camera is > 0.
+  float x = vp.at(0, 0) * 1 + vp.at(0, 2) * 10 + vp.at(0, 3);
+  EXPECT_GT(x, 0);
+}
+
+TEST(Particles, BurstsFallFadeAndStayWithinThePool) {
+  ParticleSystem ps(1);
+  ps.emit({0, 1, 0}, 100, "spark");
+  ASSERT_EQ(ps.live().size(), 100u);
+  float y0 = 0;
+  for (const Particle& p : ps.live()) y0 += p.pos.y;
+  for (int i = 0; i < 30; ++i) ps.update(1.0f / 60);
+  float y1 = 0;
+  for (const Particle& p : ps.live()) y1 += p.pos.y;
+  EXPECT_LT(y1, y0);  // gravity wins over a shell thrown out evenly
+  for (int i = 0; i < 90; ++i) ps.update(1.0f / 60);
+  EXPECT_TRUE(ps.live().empty());
+
+  // A firework splits into bursts that start one after another.
+  ps.emit({0, 0, 0}, 200, "firework");
+  int waiting = 0;
+  for (const Particle& p : ps.live()) waiting += ParticleSystem::shown(p) ? 0 : 1;
+  EXPECT_GT(waiting, 0);
+  EXPECT_LT(waiting, 200);
+
+  ps.emit({0, 0, 0}, static_cast<int>(ParticleSystem::kCapacity) * 2, "spark");
+  EXPECT_EQ(ps.live().size(), ParticleSystem::kCapacity);
+}
+
+}  // namespace
+}  // namespace corral::gl
