@@ -182,7 +182,7 @@ TEST(SettingsStore, WriterKilledMidWriteLeavesAWholeFile) {
   constexpr int kKeys = 2000;
   Entries initial;
   for (int k = 0; k < kKeys; ++k) initial.emplace_back("K" + std::to_string(k), 0);
-  for (int delayMs : {5, 20, 60}) {
+  for (int delayMs : {0, 3, 10}) {
     TempDir dir;
     writeFile(dir.file(), SettingsStore::serialize(initial));
     pid_t child = ::fork();
@@ -192,6 +192,10 @@ TEST(SettingsStore, WriterKilledMidWriteLeavesAWholeFile) {
       for (int round = 1;; ++round)
         for (int k = 0; k < kKeys; ++k) s.setInt("K" + std::to_string(k), round);
     }
+    // Kill it a little after its first write has landed, in the middle of later ones.
+    const std::string start = SettingsStore::serialize(initial);
+    for (int i = 0; i < 5000 && readFile(dir.file()) == start; ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ::kill(child, SIGKILL);
     int status = 0;
