@@ -186,117 +186,236 @@ void AutoPlayer::beforeFrame(Engine& e) {
   if (GameObject* c = e.resolve(refs_.collector)) steer(e, *c);
 }
 
-void AutoPlayer::steer(Engine& e, GameObject& collector) {
-  const int s = std::min(advancesSeen_ + 1, static_cast<int>(stages_.size()));
-  Stage& stage = stages_[static_cast<std::size_t>(s - 1)];
-  const ct::Corridor cor = ct::corridor(s);
-  const int nx = static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / kCell)) + 1;
-  const int nz = static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / kCell)) + 1;
-  const int cells = nx * nz;
-  auto cellOf = [&](float x, float z) {
-    int cx = std::clamp(static_cast<int>(std::lround((x - ct::kXMin) / kCell)), 0, nx - 1);
-    int cz = std::clamp(static_cast<int>(std::lround((z - cor.zStart) / kCell)), 0, nz - 1);
+namespace {
+
+/// Cells over a corridor, each free or blocked for the collector's centre.
+struct Grid {
+  float x0, z0, cell;
+  int nx, nz;
+  std::vector<std::uint8_t>* g;
+  int cellOf(float x, float z) const {
+    int cx = std::clamp(static_cast<int>(std::lround((x - x0) / cell)), 0, nx - 1);
+    int cz = std::clamp(static_cast<int>(std::lround((z - z0) / cell)), 0, nz - 1);
     return cz * nx + cx;
-  };
-  auto centreOf = [&](int cell) {
-    return Vec2{ct::kXMin + static_cast<float>(cell % nx) * kCell,
-                cor.zStart + static_cast<float>(cell / nx) * kCell};
-  };
-
-  enum : std::uint8_t { kFree = 0, kBlocked = 1, kBody = 2 };
-  grid_.assign(static_cast<std::size_t>(cells), kFree);
-  std::vector<Vec2> hostiles;
-  std::erase_if(stage.hostiles, [&](ObjectRef r) {
-    GameObject* h = e.resolve(r);
-    if (!h || h->removed()) return true;
-    hostiles.push_back({h->position().x, h->position().z});
-    return false;
-  });
-  for (Vec2 h : hostiles)
-    for (int cell = 0; cell < cells; ++cell) {
-      Vec2 p = centreOf(cell);
-      if (std::fabs(p.x - h.x) < kHostileKeepOut && std::fabs(p.y - h.y) < kHostileKeepOut)
-        grid_[static_cast<std::size_t>(cell)] = kBlocked;
-    }
-  int remaining = 0;
-  std::erase_if(stage.bodies, [&](ObjectRef r) {
-    GameObject* b = e.resolve(r);
-    if (!b || b->removed()) return true;
-    Vec3 p = b->position();
-    // Within the corridor's reach only; something fallen off the field is not chased.
-    if (p.y < -1.0f) return false;
-    int cell = cellOf(p.x, p.z);
-    if (grid_[static_cast<std::size_t>(cell)] == kFree) grid_[static_cast<std::size_t>(cell)] = kBody;
-    ++remaining;
-    return false;
-  });
-  const Vec3 cp = collector.position();
-  if (remaining == 0) {
-    lift(e);
-    return;
   }
+  Vec2 centre(int i) const {
+    return {x0 + static_cast<float>(i % nx) * cell, z0 + static_cast<float>(i / nx) * cell};
+  }
+  std::uint8_t& at(int i) const { return (*g)[static_cast<std::size_t>(i)]; }
+  /// Blocks every cell whose centre lies within the box of half size `half` around p.
+  void block(Vec2 p, float half) const {
+    int r = static_cast<int>(half / cell) + 1;
+    int c = cellOf(p.x, p.y), cx = c % nx, cz = c / nx;
+    for (int z = std::max(0, cz - r); z <= std::min(nz - 1, cz + r); ++z)
+      for (int x = std::max(0, cx - r); x <= std::min(nx - 1, cx + r); ++x) {
+        Vec2 q = centre(z * nx + x);
+        if (std::fabs(q.x - p.x) < half && std::fabs(q.y - p.y) < half) at(z * nx + x) = 1;
+      }
+  }
+  bool clearLine(Vec2 a, Vec2 b) const {
+    float len = std::hypot(b.x - a.x, b.y - a.y);
+    int steps = static_cast<int>(len / (cell * 0.5f)) + 1;
+    for (int i = 1; i <= steps; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(steps);
+      if (at(cellOf(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t)) == 1) return false;
+    }
+    return true;
+  }
+};
 
-  // Breadth-first search from the collector to the nearest cell holding a body.
-  const int start = cellOf(cp.x, cp.z);
+}  // namespace
+
+bool AutoPlayer::planTo(const void* gridPtr, Vec2 from, Vec2 goal, Vec2& aim) {
+  const Grid& grid = *static_cast<const Grid*>(gridPtr);
+  const int cells = grid.nx * grid.nz;
+  const int start = grid.cellOf(from.x, from.y), target = grid.cellOf(goal.x, goal.y);
+  if (grid.at(target) == 1) return false;
+  if (grid.clearLine(from, goal)) {
+    aim = goal;
+    return true;
+  }
   parent_.assign(static_cast<std::size_t>(cells), -1);
   queue_.clear();
   queue_.push_back(start);
   parent_[static_cast<std::size_t>(start)] = start;
-  int target = -1;
-  for (std::size_t qi = 0; qi < queue_.size() && target < 0; ++qi) {
-    int cell = queue_[qi];
-    int cx = cell % nx, cz = cell / nx;
-    for (int dz = -1; dz <= 1 && target < 0; ++dz)
+  bool found = false;
+  for (std::size_t qi = 0; qi < queue_.size() && !found; ++qi) {
+    int cell = queue_[qi], cx = cell % grid.nx, cz = cell / grid.nx;
+    for (int dz = -1; dz <= 1 && !found; ++dz)
       for (int dx = -1; dx <= 1; ++dx) {
         int x = cx + dx, z = cz + dz;
-        if ((dx == 0 && dz == 0) || x < 0 || z < 0 || x >= nx || z >= nz) continue;
-        int n = z * nx + x;
-        auto& g = grid_[static_cast<std::size_t>(n)];
-        if (parent_[static_cast<std::size_t>(n)] >= 0 || g == kBlocked) continue;
+        if ((dx == 0 && dz == 0) || x < 0 || z < 0 || x >= grid.nx || z >= grid.nz) continue;
+        int n = z * grid.nx + x;
+        if (parent_[static_cast<std::size_t>(n)] >= 0 || grid.at(n) == 1) continue;
         parent_[static_cast<std::size_t>(n)] = cell;
-        if (g == kBody) {
-          target = n;
+        if (n == target) {
+          found = true;
           break;
         }
         queue_.push_back(n);
       }
   }
-  if (target < 0) {  // nothing reachable: wait for the watchdog
-    lift(e);
-    return;
-  }
-  // Aim at the farthest cell of the path that can be reached in a straight line.
+  if (!found) return false;
   path_.clear();
   for (int c = target; c != start; c = parent_[static_cast<std::size_t>(c)]) path_.push_back(c);
   std::reverse(path_.begin(), path_.end());
-  auto clearLine = [&](Vec2 a, Vec2 b) {
-    float len = std::hypot(b.x - a.x, b.y - a.y);
-    int steps = static_cast<int>(len / (kCell * 0.5f)) + 1;
-    for (int i = 1; i <= steps; ++i) {
-      float t = static_cast<float>(i) / static_cast<float>(steps);
-      if (grid_[static_cast<std::size_t>(cellOf(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t))] == kBlocked)
-        return false;
-    }
-    return true;
-  };
-  const Vec2 from{cp.x, cp.z};
-  Vec2 aim = centreOf(path_.front());
-  for (std::size_t i = std::min<std::size_t>(path_.size(), 16); i-- > 0;) {
-    Vec2 p = centreOf(path_[i]);
-    if (clearLine(from, p)) {
+  aim = grid.centre(path_.front());
+  for (std::size_t i = std::min<std::size_t>(path_.size(), 24); i-- > 0;) {
+    Vec2 p = i + 1 == path_.size() ? goal : grid.centre(path_[i]);
+    if (grid.clearLine(from, p)) {
       aim = p;
       break;
     }
   }
-  Vec2 d{aim.x - from.x, aim.y - from.y};
+  return true;
+}
+
+void AutoPlayer::steer(Engine& e, GameObject& collector) {
+  const int s = std::min(advancesSeen_ + 1, static_cast<int>(stages_.size()));
+  Stage& stage = stages_[static_cast<std::size_t>(s - 1)];
+  const ct::Corridor cor = ct::corridor(s);
+  const bool lastStage = s == static_cast<int>(stages_.size());
+  const int toGo = thresholds_[static_cast<std::size_t>(s - 1)] - count_;
+
+  hostiles_.clear();
+  std::erase_if(stage.hostiles, [&](ObjectRef r) {
+    GameObject* h = e.resolve(r);
+    if (!h || h->removed()) return true;
+    hostiles_.push_back({h->position().x, h->position().z});
+    return false;
+  });
+  bodies_.clear();
+  float half = 0.1f;
+  std::erase_if(stage.bodies, [&](ObjectRef r) {
+    GameObject* b = e.resolve(r);
+    if (!b || b->removed()) return true;
+    if (auto* c = b->getComponent<Collider>()) half = c->size.x * 0.5f;
+    bodies_.push_back({b->position().x, b->position().z});
+    return false;
+  });
+  const Vec3 cp = collector.position();
+  const Vec2 from{cp.x, cp.z};
+  if (bodies_.empty()) {
+    lift(e);
+    return;
+  }
   const float h = e.time().fixedDeltaTime;
-  Vec2 px{d.x / h, d.y / h};  // every pixel of drag moves the collector h world units
-  float limit = pace_;
-  for (Vec2 ho : hostiles)
-    if (std::hypot(ho.x - from.x, ho.y - from.y) < 2.5f) limit = std::min(limit, 10.0f);
-  float len = std::hypot(px.x, px.y);
-  if (len > limit) px = px * (limit / len);
-  moveFinger(e, px);
+  auto drive = [&](Vec2 aim, float limit) {
+    Vec2 px{(aim.x - from.x) / h, (aim.y - from.y) / h};  // a pixel of drag moves h units
+    for (Vec2 ho : hostiles_)
+      if (std::hypot(ho.x - from.x, ho.y - from.y) < 2.5f) limit = std::min(limit, 10.0f);
+    float len = std::hypot(px.x, px.y);
+    if (len > limit) px = px * (limit / len);
+    moveFinger(e, px);
+  };
+
+  // Near a threshold the count must land on it exactly, with nothing left on the glide
+  // path: otherwise leftovers carried into the next stage can set off its advance too.
+  if (toGo <= kCarefulCount && toGo > 0 && careful(e, cor, lastStage, toGo, half, from, drive)) return;
+
+  // Otherwise sweep from the far end down, so the glide to the door crosses cleared ground.
+  Grid grid{ct::kXMin, cor.zStart, 0.2f,
+            static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / 0.2f)) + 1,
+            static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / 0.2f)) + 1, &grid_};
+  grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
+  for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
+  Vec2 best{};
+  float bestScore = -1e9f;
+  for (Vec2 b : bodies_) {
+    if (grid.at(grid.cellOf(b.x, b.y)) == 1) continue;
+    float score = b.y - 0.35f * std::hypot(b.x - from.x, b.y - from.y);
+    if (score > bestScore) {
+      bestScore = score;
+      best = b;
+    }
+  }
+  Vec2 aim;
+  if (bestScore < -1e8f || !planTo(&grid, from, best, aim)) {
+    lift(e);  // nothing reachable: the watchdog restarts the level
+    return;
+  }
+  drive(aim, toGo <= kSlowCount ? 5.0f : pace_);
+}
+
+bool AutoPlayer::careful(Engine& e, const ct::Corridor& cor, bool lastStage, int toGo, float half,
+                         Vec2 from, const std::function<void(Vec2, float)>& drive) {
+  (void)e;
+  const float reach = 0.7f + half;  // trigger half size plus body half size
+  const Vec2 glide{ct::kXMid, cor.zEnd + ct::kGlideOffset};
+  struct Option {
+    float cx, topZ;
+    int taken;
+    float dist;
+  };
+  Option best{0, 0, 0, 1e9f};
+  // Candidate columns: one face of the trigger just past a high body, or centred on it.
+  std::vector<std::size_t> order(bodies_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::size_t top = std::min<std::size_t>(order.size(), 40);
+  std::partial_sort(order.begin(), order.begin() + static_cast<long>(top), order.end(),
+                    [&](std::size_t a, std::size_t b) { return bodies_[a].y > bodies_[b].y; });
+  for (std::size_t oi = 0; oi < top; ++oi) {
+    const Vec2 b = bodies_[order[oi]];
+    for (float off : {-0.65f, 0.0f, 0.65f}) {
+      float cx = std::clamp(b.x + off, ct::kXMin, ct::kXMax);
+      // The highest bodies under the column are the first the descending trigger touches.
+      float topZ = -1e9f;
+      for (Vec2 o : bodies_)
+        if (std::fabs(o.x - cx) < reach) topZ = std::max(topZ, o.y);
+      int taken = 0;
+      for (Vec2 o : bodies_)
+        if (std::fabs(o.x - cx) < reach && o.y >= topZ - 0.03f) ++taken;
+      if (taken > toGo - (toGo > 1 ? 1 : 0) || (toGo == 1 && taken != 1)) continue;
+      // Where the descent starts must be clear of every body, and of hostile ones.
+      Vec2 p{cx, topZ + reach + 0.25f};
+      if (p.y > cor.zEnd) continue;
+      bool ok = true;
+      for (Vec2 o : bodies_)
+        if (std::fabs(o.x - p.x) < reach + 0.03f && std::fabs(o.y - p.y) < reach + 0.03f) ok = false;
+      for (Vec2 ho : hostiles_)
+        if (std::fabs(ho.x - p.x) < kHostileKeepOut && std::fabs(ho.y - p.y) < kHostileKeepOut + 0.4f)
+          ok = false;
+      if (!ok) continue;
+      if (toGo == taken) {
+        // The last catch of a stage: the glide from there must touch nothing.
+        Vec2 c{cx, topZ + reach - 0.02f};
+        float len = std::hypot(glide.x - c.x, glide.y - c.y);
+        int steps = static_cast<int>(len / 0.05f) + 1;
+        for (int i = 1; i <= steps && ok && !lastStage; ++i) {
+          float t = static_cast<float>(i) / static_cast<float>(steps);
+          Vec2 q{c.x + (glide.x - c.x) * t, c.y + (glide.y - c.y) * t};
+          for (Vec2 o : bodies_) {
+            if (std::fabs(o.x - cx) < reach && o.y >= topZ - 0.03f) continue;  // caught first
+            if (std::fabs(o.x - q.x) < reach + 0.02f && std::fabs(o.y - q.y) < reach + 0.02f) {
+              ok = false;
+              break;
+            }
+          }
+        }
+        if (!ok) continue;
+      }
+      float dist = std::hypot(p.x - from.x, p.y - from.y);
+      if (taken > best.taken || (taken == best.taken && dist < best.dist)) best = {cx, topZ, taken, dist};
+    }
+  }
+  if (best.taken == 0) return false;
+  const float startZ = best.topZ + reach + 0.25f;
+  if (std::fabs(from.x - best.cx) < 0.02f && from.y <= startZ + 0.05f && from.y > best.topZ) {
+    drive({best.cx, from.y - 0.02f}, 1.0f);  // descend a finger's pixel at a time
+    return true;
+  }
+  // Travel to the descent's start without touching a body.
+  Grid grid{ct::kXMin, cor.zStart, 0.1f,
+            static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / 0.1f)) + 1,
+            static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / 0.1f)) + 1, &grid_};
+  grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
+  for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
+  for (Vec2 o : bodies_) grid.block(o, reach + 0.04f);
+  Vec2 aim;
+  if (!planTo(&grid, from, {best.cx, startZ}, aim)) return false;
+  float d = std::hypot(aim.x - from.x, aim.y - from.y);
+  drive(aim, d < 0.3f ? 4.0f : pace_);
+  return true;
 }
 
 }  // namespace corral

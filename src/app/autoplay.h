@@ -10,8 +10,10 @@
 // menu it presses the play button; after a loss it presses the game-over window's restart.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "content/level_layout.h"
 #include "platform/component.h"
 #include "platform/engine.h"
 #include "platform/events.h"
@@ -46,6 +48,11 @@ class AutoPlayer final : public EventSink {
 
   void resetForScene(Engine& e);
   void steer(Engine& e, GameObject& collector);
+  /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
+  bool careful(Engine& e, const content::Corridor& cor, bool lastStage, int toGo, float half,
+               Vec2 from, const std::function<void(Vec2, float)>& drive);
+  /// Plans a way over the grid to `goal`; `aim` is where to head now.
+  bool planTo(const void* grid, Vec2 from, Vec2 goal, Vec2& aim);
   /// Taps the button if it is shown; true when it acted this frame.
   bool tap(Engine& e, ObjectRef button);
   bool shownButton(Engine& e, ObjectRef button, Vec2& centre) const;
@@ -77,6 +84,9 @@ class AutoPlayer final : public EventSink {
   std::vector<int> parent_;
   std::vector<int> queue_;
   std::vector<int> path_;
+  std::vector<Vec2> bodies_, hostiles_;
+  static constexpr int kCarefulCount = 8;  // catches left to a threshold: one group at a time
+  static constexpr int kSlowCount = 25;    // below this, slow enough to catch one row a step
 };
 
 }  // namespace corral

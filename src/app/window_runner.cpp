@@ -47,6 +47,10 @@ int runWindow(Session& s) {
   services.renderer = &renderer;
   services.particles = &renderer.particles();
   if (!s.start(services)) return 1;
+  s.renderStats = [&renderer](long long& bodiesDrawn, long long& drawCalls) {
+    bodiesDrawn = renderer.stats().bodiesDrawn;
+    drawCalls = renderer.stats().drawCalls;
+  };
 
   // The advertising SDK the session chose may draw over the game (the simulated network does).
   auto* overlay = dynamic_cast<AdOverlay*>(&s.engine->ads());
@@ -79,9 +83,8 @@ int runWindow(Session& s) {
     float dt = first ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
     last = now;
     first = false;
-    s.engine->frame(dt);  // the engine caps a long frame itself
-    ++s.frames;
-    bool done = s.engine->quitRequested() || s.boundReached();
+    s.frame(dt);  // the engine caps a long frame itself
+    bool done = s.done();
     if (done) capture();  // before presenting: the back buffer is undefined after a swap
     window->swap();
     audio.pump();
@@ -97,7 +100,7 @@ int runWindow(Session& s) {
       return 1;
     }
   }
-  return 0;
+  return s.finish();
 }
 
 }  // namespace corral
