@@ -1,0 +1,219 @@
+// The level validator: every level scene holds what its controller and the transitions need,
+// and its field survives a few seconds of real physics untouched.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <span>
+
+#include "ads/ad_manager.h"
+#include "content/game_scenes.h"
+#include "content/level_layout.h"
+#include "content/scene_names.h"
+#include "level/level_classes.h"
+#include "level/level_table.h"
+#include "platform/bullet/bullet_physics.h"
+#include "screens/rate_us_script.h"
+#include "screens/start_menu_script.h"
+#include "screens/ui_controll_script.h"
+#include "transitions/camera_follow_script.h"
+#include "transitions/camera_shake_script.h"
+#include "transitions/door_lerping.h"
+#include "transitions/player_ground_change.h"
+#include "transitions/player_lerping.h"
+
+namespace corral::content {
+namespace {
+
+template <class T>
+T* only(Engine& e) {
+  T* found = nullptr;
+  for (GameObject* o : e.objects())
+    if (T* c = o->getComponent<T>()) {
+      EXPECT_EQ(found, nullptr) << "more than one " << T::className();
+      found = c;
+    }
+  return found;
+}
+
+class LevelScene : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    engine_ = std::make_unique<Engine>(Services{.physics = &physics_});
+    engine_->setScenes(gameScenes());
+    ASSERT_TRUE(engine_->loadSceneNow(GetParam()));
+    engine_->frame(1.0f / 60.0f);  // start steps: target lookups, hidden windows
+  }
+  void TearDown() override { engine_.reset(); }
+
+  BulletPhysics physics_;
+  std::unique_ptr<Engine> engine_;
+};
+
+TEST_P(LevelScene, EveryReferenceAndMarkerIsSet) {
+  Engine& e = *engine_;
+  const int level = GetParam();
+  const LevelInfo& info = levelInfo(level);
+  EXPECT_EQ(e.activeSceneName(), "Scene" + std::to_string(level));
+
+  GameObject* col = e.find(kCollector);
+  ASSERT_NE(col, nullptr);
+  EXPECT_EQ(col->tag(), "");
+  auto* ctrl = static_cast<LevelController*>(col->getComponent(info.controllerClass));
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_NE(col->getComponent(info.steeringClass), nullptr);
+  auto* lerp = col->getComponent<PlayerLerping>();
+  auto* ground = col->getComponent<playerGroundChange>();
+  ASSERT_TRUE(lerp && ground);
+  EXPECT_GT(lerp->lerpTime, 2.0f);  // the glide ends no earlier than the ground change starts
+  EXPECT_GT(ground->time, 0.0f);
+  EXPECT_NE(e.resolve(ground->cameraFollow), nullptr);
+
+  EXPECT_NE(e.resolve(ctrl->cameraShaking), nullptr);
+  EXPECT_NE(e.resolve(ctrl->UiControll), nullptr);
+  for (auto r : {ctrl->particles, ctrl->particles1, ctrl->particles2, ctrl->particles3})
+    EXPECT_NE(e.resolve(r), nullptr);
+  EXPECT_NE(e.resolve(ctrl->FireWorks_Sound), nullptr);
+  EXPECT_NE(e.resolve(ctrl->blocks), nullptr);
+  for (int j = 1; j <= info.progressImageCount(); ++j) {
+    Image* img = e.resolve(ctrl->progress(j));
+    ASSERT_NE(img, nullptr) << j;
+    EXPECT_EQ(img->gameObject().name(), progressFieldName(j));
+    EXPECT_EQ(img->shown(), j == 1);
+  }
+  for (int i = 0; i < info.doorCount(); ++i) {
+    auto* door = dynamic_cast<DoorLerping*>(e.resolve(ctrl->doorLerp(i)));
+    ASSERT_NE(door, nullptr) << i;
+    EXPECT_EQ(door->gameObject().name(), doorFieldName(i));
+    EXPECT_GT(door->time, 0.0f);
+    EXPECT_NE(e.resolve(door->doorTargetPos), nullptr);
+  }
+  // The four markers of every stage advance, and the glide and door targets they give.
+  for (int k = 1; k <= info.stageCount(); ++k) {
+    for (auto base : {PlayerLerping::kMarkerBase, playerGroundChange::kMarkerBase,
+                      CameraFollowScript::kMarkerBase, DoorLerping::kMarkerBase})
+      EXPECT_NE(e.find(markerName(base, k)), nullptr) << markerName(base, k);
+    EXPECT_NE(e.resolve(lerp->target[static_cast<std::size_t>(k - 1)]), nullptr);
+    EXPECT_GT(lerp->slot(k).z, corridor(k).zEnd);
+    EXPECT_GT(ground->slot(k).z, corridor(k + 1).zStart);
+  }
+
+  auto* cam = e.find(kCamera);
+  ASSERT_NE(cam, nullptr);
+  auto* follow = cam->getComponent<CameraFollowScript>();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_GT(follow->time, 0.0f);
+  auto* shake = only<CameraShakeScript>(e);
+  ASSERT_NE(shake, nullptr);
+  EXPECT_NE(e.resolve(shake->mainCamera), nullptr);
+  auto* ui = only<UIControllScript>(e);
+  ASSERT_NE(ui, nullptr);
+  EXPECT_NE(e.resolve(ui->adManger), nullptr);
+  for (auto field : UIControllScript::kImages) {
+    Image* img = e.resolve(ui->*field);
+    ASSERT_NE(img, nullptr);
+    EXPECT_FALSE(img->shown()) << img->gameObject().name();
+  }
+  auto* rate = only<RateUsScript>(e);
+  ASSERT_NE(rate, nullptr);
+  EXPECT_EQ(e.resolve(rate->showRateUsMenu), ui);
+  // Every button is bound to an operation its target has.
+  int buttons = 0;
+  for (GameObject* o : e.objects())
+    if (auto* b = o->getComponent<Button>()) {
+      ++buttons;
+      Component* target = e.resolve(b->target);
+      ASSERT_NE(target, nullptr) << o->name();
+      EXPECT_NE(target->classInfo().find(b->op), ClassInfo::kNone) << o->name() << " " << b->op;
+    }
+  EXPECT_EQ(buttons, 7);  // six window buttons and the restart button
+}
+
+TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
+  Engine& e = *engine_;
+  const LevelInfo& info = levelInfo(GetParam());
+  std::span<const std::int32_t> t{info.thresholds.data(), static_cast<std::size_t>(info.thresholdCount)};
+  // Far stages are frozen while the level is played; here every body is simulated.
+  for (GameObject* o : e.objects())
+    if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
+  for (int i = 0; i < 180; ++i) e.frame(1.0f / 60.0f);
+
+  std::map<int, int> perStage;
+  int hostile = 0;
+  for (GameObject* o : e.objects()) {
+    if (o->compareTag(kEnemyTag)) ++hostile;
+    if (!o->compareTag(kFinishTag)) continue;
+    Vec3 p = o->position();
+    int stage = 0;
+    for (int j = 1; j <= info.thresholdCount; ++j)
+      if (p.z >= corridor(j).zStart && p.z <= corridor(j).zEnd) stage = j;
+    ASSERT_NE(stage, 0) << "body left its corridor at z " << p.z;
+    EXPECT_GE(p.x, kXMin);
+    EXPECT_LE(p.x, kXMax);
+    EXPECT_GT(p.y, 0.0f);
+    EXPECT_LT(p.y, 0.3f);
+    ++perStage[stage];
+  }
+  for (int j = 1; j <= info.thresholdCount; ++j)
+    EXPECT_EQ(perStage[j], stageQuota(t, j) + stageSurplus(t, j)) << "stage " << j;
+  EXPECT_EQ(hostile > 0, GetParam() >= 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScene, ::testing::Range(1, kLevelCount + 1));
+
+TEST(SceneList, StartMenuFirstThenTheLevelsByIndex) {
+  Engine e;
+  e.setScenes(gameScenes());
+  ASSERT_EQ(e.sceneCount(), kLevelCount + 1);
+  ASSERT_TRUE(e.loadSceneNow(0));
+  EXPECT_EQ(e.activeSceneName(), "StartMenu");
+  // Level 20's next level goes by name: "Scene1" must be level 1.
+  ASSERT_TRUE(e.loadScene("Scene1"));
+  e.frame(1.0f / 60.0f);
+  EXPECT_EQ(e.activeSceneIndex(), 1);
+}
+
+TEST(StartMenuScene, PlayButtonSwitchesAndStoreLinksAreWired) {
+  Engine e;
+  e.setScenes(gameScenes());
+  ASSERT_TRUE(e.loadSceneNow(0));
+  e.frame(1.0f / 60.0f);
+  EXPECT_EQ(only<RateUsScript>(e), nullptr);  // its exit button needs a level controller
+  auto* menu = only<StartMenuScript>(e);
+  auto* ads = only<ADManager>(e);
+  ASSERT_TRUE(menu && ads);
+  EXPECT_EQ(e.resolve(menu->adManager), ads);
+  EXPECT_LT(ads->handle().index, menu->handle().index);  // created first: its banner exists
+  std::map<std::string, std::string> ops;
+  for (GameObject* o : e.objects())
+    if (auto* b = o->getComponent<Button>()) {
+      Component* target = e.resolve(b->target);
+      ASSERT_NE(target, nullptr) << o->name();
+      EXPECT_NE(target->classInfo().find(b->op), ClassInfo::kNone) << b->op;
+      ops[target->className() + "." + b->op] = o->name();
+    }
+  for (const char* op : {"StartMenuScript.PlayGame", "SoundButtonController.Switching",
+                         "VibrationButtonController.Switching", "URLOPenScript.PuzzleGame",
+                         "URLOPenScript.ColorPaintGame", "URLOPenScript.RateUSLink"})
+    EXPECT_TRUE(ops.count(op)) << op;
+  for (const char* name : {"Sound", "Vibration"}) {
+    GameObject* track = e.find(std::string(name) + "Toggle");
+    ASSERT_NE(track, nullptr);
+    auto* sw = track->getComponent(std::string(name == std::string("Sound") ? "Sound" : "Vibration") +
+                                   "ButtonController");
+    ASSERT_NE(sw, nullptr);
+  }
+  // A tap on the play button, as a finger makes it, loads the resume level (nothing stored: 1).
+  GameObject* play = e.find(kPlayButton);
+  ASSERT_NE(play, nullptr);
+  Vec2 at = play->getComponent<RectTransform>()->screenRect(e.input().screenSize()).center();
+  e.input().touchDown(0, at);
+  e.frame(1.0f / 60.0f);
+  e.input().touchUp(0, at);
+  e.frame(1.0f / 60.0f);
+  e.frame(1.0f / 60.0f);
+  EXPECT_EQ(e.activeSceneIndex(), 1);
+}
+
+}  // namespace
+}  // namespace corral::content
