@@ -27,6 +27,8 @@ class SlotTable {
     } else {
       i = static_cast<std::uint32_t>(slots_.size());
       slots_.push_back({nullptr, 0});
+      // Room for every slot to be freed, so erasing never allocates in a running frame.
+      if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
     Slot& s = slots_[i];
     s.ptr = p;

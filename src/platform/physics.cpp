@@ -15,17 +15,17 @@ void Physics::add(Collider& c) {
   if (c.body_ != kNoBody) return;
   GameObject& o = c.gameObject();
   c.body_ = backend_->addBody(c, o.position(), o.rotation(), o.layer());
-  c.syncedVersion_ = o.transformVersion();
+  if (c.body_ == kNoBody) return;
   c.slot_ = colliders_.size();
-  colliders_.push_back(&c);
+  colliders_.push_back({&c, &o, o.transformVersion()});
 }
 
 void Physics::remove(Collider& c) {
   if (c.body_ == kNoBody) return;
   backend_->removeBody(c.body_, !c.gameObject().removed());
   c.body_ = kNoBody;
-  if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) {
-    colliders_[c.slot_] = nullptr;
+  if (c.slot_ < colliders_.size() && colliders_[c.slot_].collider == &c) {
+    colliders_[c.slot_].collider = nullptr;
     ++holes_;
   }
 }
@@ -35,17 +35,16 @@ void Physics::layerChanged(GameObject& o) { layerDirty_.push_back(o.handle()); }
 
 void Physics::preStep() {
   if (holes_ > colliders_.size() / 4 + 16) {
-    std::erase(colliders_, nullptr);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+    std::erase_if(colliders_, [](const Entry& e) { return e.collider == nullptr; });
+    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i].collider->slot_ = i;
     holes_ = 0;
   }
-  for (Collider* c : colliders_) {
-    if (!c) continue;
-    std::uint32_t v = c->gameObject().transformVersion();
-    if (v != c->syncedVersion_) {
-      const GameObject& o = c->gameObject();
-      backend_->setPose(c->body_, o.position(), o.rotation());
-      c->syncedVersion_ = v;
+  for (Entry& e : colliders_) {
+    if (!e.collider) continue;
+    std::uint32_t v = e.object->transformVersion();
+    if (v != e.syncedVersion) {
+      backend_->setPose(e.collider->body_, e.object->position(), e.object->rotation());
+      e.syncedVersion = v;
     }
   }
   for (Handle h : layerDirty_) {
@@ -73,14 +72,14 @@ void Physics::postStep(std::vector<TriggerReport>& reports) {
     GameObject& o = c->gameObject();
     o.setPosition(p.position);
     o.setRotation(p.rotation);
-    c->syncedVersion_ = o.transformVersion();
+    colliders_[c->slot_].syncedVersion = o.transformVersion();
   }
   backend_->triggerReports(reports);
 }
 
 void Physics::clear() {
-  for (Collider* c : colliders_)
-    if (c) c->body_ = kNoBody;
+  for (const Entry& e : colliders_)
+    if (e.collider) e.collider->body_ = kNoBody;
   colliders_.clear();
   holes_ = 0;
   layerDirty_.clear();

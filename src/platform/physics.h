@@ -70,7 +70,6 @@ class Collider : public Builtin<Collider> {
   friend class Physics;
   BodyId body_ = kNoBody;
   std::size_t slot_ = 0;  // index in Physics::colliders_
-  std::uint32_t syncedVersion_ = 0xffffffffu;  // object transform version last pushed
 };
 
 struct TriggerReport {
@@ -165,14 +164,22 @@ class Physics {
   void postStep(std::vector<TriggerReport>& reports);
   void clear();
 
-  /// Colliders in the world, order of adding; may hold nulls where one left.
-  const std::vector<Collider*>& colliders() const { return colliders_; }
+  /// Bodies in the backend, order of adding.
+  std::size_t bodyCount() const { return colliders_.size() - holes_; }
 
  private:
+  // The per-step pose check walks every collider: keep what it reads side by side, so it
+  // costs one object read per collider.
+  struct Entry {
+    Collider* collider;  // null: a hole left by a removed collider
+    const GameObject* object;
+    std::uint32_t syncedVersion;  // object transform version last pushed or written back
+  };
+
   Engine& engine_;
   PhysicsBackend* backend_;
   LayerMatrix layers_;
-  std::vector<Collider*> colliders_;      // in the world, order of adding; null = hole
+  std::vector<Entry> colliders_;          // order of adding
   std::size_t holes_ = 0;
   std::vector<Handle> layerDirty_;        // objects whose layer changed
   std::vector<BodyPose> moved_;
