@@ -1,0 +1,134 @@
+// End to end: the real binary, headless, played by the built-in player.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "level/level_table.h"
+#include "run_binary.h"
+
+namespace corral::e2e {
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> trace(const std::filesystem::path& p) {
+  std::vector<json> out;
+  for (const std::string& l : lines(readFile(p))) out.push_back(json::parse(l));
+  return out;
+}
+
+// Every level, won by the built-in player: stdout carries exactly the game's log lines, the
+// count from 1 to the win and one win line; the next level is stored as the resume point.
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
+  const int n = GetParam();
+  const int win = levelInfo(n).winThreshold();
+  auto dir = freshDir("level" + std::to_string(n));
+  RunResult r = runCorral("--headless --level " + std::to_string(n) +
+                              " --autoplay --levels 1 --seconds 900 --data-dir " + dir.string() +
+                              " --trace " + (dir / "trace.jsonl").string(),
+                          dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> out = r.outLines();
+  ASSERT_EQ(static_cast<int>(out.size()), win + 1);
+  for (int i = 1; i <= win; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i - 1)], "Counter..." + std::to_string(i));
+  EXPECT_EQ(out.back(), "You Win..." + std::to_string(win));
+  EXPECT_EQ(readFile(dir / "settings.ini"), "HighLevel=" + std::to_string(n + 1) + "\n");
+
+  // The trace tells the same story in the game's own terms, and ends with the quit.
+  std::vector<json> events = trace(dir / "trace.jsonl");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front()["event"], "scene_load");
+  EXPECT_EQ(events.front()["name"], "Scene" + std::to_string(n));
+  EXPECT_EQ(events.back()["event"], "quit");
+  int advances = 0, windows = 0;
+  for (const json& e : events) {
+    if (e["event"] == "routine" && e["object"] == "Collector" && e["class"] == "PlayerLerping") ++advances;
+    if (e["event"] == "call" && e["op"] == "LevelCompleteWindow") {
+      ++windows;
+      EXPECT_EQ(e["object"], "UiControll");
+    }
+  }
+  EXPECT_EQ(advances, levelInfo(n).stageCount());
+  EXPECT_EQ(windows, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevelCount + 1));
+
+TEST(GameRun, LevelTwentyLeadsToLevelOne) {
+  auto dir = freshDir("wrap");
+  RunResult r = runCorral("--headless --level 20 --autoplay --levels 2 --seconds 900 --data-dir " +
+                              dir.string() + " --trace " + (dir / "trace.jsonl").string(),
+                          dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> seen;
+  for (const json& e : trace(dir / "trace.jsonl")) {
+    if (e["event"] == "scene_load") seen.push_back("load " + e["name"].get<std::string>() + " " + e["index"].dump());
+    if (e["event"] == "setting") seen.push_back(e["key"].get<std::string>() + "=" + e["value"].dump());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"load Scene20 20", "HighLevel=21", "load Scene1 1", "HighLevel=2"}));
+}
+
+TEST(GameRun, SettingsSurviveASecondRun) {
+  auto dir = freshDir("settings");
+  {
+    std::ofstream f(dir / "settings.ini");
+    f << "SOUND=0\n";
+  }
+  RunResult first = runCorral("--headless --level 1 --autoplay --levels 1 --seconds 900 --data-dir " + dir.string(), dir);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(readFile(dir / "settings.ini"), "SOUND=0\nHighLevel=2\n");
+
+  // Started on the menu, the player presses play: the stored level 2 loads, without the
+  // collection sound that the stored setting turned off, but with the fireworks.
+  RunResult second = runCorral("--headless --autoplay --levels 1 --seconds 900 --data-dir " + dir.string() +
+                                   " --trace " + (dir / "trace.jsonl").string(),
+                               dir);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  std::vector<std::string> loads;
+  int blocks = 0, fireworks = 0;
+  for (const json& e : trace(dir / "trace.jsonl")) {
+    if (e["event"] == "scene_load") loads.push_back(e["name"]);
+    if (e["event"] == "sound") (e["source"] == "blocks" ? blocks : fireworks)++;
+  }
+  EXPECT_EQ(loads, (std::vector<std::string>{"StartMenu", "Scene2"}));
+  EXPECT_EQ(blocks, 0);
+  EXPECT_EQ(fireworks, 1);
+  EXPECT_EQ(readFile(dir / "settings.ini"), "SOUND=0\nHighLevel=3\n");
+}
+
+TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
+  auto dir = freshDir("bound");
+  RunResult r = runCorral("--headless --level 3 --autoplay --levels 1 --seconds 5 --data-dir " + dir.string() +
+                              " --stats " + (dir / "stats.json").string(),
+                          dir);
+  EXPECT_EQ(r.exitCode, 1);
+  json stats = json::parse(readFile(dir / "stats.json"));
+  for (const char* key : {"frames", "game_seconds", "wall_seconds", "frame_ms_mean", "frame_ms_p99",
+                          "physics_ms_mean", "bodies_simulated", "bodies_drawn", "draw_calls",
+                          "allocs_per_frame"})
+    EXPECT_TRUE(stats.contains(key)) << key;
+  EXPECT_EQ(stats["frames"], 300);
+  EXPECT_NEAR(stats["game_seconds"].get<double>(), 5.0, 0.02);
+  EXPECT_GT(stats["bodies_simulated"].get<double>(), 0);
+}
+
+TEST(CommandLine, BadArgumentsExitTwoWithUsage) {
+  auto dir = freshDir("cli");
+  for (const char* args : {"--level 21", "--bogus", "--levels 2", "--ads maybe", "--frames x",
+                           "--platform ios"}) {
+    RunResult r = runCorral(std::string("--headless ") + args + " --data-dir " + dir.string(), dir);
+    EXPECT_EQ(r.exitCode, 2) << args;
+    EXPECT_NE(r.err.find("Usage"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << args;
+  }
+  RunResult help = runCorral("--help", dir);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--autoplay"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corral::e2e
