@@ -53,7 +53,7 @@ bool Session::start(Services extra) {
     events.add(autoplay.get());
   }
   Services s = extra;
-  s.log = &log;
+  s.log = logSink ? logSink : &log;
   s.settings = settings.get();
   s.events = &events;
   s.physics = physics.get();

@@ -54,6 +54,8 @@ struct Session final : EventSink {
   Options options;
   std::unique_ptr<SettingsStore> settings;
   StdoutLog log;
+  /// Where the game's log lines go instead of stdout (benchmarks, tests); null: stdout.
+  LogOut* logSink = nullptr;
   std::unique_ptr<TraceWriter> trace;
   std::unique_ptr<PhysicsBackend> physics;  // set before start() to replace the default
   std::unique_ptr<SimAdNetwork> ads;

@@ -14,11 +14,17 @@ void FieldStreamer::update() {
     if (z >= stageBegin[j]) here = static_cast<int>(j) + 1;
   // The stage being played and the next one are simulated, so the next stage's bodies have
   // settled long before the collector is carried onto them.
+  // A few hundred bodies a frame, so waking a large stage never stalls one frame.
   const int want = here + 1;
-  while (through_ < want && through_ < static_cast<int>(stages.size())) {
-    for (Ref<Collider> r : stages[static_cast<std::size_t>(through_)])
-      if (Collider* col = e.resolve(r)) col->setFrozen(false);
-    ++through_;
+  int budget = kPerFrame;
+  while (through_ < want && through_ < static_cast<int>(stages.size()) && budget > 0) {
+    auto& group = stages[static_cast<std::size_t>(through_)];
+    for (; next_ < group.size() && budget > 0; ++next_, --budget)
+      if (Collider* col = e.resolve(group[next_])) col->setFrozen(false);
+    if (next_ == group.size()) {
+      ++through_;
+      next_ = 0;
+    }
   }
 }
 

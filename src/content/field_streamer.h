@@ -24,11 +24,14 @@ class FieldStreamer : public Behaviour<FieldStreamer> {
 
   void update() override;
 
-  /// Stages 1 .. awake() are simulated; the rest are frozen.
+  /// Stages 1 .. this one are simulated (the last perhaps in part); the rest are frozen.
   int simulatedThrough() const { return through_; }
+
+  static constexpr int kPerFrame = 200;
 
  private:
   int through_ = 2;
+  std::size_t next_ = 0;
 };
 
 }  // namespace corral::content
