@@ -67,6 +67,24 @@ TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
   EXPECT_EQ(h.renderer().stats().bodiesDrawn, before - 3);  // the first collector, its rim, one ball
 }
 
+TEST(FieldRender, ARendererOutlivingAnEngineFindsTheNewCamera) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) {
+    GameObject& cam = e.createObject("Camera");  // the first component of this engine
+    cam.setPosition({0, 50, 0});
+    cam.setRotation(Quat::euler(-90, 0, 0));  // looking at the sky
+    cam.addComponent<Camera>();
+  });
+  h.run(1);
+  // The next engine's first component is a body; its camera comes later.
+  Engine next({.renderer = &h.renderer()});
+  next.input().setScreenSize({720, 1280});
+  next.spawn([](Engine& e) { buildField(e); });
+  next.frame(1.0f / 60);
+  EXPECT_EQ(h.renderer().stats().bodiesDrawn, 120 + 3 + 2);
+}
+
 TEST(WindowRender, LevelCompleteWindowOverThePlay) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());

@@ -201,7 +201,10 @@ void GlRenderer::collect(Engine& engine) {
   // The camera: the one found last frame while it lives, else the first active one.
   const GameObject* camObj = nullptr;
   const Camera* cam = nullptr;
-  if (auto* c = static_cast<Camera*>(engine.resolve(camera_)); c && !c->removed() && c->isActiveAndEnabled()) {
+  // Checked by class: a handle kept from another engine (or scene) may name anything.
+  Ref<Camera> kept;
+  kept.handle = camera_;
+  if (auto* c = engine.resolve(kept); c && !c->removed() && c->isActiveAndEnabled()) {
     cam = c;
   } else {
     camera_ = {};
@@ -323,7 +326,7 @@ void GlRenderer::drawParticles(float dt) {
   if (particleData_.empty()) return;
   std::size_t n = particleData_.size() / 8;
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // sparks add light
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // over a light sky, added light would wash out
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glUseProgram(particleProgram_);
@@ -392,11 +395,21 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
       rect(r, 40 * s, c);
       rect(inset(r, 10 * s), 32 * s, withAlpha(shade(c, 1.12f), 0.6f));  // a lighter inner plate
       break;
-    case ImageStyle::Title:
+    case ImageStyle::Title: {
       if (!shown) return;
-      text(img->text, r.h * 0.85f, r.center() + Vec2{0, -4 * s}, {0.05f, 0.08f, 0.2f, 0.35f * c.a}, r.w);
-      text(img->text, r.h * 0.85f, r.center(), c, r.w);
+      float px = r.h * 0.85f;
+      // A light title gets a dark outline, a dark one a soft shadow: readable over sky,
+      // ground and panels alike.
+      bool light = luma(c) > 0.6f;
+      Color edge{0.08f, 0.1f, 0.25f, (light ? 0.75f : 0.3f) * c.a};
+      float o = (light ? 3.0f : 3.5f) * s;
+      if (light) {
+        for (Vec2 d : {Vec2{o, 0}, Vec2{-o, 0}, Vec2{0, o}, Vec2{0, -o}}) text(img->text, px, r.center() + d, edge, r.w);
+      }
+      text(img->text, px, r.center() + Vec2{0, -o * 1.4f}, edge, r.w);
+      text(img->text, px, r.center(), c, r.w);
       break;
+    }
     case ImageStyle::Button: {
       if (!shown) return;
       const auto* button = o.getComponent<Button>();
@@ -422,10 +435,25 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
       text(img->text, top.h * 0.46f, top.center(), label, top.w - 2 * radius * 0.6f);
       break;
     }
-    case ImageStyle::Icon:
+    case ImageStyle::Icon: {
       if (!shown) return;
-      text(img->text, r.h * (img->text.size() > 4 ? 0.42f : 0.8f), r.center(), c, r.w);
+      // Icons are named by their text ("sound-on", "vibrate-off", ...): known names get a
+      // symbol on a round plate, any other text is written as it is.
+      std::string_view name = img->text;
+      bool sound = name.find("sound") != std::string_view::npos;
+      bool vibrate = name.find("vibrat") != std::string_view::npos;
+      if (sound || vibrate) {
+        bool off = name.find("off") != std::string_view::npos;
+        float d = std::min(r.w, r.h);
+        Rect plate{r.center().x - d * 0.5f, r.center().y - d * 0.5f, d, d};
+        rect(plate, d * 0.5f, off ? Color{0.62f, 0.64f, 0.7f, c.a} : Color{0.3f, 0.72f, 0.42f, c.a});
+        text(sound ? "\u266A" : "\u224B", d * 0.62f, plate.center(), {1, 1, 1, c.a});
+        if (off) text("\u2715", d * 0.7f, plate.center(), {0.85f, 0.2f, 0.2f, 0.9f * c.a});
+      } else {
+        text(name, r.h * (name.size() > 4 ? 0.42f : 0.8f), r.center(), c, r.w);
+      }
       break;
+    }
     case ImageStyle::Track:
       if (!shown) return;
       rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s);

@@ -37,7 +37,7 @@ void ParticleSystem::burst(Vec3 centre, int count, float delay, float speed) {
     float v = speed * random_.range(0.75f, 1.0f);
     float tint = random_.range(0.85f, 1.0f);
     add({centre, dir * v, col[0] * tint, col[1] * tint, col[2] * tint, 0.0f,
-         random_.range(1.1f, 1.7f), random_.range(0.12f, 0.2f), delay});
+         random_.range(1.1f, 1.7f), random_.range(0.07f, 0.12f), delay});
   }
 }
 

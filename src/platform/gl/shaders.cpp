@@ -130,7 +130,7 @@ out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
   float a = clamp(1.0 - r, 0.0, 1.0);
-  fragColor = vec4(vColor.rgb * (0.6 + a), vColor.a * a * a);
+  fragColor = vec4(min(vColor.rgb * (0.8 + 0.5 * a), vec3(1.0)), vColor.a * smoothstep(0.0, 0.35, a));
 }
 )";
 

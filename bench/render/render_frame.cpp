@@ -1,0 +1,123 @@
+// Rendering alone, at 720 x 1280, glFinish included (swap excluded):
+//   BM_PlainInstanced/N  N lit cubes in one instanced call, nearly all on screen: the yardstick
+//   BM_Level/17          level 17 at its start, the fullest field of the game
+// Each prints mean and p99 frame time, draw calls, bodies drawn and heap allocations per
+// steady frame. Needs a display:
+//   xvfb-run -a -s "-screen 0 1280x1400x24" build/bench/render/bench_render
+// Set CORRAL_GLES=1 for an OpenGL ES 3.0 context.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "content/game_scenes.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/mesh_renderer.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace corral {
+namespace {
+
+struct Rig {
+  std::unique_ptr<sdl::SdlWindow> window;
+  std::unique_ptr<gl::GlRenderer> renderer;
+  static Rig& get() {
+    static Rig rig = [] {
+      Rig r;
+      sdl::WindowConfig c;
+      const char* env = std::getenv("CORRAL_GLES");
+      c.gles = env && env[0] == '1';
+      c.fitToScreen = false;
+      std::string error;
+      r.window = sdl::SdlWindow::open(c, error);
+      if (r.window) {
+        r.renderer = std::make_unique<gl::GlRenderer>(c.gles ? gl::GlFlavor::Es30 : gl::GlFlavor::Core33);
+        Vec2 d = r.window->drawableSize();
+        r.renderer->setViewport(static_cast<int>(d.x), static_cast<int>(d.y));
+      }
+      return r;
+    }();
+    return rig;
+  }
+};
+
+void measure(benchmark::State& state, Engine& engine, gl::GlRenderer& renderer) {
+  for (int i = 0; i < 5; ++i) renderer.render(engine);  // buffers grown, caches warm
+  glFinish();
+  std::vector<double> ms;
+  ms.reserve(100000);
+  std::uint64_t allocs0 = bench::allocations();
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    renderer.render(engine);
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::uint64_t allocs = bench::allocations() - allocs0 - 0;
+  double mean = 0;
+  for (double v : ms) mean += v;
+  mean /= static_cast<double>(std::max<std::size_t>(ms.size(), 1));
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["mean_ms"] = mean;
+  state.counters["p99_ms"] = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+  state.counters["draw_calls"] = renderer.stats().drawCalls;
+  state.counters["bodies_drawn"] = renderer.stats().bodiesDrawn;
+  state.counters["bodies_culled"] = renderer.stats().bodiesCulled;
+  // The copy for sorting is the only allocation of the loop's bookkeeping: not the renderer's.
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
+}
+
+void BM_PlainInstanced(benchmark::State& state) {
+  Rig& rig = Rig::get();
+  if (!rig.renderer) {
+    state.SkipWithError("no display");
+    return;
+  }
+  Engine engine;
+  const int n = static_cast<int>(state.range(0));
+  engine.spawn([n](Engine& e) {
+    GameObject& cam = e.createObject("Camera");
+    cam.setPosition({0, 14, -16});
+    cam.setRotation(Quat::euler(45, 0, 0));
+    cam.addComponent<Camera>();
+    const int cols = 50;
+    for (int i = 0; i < n; ++i) {
+      GameObject& o = e.createObject("Body");
+      o.setPosition({-7.5f + 0.3f * static_cast<float>(i % cols), 0.15f, -6.0f + 0.3f * static_cast<float>(i / cols)});
+      auto& m = o.addComponent<MeshRenderer>();
+      m.size = {0.25f, 0.25f, 0.25f};
+      m.color = {0.3f, 0.85f, 0.4f, 1};
+    }
+  });
+  measure(state, engine, *rig.renderer);
+}
+BENCHMARK(BM_PlainInstanced)->Arg(0)->Arg(1000)->Arg(5500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Level(benchmark::State& state) {
+  Rig& rig = Rig::get();
+  if (!rig.renderer) {
+    state.SkipWithError("no display");
+    return;
+  }
+  Engine engine;
+  engine.setScenes(content::gameScenes());
+  engine.loadSceneNow(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);  // the scene started and settled
+  int bodies = 0;
+  for (GameObject* o : engine.objects())
+    if (o->getComponent<MeshRenderer>()) ++bodies;
+  state.counters["bodies_in_scene"] = bodies;
+  measure(state, engine, *rig.renderer);
+}
+BENCHMARK(BM_Level)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace corral
+
+BENCHMARK_MAIN();
