@@ -9,6 +9,7 @@
 #include "ads/ad_manager.h"
 #include "content/game_scenes.h"
 #include "content/level_layout.h"
+#include "content/level_scene.h"
 #include "content/scene_names.h"
 #include "level/level_classes.h"
 #include "level/level_table.h"
@@ -214,6 +215,72 @@ TEST(StartMenuScene, PlayButtonSwitchesAndStoreLinksAreWired) {
   e.frame(1.0f / 60.0f);
   EXPECT_EQ(e.activeSceneIndex(), 1);
 }
+
+}  // namespace
+}  // namespace corral::content
+
+namespace corral::content {
+namespace {
+
+// The gate zones' set pieces work with the real physics when the collector is carried across:
+// planks tagged "Bridge" vanish behind it, shelf balls tagged "Player" drop through the glass.
+struct GateCase {
+  int level;
+  bool bridge;
+};
+
+class GateZone : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(GateZone, CarryingTheCollectorAcrossSetsItOff) {
+  const GateCase c = GetParam();
+  EXPECT_EQ(hasBridges(c.level), c.bridge);
+  EXPECT_EQ(hasBallGates(c.level), !c.bridge);
+  BulletPhysics physics;
+  Engine e(Services{.physics = &physics});
+  e.setScenes(gameScenes());
+  ASSERT_TRUE(e.loadSceneNow(c.level));
+  for (int i = 0; i < 150; ++i) e.frame(1.0f / 60.0f);  // everything settles and sleeps
+  const Corridor first = corridor(1), second = corridor(2);
+  auto inGate1 = [&](GameObject* o) {
+    float z = o->position().z;
+    return z > first.zEnd && z < second.zStart;
+  };
+  auto count = [&](const char* name, auto pred) {
+    int n = 0;
+    for (GameObject* o : e.objects())
+      if (o->name() == name && pred(o)) ++n;
+    return n;
+  };
+  const int planks = count("Plank", inGate1);
+  const int shelved = count("Ball", [&](GameObject* o) { return inGate1(o) && o->position().y > 1.8f; });
+  EXPECT_GT(c.bridge ? planks : shelved, 0);
+
+  GameObject* col = e.find(kCollector);
+  ASSERT_NE(col, nullptr);
+  ASSERT_TRUE(e.startRoutine(col->getComponent<PlayerLerping>(), "LerpPlayer1"));
+  for (int i = 0; i < 126; ++i) e.frame(1.0f / 60.0f);
+  ASSERT_TRUE(e.startRoutine(col->getComponent<playerGroundChange>(), "MovePlayer1"));
+  for (int i = 0; i < 240; ++i) e.frame(1.0f / 60.0f);
+  EXPECT_GT(col->position().z, second.zStart);
+
+  if (c.bridge) {
+    // The planks under the collector's way are gone; those under the far end are kept.
+    EXPECT_LT(count("Plank", inGate1), planks / 4);
+  } else {
+    int dropped = 0, loose = 0;
+    for (GameObject* o : e.objects()) {
+      if (o->name() != "Ball" || !inGate1(o)) continue;
+      dropped += o->position().y < 1.0f;
+      loose += o->layer() == kLayerLoose;
+    }
+    EXPECT_GT(dropped, shelved / 2);
+    EXPECT_EQ(loose, dropped);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GateZone,
+                         ::testing::Values(GateCase{3, false}, GateCase{4, true}),
+                         [](const auto& info) { return info.param.bridge ? "Bridge" : "BallGate"; });
 
 }  // namespace
 }  // namespace corral::content
