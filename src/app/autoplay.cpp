@@ -304,6 +304,7 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
     Vec2 px{(aim.x - from.x) / h, (aim.y - from.y) / h};  // a pixel of drag moves h units
     for (Vec2 ho : hostiles_)
       if (std::hypot(ho.x - from.x, ho.y - from.y) < 2.5f) limit = std::min(limit, 10.0f);
+    limit = std::min(limit, kMaxPixelsPerFrame);
     float len = std::hypot(px.x, px.y);
     if (len > limit) px = px * (limit / len);
     moveFinger(e, px);

@@ -26,7 +26,8 @@ std::filesystem::path dataFolder(const Options& o) {
 Session::Session(const Options& o) : options(o) {}
 
 bool Session::start(Services extra) {
-  settings = std::make_unique<SettingsStore>(dataFolder(options) / "settings.ini");
+  // A host that keeps settings elsewhere (the browser's localStorage) sets them first.
+  if (!settings) settings = std::make_unique<SettingsStore>(dataFolder(options) / "settings.ini");
   if (!options.trace.empty()) {
     trace = std::make_unique<TraceWriter>(options.trace);
     if (!trace->ok()) {
@@ -108,6 +109,8 @@ int Session::finish() {
 
 int runHeadless(Session& s) {
   if (!s.start()) return 1;
+  if (!s.options.screenshot.empty())
+    std::fprintf(stderr, "corral: no frame is drawn headless; --screenshot needs the window\n");
   const auto dt = static_cast<float>(s.options.frameTime);
   // Without a bound or the built-in player nothing would ever happen: one frame, then stop.
   const bool open = s.options.frames || s.options.seconds || s.options.autoplay;
