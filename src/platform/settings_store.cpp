@@ -57,6 +57,20 @@ std::filesystem::path freeAsideName(const std::filesystem::path& file) {
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
+SettingsStore::SettingsStore(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) {
+  std::string text;
+  if (!storage_ || !storage_->read(text)) return;
+  int bad = parse(text, entries_);
+  if (bad > 0) {
+    std::string aside = storage_->keepAside(text);
+    std::fprintf(stderr,
+                 "corral: stored settings have %d malformed line(s); they were dropped, the "
+                 "original is kept as %s\n",
+                 bad, aside.c_str());
+    persist();
+  }
+}
+
 int SettingsStore::parse(std::string_view text, std::vector<std::pair<std::string, int>>& out) {
   int bad = 0;
   while (!text.empty()) {
@@ -163,6 +177,14 @@ bool SettingsStore::setInt(std::string_view key, int value) {
 }
 
 bool SettingsStore::persist() {
+  if (storage_) {
+    if (!storage_->write(serialize(entries_))) {
+      std::fprintf(stderr, "corral: cannot store the settings\n");
+      return false;
+    }
+    ++diskWrites_;
+    return true;
+  }
   if (file_.empty()) return true;
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);

@@ -6,9 +6,13 @@
 // already held touches no disk. Loading checks syntax only: a line `KEY=VALUE` with a 32-bit
 // integer; values are never reinterpreted. Lines that do not parse are dropped with one
 // diagnostic, and the original file is kept aside so nothing is lost.
+//
+// The file is the default place; a SettingsStorage puts the same text elsewhere (the browser
+// keeps it in localStorage, written whole on each change).
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,12 +22,26 @@ namespace corral {
 
 class EventSink;
 
+/// Somewhere other than a file that holds the store's whole text.
+class SettingsStorage {
+ public:
+  virtual ~SettingsStorage() = default;
+  /// The stored text; false when nothing is stored.
+  virtual bool read(std::string& text) = 0;
+  /// Replaces the stored text as one whole, at once; false if it could not be stored.
+  virtual bool write(const std::string& text) = 0;
+  /// Keeps a text that did not parse beside the store; returns where, for the diagnostic.
+  virtual std::string keepAside(const std::string& text) = 0;
+};
+
 class SettingsStore {
  public:
   /// In memory only (tests).
   SettingsStore() = default;
   /// Backed by this file; loads it now. A missing file is an empty store.
   explicit SettingsStore(std::filesystem::path file);
+  /// Backed by this storage; loads it now.
+  explicit SettingsStore(std::unique_ptr<SettingsStorage> storage);
 
   int getInt(std::string_view key, int defaultValue) const;
   bool has(std::string_view key) const;
@@ -53,6 +71,7 @@ class SettingsStore {
   bool persist();
 
   std::filesystem::path file_;
+  std::unique_ptr<SettingsStorage> storage_;
   std::vector<std::pair<std::string, int>> entries_;
   std::uint64_t diskWrites_ = 0;
   Observer observer_ = nullptr;

@@ -10,6 +10,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -222,6 +224,62 @@ TEST(SettingsStore, WriterKilledMidWriteLeavesAWholeFile) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << delayMs;
     EXPECT_EQ(reopened.entries(), got);
   }
+}
+
+// Another storage (the browser's localStorage): the same text goes there whole on each
+// change, malformed stored text is kept aside and cleaned, a failed write is reported.
+struct MemoryStorage final : SettingsStorage {
+  std::optional<std::string>* slot;
+  std::string* aside;
+  bool fail = false;
+  int writes = 0;
+  MemoryStorage(std::optional<std::string>* s, std::string* a) : slot(s), aside(a) {}
+  bool read(std::string& text) override {
+    if (!*slot) return false;
+    text = **slot;
+    return true;
+  }
+  bool write(const std::string& text) override {
+    ++writes;
+    if (fail) return false;
+    *slot = text;
+    return true;
+  }
+  std::string keepAside(const std::string& text) override {
+    *aside = text;
+    return "aside";
+  }
+};
+
+TEST(SettingsStore, StorageSeamKeepsTheFileStoresRules) {
+  std::optional<std::string> slot;
+  std::string aside;
+  {
+    auto storage = std::make_unique<MemoryStorage>(&slot, &aside);
+    MemoryStorage* raw = storage.get();
+    SettingsStore s(std::move(storage));
+    EXPECT_FALSE(s.has("HighLevel"));
+    EXPECT_TRUE(s.setInt("HighLevel", 2));
+    EXPECT_TRUE(s.setInt("SOUND", 0));
+    EXPECT_TRUE(s.setInt("SOUND", 0));  // unchanged: not written again
+    EXPECT_EQ(raw->writes, 2);
+    EXPECT_EQ(slot, "HighLevel=2\nSOUND=0\n");
+    raw->fail = true;
+    EXPECT_FALSE(s.setInt("VIBRATE", 1));
+    EXPECT_EQ(s.getInt("VIBRATE", 0), 1);  // held in memory; the stored text is the old one
+    EXPECT_EQ(slot, "HighLevel=2\nSOUND=0\n");
+  }
+  SettingsStore reloaded(std::make_unique<MemoryStorage>(&slot, &aside));
+  EXPECT_EQ(reloaded.getInt("HighLevel", 0), 2);
+  EXPECT_EQ(reloaded.getInt("SOUND", 1), 0);
+  EXPECT_TRUE(aside.empty());
+
+  slot = "HighLevel=7\nSOUND=x\n";
+  SettingsStore cleaned(std::make_unique<MemoryStorage>(&slot, &aside));
+  EXPECT_EQ(cleaned.getInt("HighLevel", 0), 7);
+  EXPECT_FALSE(cleaned.has("SOUND"));
+  EXPECT_EQ(aside, "HighLevel=7\nSOUND=x\n");
+  EXPECT_EQ(slot, "HighLevel=7\n");
 }
 
 }  // namespace

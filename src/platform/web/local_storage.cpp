@@ -1,0 +1,54 @@
+#include "platform/web/local_storage.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace corral::web {
+namespace {
+
+// Private browsing or a disabled store makes localStorage throw: then nothing is stored.
+EM_JS(char*, corral_storage_get, (const char* key), {
+  try {
+    var v = window.localStorage.getItem(UTF8ToString(key));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(int, corral_storage_set, (const char* key, const char* text), {
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    console.error("corral: cannot store settings: " + e);
+    return 0;
+  }
+});
+
+}  // namespace
+
+bool LocalStorage::read(std::string& text) {
+  char* p = corral_storage_get(key_.c_str());
+  if (!p) return false;
+  text = p;
+  std::free(p);
+  return true;
+}
+
+bool LocalStorage::write(const std::string& text) {
+  return corral_storage_set(key_.c_str(), text.c_str()) != 0;
+}
+
+std::string LocalStorage::keepAside(const std::string& text) {
+  std::string aside = key_ + ".bad";
+  corral_storage_set(aside.c_str(), text.c_str());
+  return "localStorage '" + aside + "'";
+}
+
+}  // namespace corral::web

@@ -1,0 +1,144 @@
+#include "platform/web/web_input.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ad_overlay_layout.h"
+
+namespace corral::web {
+namespace {
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  auto* w = static_cast<WebInput*>(user);
+  w->sawTouch();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    Vec2 p{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART: w->down(t.identifier, p); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: w->move(t.identifier, p); break;
+      case EMSCRIPTEN_EVENT_TOUCHEND: w->up(t.identifier, p); break;
+      default: w->cancel(t.identifier); break;
+    }
+  }
+  return EM_TRUE;  // no scrolling, no zoom, no mouse events made from the touch
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  auto* w = static_cast<WebInput*>(user);
+  if (w->touchSeen() || e->button != 0) return EM_FALSE;
+  Vec2 p{static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
+  w->mouseAt(p);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN: w->down(WebInput::kMouse, p); break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: w->move(WebInput::kMouse, p); break;
+    default: w->up(WebInput::kMouse, p); break;
+  }
+  return EM_TRUE;
+}
+
+// A drag that leaves the canvas ends where the mouse button goes up.
+EM_BOOL onMouseUpAnywhere(int, const EmscriptenMouseEvent* e, void* user) {
+  auto* w = static_cast<WebInput*>(user);
+  if (!w->touchSeen() && e->button == 0) w->mouseReleased();
+  return EM_FALSE;
+}
+
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* user) {
+  if (e->repeat || std::strcmp(e->key, "Escape") != 0) return EM_FALSE;
+  static_cast<WebInput*>(user)->escape();
+  return EM_TRUE;
+}
+
+}  // namespace
+
+WebInput::WebInput(const char* canvas, Input& in) : canvas_(canvas), in_(in) {
+  emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
+  emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
+  emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
+  emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
+  emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
+  emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
+  emscripten_set_mouseup_callback(canvas, this, EM_TRUE, onMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouseUpAnywhere);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+}
+
+WebInput::~WebInput() {
+  emscripten_set_touchstart_callback(canvas_, nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchmove_callback(canvas_, nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchend_callback(canvas_, nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchcancel_callback(canvas_, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mousedown_callback(canvas_, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mousemove_callback(canvas_, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mouseup_callback(canvas_, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+void WebInput::setSizes(Vec2 cssPixels, Vec2 drawablePixels) {
+  if (cssPixels.x > 0 && cssPixels.y > 0) css_ = cssPixels;
+  if (drawablePixels.x > 0 && drawablePixels.y > 0) drawable_ = drawablePixels;
+}
+
+Vec2 WebInput::pixels(Vec2 css) const {
+  return {css.x * drawable_.x / css_.x, (css_.y - css.y) * drawable_.y / css_.y};
+}
+
+WebInput::Finger* WebInput::find(long browserId) {
+  for (Finger& f : fingers_)
+    if (f.browserId == browserId) return &f;
+  return nullptr;
+}
+
+void WebInput::beginFrame() {
+  bool now = covered();
+  if (now && !wasCovered_) {
+    for (Finger& f : fingers_)
+      if (f.toGame) {
+        in_.touchCancel(f.id);
+        f.toGame = false;
+      }
+  }
+  wasCovered_ = now;
+}
+
+void WebInput::down(long browserId, Vec2 css) {
+  if (find(browserId)) return;
+  int id = 0;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; })) ++id;
+  Vec2 pos = pixels(css);
+  bool toGame = !covered();
+  fingers_.push_back({browserId, id, toGame, pos});
+  if (toGame) in_.touchDown(id, pos);
+}
+
+void WebInput::move(long browserId, Vec2 css) {
+  Finger* f = find(browserId);
+  if (f && f->toGame) in_.touchMove(f->id, pixels(css));
+}
+
+void WebInput::up(long browserId, Vec2 css) {
+  Finger* f = find(browserId);
+  if (!f) return;
+  Vec2 pos = pixels(css);
+  if (f->toGame) {
+    in_.touchUp(f->id, pos);
+  } else if (covered()) {
+    Rect close = adCloseRect(drawable_);
+    if (close.contains(f->down) && close.contains(pos)) overlay_->closeFullScreen();
+  }
+  std::erase_if(fingers_, [browserId](const Finger& x) { return x.browserId == browserId; });
+}
+
+void WebInput::cancel(long browserId) {
+  Finger* f = find(browserId);
+  if (!f) return;
+  if (f->toGame) in_.touchCancel(f->id);
+  std::erase_if(fingers_, [browserId](const Finger& x) { return x.browserId == browserId; });
+}
+
+}  // namespace corral::web

@@ -1,0 +1,181 @@
+// corral in the browser: the page's address picks the options, the game runs on Bullet, the
+// GL renderer on WebGL2, and this folder's html5.h backend, one engine frame per animation
+// frame. Game log lines go to the console exactly as to stdout.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/web/local_storage.h"
+#include "platform/web/page_options.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_device.h"
+#include "platform/web/web_input.h"
+
+namespace corral {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+EM_JS(char*, corral_page_query, (), {
+  var q = window.location.search || "";
+  var n = lengthBytesUTF8(q) + 1;
+  var p = _malloc(n);
+  stringToUTF8(q, p, n);
+  return p;
+});
+
+// What a finished run leaves for the page (and the browser tests): its exit code and stats.
+EM_JS(void, corral_page_finished, (int code, const char* stats), {
+  window.corralStats = JSON.parse(UTF8ToString(stats));
+  window.corralExit = code;
+});
+
+EM_JS(void, corral_page_status, (const char* text), {
+  var s = document.getElementById("status");
+  if (s) s.textContent = UTF8ToString(text);
+});
+
+std::string pageQuery() {
+  char* p = corral_page_query();
+  std::string q = p;
+  std::free(p);
+  return q;
+}
+
+class Page {
+ public:
+  explicit Page(const Options& o) : session_(o), audio_(o.seed) {}
+
+  bool open() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;  // as the desktop window
+    context_ = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
+      std::fprintf(stderr, "corral: this browser gives no WebGL2 context\n");
+      return false;
+    }
+    renderer_ = std::make_unique<gl::GlRenderer>(gl::GlFlavor::Es30);
+    if (!renderer_->ok()) {
+      std::fprintf(stderr, "corral: renderer on WebGL2: %s\n", renderer_->error().c_str());
+      return false;
+    }
+    session_.settings = std::make_unique<SettingsStore>(std::make_unique<web::LocalStorage>());
+    Services services;
+    services.audio = &audio_;
+    services.device = &device_;
+    services.renderer = renderer_.get();
+    services.particles = &renderer_->particles();
+    if (!session_.start(services)) return false;
+    session_.renderStats = [this](long long& bodiesDrawn, long long& drawCalls) {
+      bodiesDrawn = renderer_->stats().bodiesDrawn;
+      drawCalls = renderer_->stats().drawCalls;
+    };
+    auto* overlay = dynamic_cast<AdOverlay*>(&session_.engine->ads());
+    renderer_->setOverlay(overlay);
+    input_ = std::make_unique<web::WebInput>(kCanvas, session_.engine->input());
+    input_->setOverlay(overlay);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &Page::onVisibility);
+    return true;
+  }
+
+  static void tick(void* self) { static_cast<Page*>(self)->frame(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    // While hidden the loop stands still; coming back it goes on with an ordinary frame,
+    // not with the time the page was away (that would be a burst of fixed steps).
+    static_cast<Page*>(self)->hidden_ = e->hidden;
+    return EM_FALSE;
+  }
+
+  void fitCanvas() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    double ratio = emscripten_get_device_pixel_ratio();
+    int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
+    if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+    Vec2 drawable{static_cast<float>(w), static_cast<float>(h)};
+    renderer_->setViewport(w, h);
+    session_.engine->input().setScreenSize(drawable);
+    input_->setSizes({static_cast<float>(cssW), static_cast<float>(cssH)}, drawable);
+  }
+
+  void frame() {
+    if (finished_) return;
+    if (hidden_) {
+      resumed_ = true;
+      return;
+    }
+    fitCanvas();
+    input_->beginFrame();
+    auto now = Clock::now();
+    float dt = resumed_ ? 1.0f / 60.0f : std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    resumed_ = false;
+    session_.frame(dt);  // the engine caps a long frame itself
+    if (session_.done()) finish();
+  }
+
+  void finish() {
+    finished_ = true;
+    emscripten_cancel_main_loop();
+    int code = session_.finish();
+    std::string stats = session_.stats.json(session_.engine->time().time, 0);
+    corral_page_finished(code, stats.c_str());
+    corral_page_status(code == 0 ? "The run is over." : "The run ended with an error.");
+  }
+
+  Session session_;
+  web::WebAudio audio_;
+  web::WebDevice device_;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  std::unique_ptr<gl::GlRenderer> renderer_;
+  std::unique_ptr<web::WebInput> input_;
+  Clock::time_point last_ = Clock::now();
+  bool hidden_ = false;
+  bool resumed_ = true;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+// The browser's window loop: the page is the window. Not used by main below, which keeps
+// the page alive past its own return, but the shared run() entry links against it.
+int runWindow(Session& s) { return runHeadless(s); }
+
+}  // namespace corral
+
+int main() {
+  std::vector<std::string> problems;
+  corral::Options options = corral::web::optionsFromQuery(corral::pageQuery(), problems);
+  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+  // The page outlives main: the browser calls the frame loop after main has returned.
+  static std::unique_ptr<corral::Page> page;
+  page = std::make_unique<corral::Page>(options);
+  if (!page->open()) {
+    corral::corral_page_status("This browser cannot run the game (see the console).");
+    return 1;
+  }
+  corral::corral_page_status("");
+  emscripten_set_main_loop_arg(&corral::Page::tick, page.get(), 0, 1);
+  return 0;
+}
