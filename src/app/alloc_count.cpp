@@ -1,4 +1,5 @@
 // Counts heap allocations of the corral binary for --stats. The game has no threads.
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -12,6 +13,17 @@ namespace corral {
 std::uint64_t allocationCount() { return gAllocations; }
 }  // namespace corral
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer owns operator new and delete (replacing them hides its new/free mismatch
+// checks and trips them on its own allocations); count through its allocator hook instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t),
+    void (*free_hook)(const volatile void*));
+namespace {
+void countMalloc(const volatile void*, std::size_t) { ++gAllocations; }
+const int gHooked = __sanitizer_install_malloc_and_free_hooks(countMalloc, nullptr);
+}  // namespace
+#else
 void* operator new(std::size_t n) {
   ++gAllocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -22,3 +34,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

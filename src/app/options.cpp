@@ -15,7 +15,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       ->check(CLI::Range(0, 20));
   app.add_flag("--headless", o.headless, "Run without a window");
   app.add_flag("--autoplay", o.autoplay, "Let the built-in player play");
-  app.add_option("--levels", o.levels, "With --autoplay: quit after N level completions")
+  app.add_option("--levels", o.levels, "With --autoplay: quit after N level completions (default 20: every level once)")
       ->check(CLI::Range(1, 1000000));
   app.add_option("--frames", frames, "Stop after N frames")->check(CLI::Range(0LL, 1LL << 40));
   app.add_option("--seconds", seconds, "Stop after S seconds of game time")
@@ -51,6 +51,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     r.exitCode = 2;
     r.message = "corral: --levels needs --autoplay\n\n" + app.help();
   }
+  // The built-in player wins every level once, wherever it starts, then the run ends.
+  if (o.autoplay && o.levels == 0) o.levels = kAutoplayLevels;
   return r;
 }
 

@@ -8,6 +8,9 @@
 
 namespace corral {
 
+/// Level completions after which an --autoplay run without --levels ends.
+inline constexpr int kAutoplayLevels = 20;
+
 struct Options {
   int level = 0;                // scene to start at, 0..20
   bool headless = false;
