@@ -52,7 +52,15 @@ std::string pageQuery() {
 
 class Page {
  public:
-  explicit Page(const Options& o) : session_(o), audio_(o.seed) {}
+  explicit Page(const Options& o) : session_(o), audio_(o.seed) { current = this; }
+  ~Page() { current = nullptr; }
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+
+  /// The running page, for the read-only probes below (null before it starts).
+  static Page* current;
+  Engine* engine() { return session_.engine.get(); }
+  long long frames() const { return session_.frames; }
 
   bool open() {
     EmscriptenWebGLContextAttributes attrs;
@@ -156,6 +164,8 @@ class Page {
   bool finished_ = false;
 };
 
+Page* Page::current = nullptr;
+
 }  // namespace
 
 // The browser's window loop: the page is the window. Not used by main below, which keeps
@@ -163,6 +173,32 @@ class Page {
 int runWindow(Session& s) { return runHeadless(s); }
 
 }  // namespace corral
+
+// Read-only probes of the running game for the browser tests and the page's console.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int corral_probe_position(const char* name, float* xyz) {
+  corral::Page* p = corral::Page::current;
+  corral::GameObject* o = p && p->engine() ? p->engine()->find(name) : nullptr;
+  if (!o) return 0;
+  corral::Vec3 v = o->position();
+  xyz[0] = v.x;
+  xyz[1] = v.y;
+  xyz[2] = v.z;
+  return 1;
+}
+EMSCRIPTEN_KEEPALIVE int corral_probe_setting(const char* key, int fallback) {
+  corral::Page* p = corral::Page::current;
+  return p && p->engine() ? p->engine()->settings().getInt(key, fallback) : fallback;
+}
+EMSCRIPTEN_KEEPALIVE double corral_probe_time() {
+  corral::Page* p = corral::Page::current;
+  return p && p->engine() ? p->engine()->time().time : -1;
+}
+EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
+  corral::Page* p = corral::Page::current;
+  return p ? static_cast<double>(p->frames()) : -1;
+}
+}
 
 int main() {
   std::vector<std::string> problems;

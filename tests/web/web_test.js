@@ -1,0 +1,224 @@
+#!/usr/bin/env node
+// End-to-end tests of the browser build in headless Chromium, driven in real time through
+// the DevTools protocol: the built-in player wins level 1 with the native run's exact log,
+// the resume level survives a reload, the field is drawn, real touches and the mouse steer,
+// escape is the back key only as on a phone, a hidden page stands still.
+//
+//   node tests/web/web_test.js --page build-wasm/page --native build/src/app/corral [--filter TEXT]
+'use strict';
+const assert = require('assert');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { Browser, sleep } = require('./cdp');
+const { decodePng } = require('./png');
+
+const args = process.argv.slice(2);
+const opt = (name, def) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : def; };
+const root = path.resolve(__dirname, '../..');
+const pageDir = path.resolve(opt('--page', path.join(root, 'build-wasm/page')));
+const native = path.resolve(opt('--native', path.join(root, 'build/src/app/corral')));
+const filter = opt('--filter', '');
+const shots = path.join(path.dirname(pageDir), 'test-shots');
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = new URL(req.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir + path.sep)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- the page's probes ----
+const probe = {
+  frames: (page) => page.eval('Module.ccall("corral_probe_frames", "number", [], [])'),
+  time: (page) => page.eval('Module.ccall("corral_probe_time", "number", [], [])'),
+  setting: (page, key) => page.eval(`Module.ccall("corral_probe_setting", "number", ["string", "number"], [${JSON.stringify(key)}, -1])`),
+  position: (page, name) => page.eval(`(() => {
+    const p = Module._malloc(12);
+    const found = Module.ccall("corral_probe_position", "number", ["string", "number"], [${JSON.stringify(name)}, p]);
+    const v = found ? Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 3)) : null;
+    Module._free(p);
+    return v;
+  })()`),
+};
+
+async function running(page, frames = 10, timeoutMs = 30000) {
+  await page.waitFor(`typeof Module !== "undefined" && Module.calledRun && Module.ccall("corral_probe_frames", "number", [], []) >= ${frames}`,
+    timeoutMs, `${frames} frames of the game`);
+}
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+test('the built-in player wins level 1 with the native log, and the resume level survives a reload', async (ctx) => {
+  const expected = execFileSync(native, ['--headless', '--level', '1', '--autoplay', '--levels', '1', '--seed', '1',
+    '--data-dir', fs.mkdtempSync(path.join(os.tmpdir(), 'corral-native-'))], { encoding: 'utf8' }).split('\n').filter(Boolean);
+  assert.strictEqual(expected[0], 'Counter...1');
+  assert.strictEqual(expected[expected.length - 1], 'You Win...83');
+
+  const page = await ctx.page('?level=1&autoplay=1&levels=1&seed=1');
+  await page.waitFor('window.corralExit !== undefined', 180000, 'the end of the run');
+  assert.strictEqual(await page.eval('window.corralExit'), 0);
+  assert.deepStrictEqual(page.logLines(), expected);
+  assert.match(await page.eval('localStorage.getItem("corral.settings")'), /^HighLevel=2$/m);
+
+  await page.reload(ctx.url(''));
+  await running(page);
+  assert.strictEqual(await probe.setting(page, 'HighLevel'), 2);
+  assert.strictEqual(await probe.position(page, 'Collector'), null);  // the start menu
+});
+
+test('a screenshot of level 1 shows the field, its bodies and the collector', async (ctx) => {
+  const page = await ctx.page('?level=1');
+  await running(page, 30);
+  const png = await page.screenshot();
+  fs.mkdirSync(shots, { recursive: true });
+  fs.writeFileSync(path.join(shots, 'level1.png'), png);
+  const img = decodePng(png);
+  assert.deepStrictEqual([img.width, img.height], [720, 1280]);
+  const count = (x0, y0, x1, y1, test) => {
+    let n = 0;
+    for (let y = y0; y < y1; y += 2) for (let x = x0; x < x1; x += 2) if (test(img.pixel(x, y))) ++n;
+    return n;
+  };
+  const blue = ([r, g, b]) => b > 180 && r < 120 && g < 140;
+  const green = ([r, g, b]) => g > 150 && r < 160 && b < 160 && g > r + 40;
+  const ground = ([r, g, b]) => r > 190 && g > 200 && b > 220;
+  // The collector stands at the bottom middle, the stage's bodies ahead of it, the ground
+  // around both.
+  assert.ok(count(260, 820, 460, 1020, blue) > 1000, 'collector');
+  assert.ok(count(100, 500, 620, 880, green) > 1000, 'bodies');
+  assert.ok(count(100, 300, 620, 1200, ground) > 30000, 'ground');
+});
+
+for (const how of ['touch', 'mouse']) {
+  test(`a ${how} drag steers the collector forward and sideways`, async (ctx) => {
+    const page = await ctx.page('?level=1');
+    await running(page);
+    const before = await probe.position(page, 'Collector');
+    const from = { x: 180, y: 560 }, to = { x: 240, y: 430 };
+    const at = (k) => ({ x: from.x + (to.x - from.x) * k, y: from.y + (to.y - from.y) * k });
+    const steps = 15;
+    if (how === 'touch') {
+      await page.touch('touchStart', [{ ...from, id: 1 }]);
+      for (let i = 1; i <= steps; ++i) { await sleep(30); await page.touch('touchMove', [{ ...at(i / steps), id: 1 }]); }
+      await page.touch('touchEnd', []);
+    } else {
+      const mouse = (type, p, buttons) => page.send('Input.dispatchMouseEvent', { type, ...p, button: 'left', buttons, clickCount: 1 });
+      await mouse('mousePressed', from, 1);
+      for (let i = 1; i <= steps; ++i) { await sleep(30); await mouse('mouseMoved', at(i / steps), 1); }
+      await mouse('mouseReleased', to, 0);
+    }
+    await sleep(300);
+    const after = await probe.position(page, 'Collector');
+    assert.ok(after[2] > before[2] + 0.5, `forward: z ${before[2]} -> ${after[2]}`);
+    assert.ok(after[0] > before[0] + 0.2, `right: x ${before[0]} -> ${after[0]}`);
+  });
+}
+
+for (const { query, back } of [{ query: '?level=1&platform=android', back: true }, { query: '?level=1', back: false }]) {
+  test(`escape ${back ? 'is' : 'is not'} the back key with ${query}`, async (ctx) => {
+    const page = await ctx.page(query);
+    await running(page);
+    await page.key('Escape');
+    if (back) await page.waitFor('true', 0);
+    await sleep(500);
+    assert.strictEqual(page.logLines().includes('Pressed Android Back Button.'), back);
+  });
+}
+
+test('options from the page address that do not fit are reported and the page plays on', async (ctx) => {
+  const page = await ctx.page('?level=99&seed=x&levels=2');
+  await running(page);
+  const errors = page.console.filter((c) => c.type === 'error').map((c) => c.text);
+  for (const what of ['level=99', 'seed=x', 'levels needs autoplay']) {
+    assert.ok(errors.some((e) => e.includes(what)), `${what} reported in ${JSON.stringify(errors)}`);
+  }
+  assert.strictEqual(await probe.position(page, 'Collector'), null);  // the start menu
+});
+
+test('a hidden page stands still and comes back without a burst of game time', async (ctx) => {
+  const page = await ctx.page('?level=1');
+  await running(page);
+  // The page's own visibility change, as the browser sends it when the tab goes to the back.
+  const visibility = (hidden) => page.eval(`(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => ${hidden} });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "${hidden ? 'hidden' : 'visible'}" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  })()`);
+  await visibility(true);
+  await sleep(100);
+  const hiddenAt = await probe.time(page);
+  await sleep(1000);
+  assert.ok(await probe.time(page) - hiddenAt < 1e-9, 'game time went on while hidden');
+  // Back: the first game frame (counted in the page, frame by frame) runs one ordinary
+  // frame's time, not the second the page was away.
+  await visibility(false);
+  const back = await page.eval(`(async () => {
+    const frames = () => Module.ccall("corral_probe_frames", "number", [], []);
+    const start = frames();
+    while (frames() < start + 1) await new Promise((r) => requestAnimationFrame(r));
+    return Module.ccall("corral_probe_time", "number", [], []) - ${hiddenAt};
+  })()`);
+  assert.ok(back > 0 && back < 0.1, `the first frame back ran ${back} s of game time`);
+});
+
+async function main() {
+  for (const f of [path.join(pageDir, 'index.html'), native]) {
+    if (!fs.existsSync(f)) { console.error(`web tests: ${f} is missing (build it first)`); process.exit(2); }
+  }
+  const server = await serve(pageDir);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = Browser.launch();
+  let failed = 0, ran = 0;
+  try {
+    for (const t of tests) {
+      if (filter && !t.name.includes(filter)) continue;
+      ++ran;
+      const pages = [];
+      const ctx = {
+        url: (query) => `${origin}/${query}`,
+        async page(query) {
+          const page = await browser.newPage();
+          pages.push(page);
+          await page.phone();
+          page.reload = async (url) => { page.console = []; await page.send('Page.navigate', { url }); };
+          await page.goto(ctx.url(query));
+          return page;
+        },
+      };
+      const t0 = Date.now();
+      try {
+        await t.fn(ctx);
+        for (const p of pages) assert.deepStrictEqual(p.errors, [], 'exceptions in the page');
+        console.log(`PASS  ${t.name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAIL  ${t.name}\n      ${String(e.stack || e).split('\n').join('\n      ')}`);
+        for (const p of pages) {
+          const tail = p.console.slice(-15).map((c) => `      [${c.type}] ${c.text}`).join('\n');
+          if (tail) console.log(`      last console lines:\n${tail}`);
+        }
+      } finally {
+        for (const p of pages) await browser.send('Target.disposeBrowserContext', { browserContextId: p.browserContextId }).catch(() => {});
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${ran - failed} of ${ran} web tests passed`);
+  process.exit(failed || ran === 0 ? 1 : 0);
+}
+
+main().catch((e) => { console.error(e); process.exit(2); });
