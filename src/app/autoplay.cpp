@@ -21,7 +21,10 @@ constexpr float kCell = 0.2f;
 constexpr float kHostileKeepOut = 0.7f + 0.25f + 0.3f;
 constexpr Vec2 kAnchor{360, 330};  // where the finger goes down: no button lies there
 constexpr float kSafeX0 = 30, kSafeX1 = 690, kSafeY0 = 30, kSafeY1 = 1250;
-constexpr double kWatchdog = 15.0;  // seconds without a catch before restarting the level
+constexpr double kWatchdog = 15.0;
+// Room kept between the trigger and any body while travelling among them: more than half a
+// planning cell's diagonal, so a straight line over free cells never grazes a body.
+constexpr float kTravelMargin = 0.1f;  // seconds without a catch before restarting the level
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -300,7 +303,12 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
     return;
   }
   const float h = e.time().fixedDeltaTime;
+  // A drag reaches the collector at the next fixed step. Moving in a frame without one would
+  // stack two frames' drags onto one step and overshoot the aim: hold still in such frames.
+  const Time& time = e.time();
+  const bool stepComing = time.accumulator + time.deltaTime + 1e-6 >= time.fixedDeltaTime;
   auto drive = [&](Vec2 aim, float limit) {
+    if (!stepComing && down_) return;
     Vec2 px{(aim.x - from.x) / h, (aim.y - from.y) / h};  // a pixel of drag moves h units
     for (Vec2 ho : hostiles_)
       if (std::hypot(ho.x - from.x, ho.y - from.y) < 2.5f) limit = std::min(limit, 10.0f);
@@ -372,7 +380,8 @@ bool AutoPlayer::careful(Engine& e, const ct::Corridor& cor, bool lastStage, int
       if (p.y > cor.zEnd) continue;
       bool ok = true;
       for (Vec2 o : bodies_)
-        if (std::fabs(o.x - p.x) < reach + 0.03f && std::fabs(o.y - p.y) < reach + 0.03f) ok = false;
+        if (std::fabs(o.x - p.x) < reach + kTravelMargin && std::fabs(o.y - p.y) < reach + kTravelMargin)
+          ok = false;
       for (Vec2 ho : hostiles_)
         if (std::fabs(ho.x - p.x) < kHostileKeepOut && std::fabs(ho.y - p.y) < kHostileKeepOut + 0.4f)
           ok = false;
@@ -405,17 +414,41 @@ bool AutoPlayer::careful(Engine& e, const ct::Corridor& cor, bool lastStage, int
     drive({best.cx, from.y - 0.02f}, 1.0f);  // descend a finger's pixel at a time
     return true;
   }
+  // Too close to a body to plan among them (just after a catch): first step back to where
+  // the nearest body is farthest, a pixel or two at a time.
+  auto clearance = [&](Vec2 p) {
+    float d = 1e9f;
+    for (Vec2 o : bodies_) d = std::min(d, std::max(std::fabs(o.x - p.x), std::fabs(o.y - p.y)));
+    return d;
+  };
+  if (clearance(from) < reach + kTravelMargin) {
+    Vec2 bestStep = from;
+    float bestClear = clearance(from);
+    for (int i = 0; i < 8; ++i) {
+      float a = static_cast<float>(i) * 0.785398f;
+      Vec2 q{std::clamp(from.x + 0.06f * std::cos(a), ct::kXMin, ct::kXMax),
+             std::clamp(from.y + 0.06f * std::sin(a), cor.zStart, cor.zEnd)};
+      if (float c = clearance(q); c > bestClear) {
+        bestClear = c;
+        bestStep = q;
+      }
+    }
+    if (bestClear > clearance(from)) {
+      drive(bestStep, 3.0f);
+      return true;
+    }
+  }
   // Travel to the descent's start without touching a body.
   Grid grid{ct::kXMin, cor.zStart, 0.1f,
             static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / 0.1f)) + 1,
             static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / 0.1f)) + 1, &grid_};
   grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
   for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
-  for (Vec2 o : bodies_) grid.block(o, reach + 0.04f);
+  for (Vec2 o : bodies_) grid.block(o, reach + kTravelMargin);
   Vec2 aim;
   if (!planTo(&grid, from, {best.cx, startZ}, aim)) return false;
   float d = std::hypot(aim.x - from.x, aim.y - from.y);
-  drive(aim, d < 0.3f ? 4.0f : pace_);
+  drive(aim, d < 0.3f ? 4.0f : 12.0f);
   return true;
 }
 

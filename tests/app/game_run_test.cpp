@@ -44,9 +44,21 @@ TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
   EXPECT_EQ(events.front()["event"], "scene_load");
   EXPECT_EQ(events.front()["name"], "Scene" + std::to_string(n));
   EXPECT_EQ(events.back()["event"], "quit");
-  int advances = 0, windows = 0;
+  // Each stage advance comes exactly at its threshold, and nothing is swallowed while the
+  // collector glides to the door: leftovers never reach into the next stage's count.
+  int advances = 0, windows = 0, lastCount = 0;
+  bool gliding = false;
   for (const json& e : events) {
-    if (e["event"] == "routine" && e["object"] == "Collector" && e["class"] == "PlayerLerping") ++advances;
+    if (e["event"] == "log" && e["line"].get<std::string>().rfind("Counter...", 0) == 0) {
+      lastCount = std::stoi(e["line"].get<std::string>().substr(10));
+      EXPECT_FALSE(gliding) << "caught " << lastCount << " during a glide";
+    }
+    if (e["event"] == "routine" && e["class"] == "playerGroundChange") gliding = false;
+    if (e["event"] == "routine" && e["object"] == "Collector" && e["class"] == "PlayerLerping") {
+      ++advances;
+      EXPECT_EQ(lastCount, levelInfo(n).stageThreshold(advances));
+      gliding = true;
+    }
     if (e["event"] == "call" && e["op"] == "LevelCompleteWindow") {
       ++windows;
       EXPECT_EQ(e["object"], "UiControll");

@@ -53,6 +53,7 @@ TEST(Restart, GameOverWindowRestartsTheLevel) {
       hostile = o;
   ASSERT_NE(hostile, nullptr);
   const Vec3 target = hostile->position();
+  const ObjectRef hostileRef = hostile;  // the body is freed once caught: check by handle
   Vec2 finger{360, 300};
   e.input().touchDown(0, finger);
   e.frame(1.0f / 60.0f);
@@ -61,7 +62,7 @@ TEST(Restart, GameOverWindowRestartsTheLevel) {
     Vec2 d{(target.x - c.x) / 0.02f, (target.z - c.z) / 0.02f};
     float len = std::hypot(d.x, d.y);
     if (len > 15) d = d * (15 / len);
-    if (!hostile->removed()) {
+    if (GameObject* h = e.resolve(hostileRef); h && !h->removed()) {
       finger += d;
       e.input().touchMove(0, finger);
     }
