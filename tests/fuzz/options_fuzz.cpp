@@ -1,0 +1,49 @@
+// Fuzz target: the command line. The input is the argument list, one argument per
+// NUL-separated piece.
+//
+// Beyond not crashing or throwing: a command line is either refused (exit 2, a message),
+// answered with help (exit 0), or accepted with every option inside its documented range.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+void fail(const char* what) {
+  std::fprintf(stderr, "options fuzz: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return 0;  // a real command line is short; keeps each run quick
+  std::vector<std::string> args(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0)
+      args.emplace_back();
+    else
+      args.back() += static_cast<char>(data[i]);
+  }
+  if (size == 0) args.clear();
+
+  const corral::ParseResult r = corral::parseOptions(args);
+  if (r.exitCode == 0 || r.exitCode == 2) {
+    if (r.message.empty()) fail("exit without a message");
+    return 0;
+  }
+  if (r.exitCode != -1) fail("unexpected exit code");
+  const corral::Options& o = r.options;
+  if (o.level < 0 || o.level > 20) fail("level out of range");
+  if (o.levels < 0 || (o.levels > 0 && !o.autoplay)) fail("--levels without --autoplay");
+  if (!(o.frameTime >= 1e-4 && o.frameTime <= 1.0)) fail("frame time out of range");
+  if (o.frames && *o.frames < 0) fail("negative frame bound");
+  if (o.seconds && !(*o.seconds >= 0)) fail("negative or NaN time bound");
+  if (o.ads != "offline" && o.ads != "fill" && o.ads != "nofill") fail("unknown ad mode");
+  return 0;
+}
