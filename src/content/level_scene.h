@@ -13,7 +13,7 @@ namespace corral::content {
 struct TransitionTiming {
   float lerpTime = 2.1f;
   float groundTime = 2.0f;
-  float cameraTime = 1.0f;
+  float cameraTime = 1.6f;  // not shorter than about the ground change: the camera never runs ahead
   float doorTime = 0.5f;
 };
 
