@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "content/level_layout.h"
@@ -15,16 +17,15 @@ namespace {
 
 namespace ct = content;
 
-constexpr float kCell = 0.2f;
 // The collector swallows what its trigger box touches: a hostile body within this box
 // around the collector's centre (half trigger plus half body, plus a margin) is too close.
 constexpr float kHostileKeepOut = 0.7f + 0.25f + 0.3f;
 constexpr Vec2 kAnchor{360, 330};  // where the finger goes down: no button lies there
 constexpr float kSafeX0 = 30, kSafeX1 = 690, kSafeY0 = 30, kSafeY1 = 1250;
-constexpr double kWatchdog = 15.0;
+constexpr double kWatchdog = 15.0;  // seconds without a catch before restarting the level
 // Room kept between the trigger and any body while travelling among them: more than half a
 // planning cell's diagonal, so a straight line over free cells never grazes a body.
-constexpr float kTravelMargin = 0.1f;  // seconds without a catch before restarting the level
+constexpr float kTravelMargin = 0.1f;
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -320,7 +321,7 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
 
   // Near a threshold the count must land on it exactly, with nothing left on the glide
   // path: otherwise leftovers carried into the next stage can set off its advance too.
-  if (toGo <= kCarefulCount && toGo > 0 && careful(e, cor, lastStage, toGo, half, from, drive)) return;
+  if (toGo <= kCarefulCount && toGo > 0 && careful(cor, lastStage, toGo, half, from, drive)) return;
 
   // Otherwise sweep from the far end down, so the glide to the door crosses cleared ground.
   Grid grid{ct::kXMin, cor.zStart, 0.2f,
@@ -346,9 +347,8 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
   drive(aim, toGo <= kSlowCount ? 5.0f : pace_);
 }
 
-bool AutoPlayer::careful(Engine& e, const ct::Corridor& cor, bool lastStage, int toGo, float half,
-                         Vec2 from, const std::function<void(Vec2, float)>& drive) {
-  (void)e;
+bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
+                         const std::function<void(Vec2, float)>& drive) {
   const float reach = 0.7f + half;  // trigger half size plus body half size
   const Vec2 glide{ct::kXMid, cor.zEnd + ct::kGlideOffset};
   struct Option {

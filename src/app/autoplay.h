@@ -49,8 +49,8 @@ class AutoPlayer final : public EventSink {
   void resetForScene(Engine& e);
   void steer(Engine& e, GameObject& collector);
   /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
-  bool careful(Engine& e, const content::Corridor& cor, bool lastStage, int toGo, float half,
-               Vec2 from, const std::function<void(Vec2, float)>& drive);
+  bool careful(const content::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
+               const std::function<void(Vec2, float)>& drive);
   /// Plans a way over the grid to `goal`; `aim` is where to head now.
   bool planTo(const void* grid, Vec2 from, Vec2 goal, Vec2& aim);
   /// Taps the button if it is shown; true when it acted this frame.
@@ -76,7 +76,7 @@ class AutoPlayer final : public EventSink {
   // the finger
   bool down_ = false;
   Vec2 finger_{};
-  int tapPhase_ = 0;  // 0 none; 1 down sent; then up
+  int tapPhase_ = 0;  // 1: a tap's finger is down, it goes up next frame
   Vec2 tapAt_{};
   int cooldown_ = 0;
   float pace_ = 24.0f;
