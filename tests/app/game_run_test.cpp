@@ -26,7 +26,7 @@ class EveryLevel : public ::testing::TestWithParam<int> {};
 TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
   const int n = GetParam();
   const int win = levelInfo(n).winThreshold();
-  auto dir = freshDir("level" + std::to_string(n));
+  TempDir dir("level" + std::to_string(n));
   RunResult r = runCorral("--headless --level " + std::to_string(n) +
                               " --autoplay --levels 1 --seconds 900 --data-dir " + dir.string() +
                               " --trace " + (dir / "trace.jsonl").string(),
@@ -71,7 +71,7 @@ TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevelCount + 1));
 
 TEST(GameRun, LevelTwentyLeadsToLevelOne) {
-  auto dir = freshDir("wrap");
+  TempDir dir("wrap");
   RunResult r = runCorral("--headless --level 20 --autoplay --levels 2 --seconds 900 --data-dir " +
                               dir.string() + " --trace " + (dir / "trace.jsonl").string(),
                           dir);
@@ -85,7 +85,7 @@ TEST(GameRun, LevelTwentyLeadsToLevelOne) {
 }
 
 TEST(GameRun, SettingsSurviveASecondRun) {
-  auto dir = freshDir("settings");
+  TempDir dir("settings");
   {
     std::ofstream f(dir / "settings.ini");
     f << "SOUND=0\n";
@@ -113,7 +113,7 @@ TEST(GameRun, SettingsSurviveASecondRun) {
 }
 
 TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
-  auto dir = freshDir("bound");
+  TempDir dir("bound");
   RunResult r = runCorral("--headless --level 3 --autoplay --levels 1 --seconds 5 --data-dir " + dir.string() +
                               " --stats " + (dir / "stats.json").string(),
                           dir);
@@ -129,7 +129,7 @@ TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
 }
 
 TEST(CommandLine, BadArgumentsExitTwoWithUsage) {
-  auto dir = freshDir("cli");
+  TempDir dir("cli");
   for (const char* args : {"--level 21", "--bogus", "--levels 2", "--ads maybe", "--frames x",
                            "--platform ios"}) {
     RunResult r = runCorral(std::string("--headless ") + args + " --data-dir " + dir.string(), dir);

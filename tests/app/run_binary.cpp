@@ -1,6 +1,7 @@
 #include "run_binary.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -17,11 +18,16 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::vector<std::string> RunResult::outLines() const { return lines(out); }
 
-std::filesystem::path freshDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("corral-e2e-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+TempDir::TempDir(const std::string& name)
+    : path_(std::filesystem::temp_directory_path() /
+            ("corral-e2e-" + name + "-" + std::to_string(::getpid()))) {
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
 }
 
 std::string readFile(const std::filesystem::path& p) {
@@ -31,7 +37,7 @@ std::string readFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-RunResult runCorral(const std::string& args, const std::filesystem::path& dir) {
+RunResult runCorral(const std::string& args, const TempDir& dir) {
   const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
   std::string cmd = std::string(CORRAL_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
   int status = std::system(cmd.c_str());

@@ -13,10 +13,22 @@ struct RunResult {
   std::vector<std::string> outLines() const;
 };
 
-/// A fresh folder for one test's data, trace and stats.
-std::filesystem::path freshDir(const std::string& name);
+/// A fresh folder for one test's data, trace and stats, removed when the test is done.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& name);
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& f) const { return path_ / f; }
+  std::string string() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
 /// Runs `corral <args>` (arguments are plain words, no quoting needed).
-RunResult runCorral(const std::string& args, const std::filesystem::path& dir);
+RunResult runCorral(const std::string& args, const TempDir& dir);
 std::string readFile(const std::filesystem::path& p);
 std::vector<std::string> lines(const std::string& text);
 
