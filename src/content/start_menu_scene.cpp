@@ -60,10 +60,11 @@ void buildStartMenuScene(Engine& e) {
   auto& gm = ground.addComponent<MeshRenderer>();
   gm.size = {7.7f, 1.0f, 16.0f};
   gm.color = {0.86f, 0.88f, 0.92f, 1};
-  for (int i = 0; i < 60; ++i) {
+  // A band of cubes between the title and the play button.
+  for (int i = 0; i < 65; ++i) {
     GameObject& b = e.createObject("Body");
-    b.setPosition({kXMid - 1.4f + 0.35f * static_cast<float>(i % 9), 0.13f,
-                   -1.0f + 0.35f * static_cast<float>(i / 9)});
+    b.setPosition({kXMid - 2.16f + 0.36f * static_cast<float>(i % 13), 0.13f,
+                   3.0f + 0.36f * static_cast<float>(i / 13)});
     auto& m = b.addComponent<MeshRenderer>();
     m.size = {0.26f, 0.26f, 0.26f};
     m.color = i % 2 ? Color{0.98f, 0.42f, 0.36f, 1} : Color{0.99f, 0.77f, 0.25f, 1};
