@@ -284,3 +284,39 @@ INSTANTIATE_TEST_SUITE_P(Levels, GateZone,
 
 }  // namespace
 }  // namespace corral::content
+
+namespace corral::content {
+namespace {
+
+// Far stages stay out of the simulation until the collector comes within one stage of them.
+TEST(FieldStreamer, ThawsTheNextStageAsTheCollectorArrives) {
+  Engine e;
+  e.setScenes(gameScenes());
+  ASSERT_TRUE(e.loadSceneNow(17));
+  auto frozenIn = [&](int stage) {
+    int frozen = 0, all = 0;
+    for (GameObject* o : e.objects()) {
+      if (!o->compareTag(kFinishTag)) continue;
+      float z = o->position().z;
+      if (z < corridor(stage).zStart || z > corridor(stage).zEnd) continue;
+      ++all;
+      frozen += o->getComponent<Collider>()->frozen;
+    }
+    return std::pair{frozen, all};
+  };
+  e.frame(1.0f / 60.0f);
+  EXPECT_EQ(frozenIn(1).first, 0);
+  EXPECT_EQ(frozenIn(2).first, 0);
+  EXPECT_EQ(frozenIn(3).first, frozenIn(3).second);
+  EXPECT_EQ(frozenIn(18).first, frozenIn(18).second);
+
+  // Carried past the door of stage 1: stage 3 thaws, a few hundred bodies a frame.
+  GameObject* col = e.find(kCollector);
+  col->setPosition({kXMid, kCollectorY, corridor(1).zEnd + 2.0f});
+  for (int i = 0; i < 10; ++i) e.frame(1.0f / 60.0f);
+  EXPECT_EQ(frozenIn(3).first, 0);
+  EXPECT_EQ(frozenIn(4).first, frozenIn(4).second);
+}
+
+}  // namespace
+}  // namespace corral::content
