@@ -22,6 +22,7 @@ namespace ct = content;
 constexpr float kHostileKeepOut = 0.7f + 0.25f + 0.3f;
 constexpr Vec2 kAnchor{360, 330};  // where the finger goes down: no button lies there
 constexpr float kSafeX0 = 30, kSafeX1 = 690, kSafeY0 = 30, kSafeY1 = 1250;
+constexpr double kAdLook = 1.5;     // seconds a full-screen advertisement is looked at
 constexpr double kWatchdog = 15.0;  // seconds without a catch before restarting the level
 // Room kept between the trigger and any body while travelling among them: more than half a
 // planning cell's diagonal, so a straight line over free cells never grazes a body.
@@ -31,7 +32,7 @@ bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(std::uint64_t seed, const AdOverlay* overlay)
+AutoPlayer::AutoPlayer(std::uint64_t seed, AdOverlay* overlay)
     : overlay_(overlay), random_(seed ^ 0x5eedf00dULL) {}
 
 void AutoPlayer::onEvent(double time, std::uint64_t, const Event& ev) {
@@ -144,10 +145,15 @@ void AutoPlayer::beforeFrame(Engine& e) {
     cooldown_ = 20;
     return;
   }
-  if (overlay_ && overlay_->fullScreenVisible()) {  // wait until the advertisement is gone
+  if (overlay_ && overlay_->fullScreenVisible()) {
+    // The advertisement owns the screen (the window routes touches to it, not to the game):
+    // after a look at it the player presses its close button.
     lift(e);
+    if (adSince_ < 0) adSince_ = e.time().time;
+    if (e.time().time - adSince_ > kAdLook) overlay_->closeFullScreen();
     return;
   }
+  adSince_ = -1;
   if (scene_ == 0) {
     tap(e, refs_.play);
     return;

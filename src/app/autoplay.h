@@ -24,8 +24,9 @@ namespace corral {
 
 class AutoPlayer final : public EventSink {
  public:
-  /// `overlay` (may be null): a full-screen advertisement covering the screen is waited out.
-  AutoPlayer(std::uint64_t seed, const AdOverlay* overlay);
+  /// `overlay` (may be null): a full-screen advertisement covering the screen is looked at
+  /// for a moment, then closed with its close button, as a person would.
+  AutoPlayer(std::uint64_t seed, AdOverlay* overlay);
 
   /// Pushes this frame's touches; call before Engine::frame.
   void beforeFrame(Engine& e);
@@ -59,7 +60,8 @@ class AutoPlayer final : public EventSink {
   void lift(Engine& e);
   void moveFinger(Engine& e, Vec2 delta);
 
-  const AdOverlay* overlay_;
+  AdOverlay* overlay_;
+  double adSince_ = -1;
   Random random_;
   int scene_ = -1;
   bool sceneSeen_ = false;

@@ -112,6 +112,24 @@ TEST(GameRun, SettingsSurviveASecondRun) {
   EXPECT_EQ(readFile(dir / "settings.ini"), "SOUND=0\nHighLevel=3\n");
 }
 
+TEST(GameRun, InterstitialIsClosedAndPlayGoesOn) {
+  TempDir dir("ads");
+  RunResult r = runCorral("--headless --level 1 --autoplay --levels 2 --ads fill --seconds 900 --data-dir " +
+                              dir.string() + " --trace " + (dir / "trace.jsonl").string(),
+                          dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> seen;
+  for (const json& e : trace(dir / "trace.jsonl")) {
+    if (e["event"] == "ad" && e["kind"] == "interstitial" && e["action"] != "request")
+      seen.push_back(e["action"]);
+    if (e["event"] == "scene_load") seen.push_back(e["name"]);
+    if (e["event"] == "log" && e["line"] == "Adshown") seen.push_back("Adshown");
+  }
+  // The second level's window asks again; the run ends right after it.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Scene1", "loaded", "show", "Adshown", "closed", "Scene2",
+                                            "loaded", "show", "Adshown"}));
+}
+
 TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
   TempDir dir("bound");
   RunResult r = runCorral("--headless --level 3 --autoplay --levels 1 --seconds 5 --data-dir " + dir.string() +
