@@ -101,6 +101,25 @@ test('a screenshot of level 1 shows the field, its bodies and the collector', as
   assert.ok(count(100, 300, 620, 1200, ground) > 30000, 'ground');
 });
 
+test('a resized screen is drawn in its device pixels, portrait on a wide screen', async (ctx) => {
+  const page = await ctx.page('?level=1');
+  await running(page);
+  for (const { w, h, scale, mobile, canvas } of [
+    { w: 540, h: 960, scale: 1.5, mobile: true, canvas: [810, 1440] },  // a bigger phone
+    { w: 1280, h: 800, scale: 1, mobile: false, canvas: [450, 800] },  // a desktop window
+  ]) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: scale, mobile });
+    const frames = await probe.frames(page);
+    await page.waitFor(`Module.ccall("corral_probe_frames", "number", [], []) > ${frames + 5}`, 10000);
+    assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), canvas);
+    const img = decodePng(await page.screenshot());
+    const left = Math.round((img.width - canvas[0]) / 2);
+    // The collector where it stands on the phone's screen, at this screen's scale.
+    const [r, g, b] = img.pixel(left + Math.round(canvas[0] * 0.5), Math.round(canvas[1] * 0.715));
+    assert.ok(b > 180 && r < 120 && g < 140, `collector colour at ${w}x${h}: ${[r, g, b]}`);
+  }
+});
+
 for (const how of ['touch', 'mouse']) {
   test(`a ${how} drag steers the collector forward and sideways`, async (ctx) => {
     const page = await ctx.page('?level=1');
@@ -126,14 +145,41 @@ for (const how of ['touch', 'mouse']) {
   });
 }
 
+test('the first touch starts the sound, and every body swallowed after it pops', async (ctx) => {
+  const page = await ctx.page('?level=1');
+  await running(page);
+  assert.strictEqual(await page.eval('window.corralAudio.ctx'), null);  // no sound before a gesture
+  const from = { x: 180, y: 600 }, to = { x: 150, y: 250 }, steps = 40;
+  await page.touch('touchStart', [{ ...from, id: 1 }]);
+  for (let i = 1; i <= steps; ++i) {
+    await sleep(50);
+    await page.touch('touchMove', [{ x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps, id: 1 }]);
+  }
+  await page.touch('touchEnd', []);
+  await sleep(500);
+  assert.strictEqual(await page.eval('window.corralAudio.ctx.state'), 'running');
+  const swallowed = page.logLines().filter((l) => l.startsWith('Counter...')).length;
+  assert.ok(swallowed > 0, 'the drag swallowed nothing');
+  assert.strictEqual(await page.eval('window.corralAudio.played'), swallowed);
+});
+
 for (const { query, back } of [{ query: '?level=1&platform=android', back: true }, { query: '?level=1', back: false }]) {
   test(`escape ${back ? 'is' : 'is not'} the back key with ${query}`, async (ctx) => {
     const page = await ctx.page(query);
     await running(page);
     await page.key('Escape');
-    if (back) await page.waitFor('true', 0);
     await sleep(500);
     assert.strictEqual(page.logLines().includes('Pressed Android Back Button.'), back);
+    if (!back) return;
+    // The window it opens links to the store: the address goes unchanged to a new tab.
+    await page.eval(`window.corralOpened = []; window.open = ((open) => (url, target) => {
+      window.corralOpened.push([url, target]);
+      return open.call(window, url, target);
+    })(window.open)`);
+    await page.touch('touchStart', [{ x: 180, y: 295, id: 1 }]);  // "Rate us"
+    await page.touch('touchEnd', []);
+    await page.waitFor('window.corralOpened.length > 0', 5000, 'a new tab');
+    assert.deepStrictEqual(await page.eval('window.corralOpened'), [['market://details?id=com.corral.game', '_blank']]);
   });
 }
 

@@ -14,7 +14,7 @@ namespace {
 enum Clip { kPop = 0, kFireworks = 1 };
 
 EM_JS(void, corral_audio_init, (), {
-  var a = window.corralAudio = {ctx: null, out: null, clips: [], rate: 44100};
+  var a = window.corralAudio = {ctx: null, out: null, clips: [], rate: 44100, played: 0};
   var start = function() {
     if (!a.ctx) {
       var Ctx = window.AudioContext || window.webkitAudioContext;
@@ -60,6 +60,7 @@ EM_JS(void, corral_audio_play, (int id, float volume, float rate), {
   src.connect(g);
   g.connect(a.out);
   src.start();
+  a.played++;  // read by the browser tests
 });
 
 }  // namespace
