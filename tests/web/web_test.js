@@ -40,6 +40,7 @@ function serve(dir) {
 
 // ---- the page's probes ----
 const probe = {
+  scene: (page) => page.eval('Module.ccall("corral_probe_scene", "number", [], [])'),
   frames: (page) => page.eval('Module.ccall("corral_probe_frames", "number", [], [])'),
   time: (page) => page.eval('Module.ccall("corral_probe_time", "number", [], [])'),
   setting: (page, key) => page.eval(`Module.ccall("corral_probe_setting", "number", ["string", "number"], [${JSON.stringify(key)}, -1])`),
@@ -75,7 +76,10 @@ test('the built-in player wins level 1 with the native log, and the resume level
   await page.reload(ctx.url(''));
   await running(page);
   assert.strictEqual(await probe.setting(page, 'HighLevel'), 2);
-  assert.strictEqual(await probe.position(page, 'Collector'), null);  // the start menu
+  assert.strictEqual(await probe.scene(page), 0);  // the start menu
+  await page.touch('touchStart', [{ x: 180, y: 280, id: 1 }]);  // "Play" resumes at level 2
+  await page.touch('touchEnd', []);
+  await page.waitFor('Module.ccall("corral_probe_scene", "number", [], []) === 2', 5000, 'level 2');
 });
 
 test('a screenshot of level 1 shows the field, its bodies and the collector', async (ctx) => {

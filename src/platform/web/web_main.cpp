@@ -149,7 +149,9 @@ class Page {
     int code = session_.finish();
     std::string stats = session_.stats.json(session_.engine->time().time, 0);
     corral_page_finished(code, stats.c_str());
-    corral_page_status(code == 0 ? "The run is over." : "The run ended with an error.");
+    // A page cannot close its tab: it says the game has ended.
+    corral_page_status(code == 0 ? "The game has ended: reload the page to play again."
+                                 : "The game ended with an error (see the console).");
   }
 
   Session session_;
@@ -193,6 +195,10 @@ EMSCRIPTEN_KEEPALIVE int corral_probe_setting(const char* key, int fallback) {
 EMSCRIPTEN_KEEPALIVE double corral_probe_time() {
   corral::Page* p = corral::Page::current;
   return p && p->engine() ? p->engine()->time().time : -1;
+}
+EMSCRIPTEN_KEEPALIVE int corral_probe_scene() {
+  corral::Page* p = corral::Page::current;
+  return p && p->engine() ? p->engine()->activeSceneIndex() : -1;
 }
 EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
   corral::Page* p = corral::Page::current;
