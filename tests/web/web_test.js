@@ -167,6 +167,37 @@ test('the first touch starts the sound, and every body swallowed after it pops',
   assert.strictEqual(await page.eval('window.corralAudio.played'), swallowed);
 });
 
+test('steering into a hostile body vibrates the phone and ends the run', async (ctx) => {
+  const page = await ctx.page('?level=2');
+  await running(page);
+  await page.eval(`window.corralVibrations = [];
+    navigator.vibrate = (ms) => { window.corralVibrations.push(ms); return true; }`);
+  const target = await probe.position(page, 'Hostile');
+  // A finger that keeps steering towards the body, as a player would.
+  let finger = { x: 180, y: 560, id: 1 };
+  await page.touch('touchStart', [finger]);
+  for (let i = 0; i < 200 && !(await page.eval('window.corralVibrations.length')); ++i) {
+    const c = await probe.position(page, 'Collector');
+    const clamp = (v) => Math.max(-12, Math.min(12, v));
+    finger = { ...finger, x: finger.x + clamp(20 * (target[0] - c[0])), y: finger.y - clamp(20 * (target[2] - c[2])) };
+    await page.touch('touchMove', [finger]);
+    await sleep(30);
+  }
+  await page.touch('touchEnd', []);
+  assert.deepStrictEqual(await page.eval('window.corralVibrations'), [400]);
+  await sleep(1600);  // the game-over window comes 1.1 s after the hit
+  const png = await page.screenshot();
+  fs.mkdirSync(shots, { recursive: true });
+  fs.writeFileSync(path.join(shots, 'game-over.png'), png);
+  const img = decodePng(png);
+  let panel = 0;
+  for (let y = 400; y < 900; y += 4) for (let x = 120; x < 600; x += 4) {
+    const [r, g, b] = img.pixel(x, y);
+    if (r < 60 && g < 60 && b < 90) ++panel;
+  }
+  assert.ok(panel > 8000, `the game-over window covers the field (${panel} dark samples)`);
+});
+
 for (const { query, back } of [{ query: '?level=1&platform=android', back: true }, { query: '?level=1', back: false }]) {
   test(`escape ${back ? 'is' : 'is not'} the back key with ${query}`, async (ctx) => {
     const page = await ctx.page(query);
