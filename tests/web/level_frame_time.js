@@ -66,6 +66,8 @@ async function browserRun() {
     'frame ms (engine, mean)': +s.frame_ms_mean.toFixed(2),
     'frame ms (engine, p99)': +s.frame_ms_p99.toFixed(2),
     'physics ms (mean)': +s.physics_ms_mean.toFixed(2),
+    // A longer frame holds more fixed steps (0.02 s each): the cost of one step compares.
+    'physics ms / fixed step': +(s.physics_ms_mean * s.frames / (s.game_seconds / 0.02)).toFixed(2),
     'whole frame ms (mean)': +(1000 * s.game_seconds / s.frames).toFixed(2),
     'bodies drawn': Math.round(s.bodies_drawn),
   });

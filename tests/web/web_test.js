@@ -149,6 +149,24 @@ for (const how of ['touch', 'mouse']) {
   });
 }
 
+test('with two fingers down only the first one steers', async (ctx) => {
+  const page = await ctx.page('?level=1');
+  await running(page);
+  const a = { x: 120, y: 560, id: 7 }, b = { x: 240, y: 560, id: 3 };
+  const start = await probe.position(page, 'Collector');
+  await page.touch('touchStart', [a]);
+  await page.touch('touchStart', [a, b]);
+  for (let i = 1; i <= 10; ++i) { await sleep(30); await page.touch('touchMove', [a, { ...b, y: b.y - 12 * i }]); }
+  await sleep(200);
+  const second = await probe.position(page, 'Collector');
+  assert.ok(Math.abs(second[2] - start[2]) < 0.01, `the second finger steered: z ${start[2]} -> ${second[2]}`);
+  for (let i = 1; i <= 10; ++i) { await sleep(30); await page.touch('touchMove', [{ ...a, y: a.y - 12 * i }, { ...b, y: b.y - 120 }]); }
+  await page.touch('touchEnd', []);
+  await sleep(200);
+  const first = await probe.position(page, 'Collector');
+  assert.ok(first[2] > second[2] + 0.3, `the first finger did not steer: z ${second[2]} -> ${first[2]}`);
+});
+
 test('the first touch starts the sound, and every body swallowed after it pops', async (ctx) => {
   const page = await ctx.page('?level=1');
   await running(page);
