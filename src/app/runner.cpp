@@ -7,6 +7,7 @@
 
 #include "app/session.h"
 #include "content/game_scenes.h"
+#include "platform/settings_keys.h"
 #ifdef CORRAL_HAVE_BULLET
 #include "platform/bullet/bullet_physics.h"
 #endif
@@ -25,9 +26,23 @@ std::filesystem::path dataFolder(const Options& o) {
 
 Session::Session(const Options& o) : options(o) {}
 
+// The game writes only 0 or 1 under these keys; anything else came from a hand edit or damage.
+// The value is kept as stored (each reader decides what it means); the player is told once.
+static void reportOddSwitchValues(const SettingsStore& s) {
+  for (const char* key : {keys::kSound, keys::kVibrate}) {
+    const int v = s.getInt(key, 1);
+    if (s.has(key) && v != 0 && v != 1)
+      std::fprintf(stderr,
+                   "corral: stored %s=%d is neither 0 nor 1; play treats it as off, its switch "
+                   "as on\n",
+                   key, v);
+  }
+}
+
 bool Session::start(Services extra) {
   // A host that keeps settings elsewhere (the browser's localStorage) sets them first.
   if (!settings) settings = std::make_unique<SettingsStore>(dataFolder(options) / "settings.ini");
+  reportOddSwitchValues(*settings);
   if (!options.trace.empty()) {
     trace = std::make_unique<TraceWriter>(options.trace);
     if (!trace->ok()) {

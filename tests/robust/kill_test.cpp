@@ -1,0 +1,108 @@
+// The game is killed with SIGKILL at random moments while it stores level completions. After
+// each kill the settings file holds one whole state, the one before or after the write in
+// flight (the trace, flushed before each write, tells which values were written), the other
+// keys are kept, and the next run resumes at the stored level.
+//
+// Half the kills fall at a uniformly random moment of the run; the other half a few hundred
+// microseconds after a write has begun, where a torn file would show.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/settings_store.h"
+#include "process.h"
+#include "trace_lines.h"
+
+namespace corral::robust {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<int> writtenHighLevels(const TraceLines& t) {
+  std::vector<int> v;
+  for (const auto& e : t.events)
+    if (e.value("event", "") == "setting" && e.value("key", "") == "HighLevel")
+      v.push_back(e["value"]);
+  return v;
+}
+
+std::size_t countWrites(const std::string& trace) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = trace.find("\"event\":\"setting\"", at)) != std::string::npos; ++at)
+    ++n;
+  return n;
+}
+
+std::string fileFor(int highLevel) {
+  return "HighLevel=" + std::to_string(highLevel) + "\nSOUND=0\nVIBRATE=1\n";
+}
+
+class KillAtRandomMoments : public testing::TestWithParam<int> {};
+
+TEST_P(KillAtRandomMoments, SettingsFileIsWholeAndTheNextRunResumesThere) {
+  constexpr int kKills = 10;
+  const unsigned seed = 7919u * static_cast<unsigned>(GetParam() + 1);
+  std::mt19937 rng(seed);
+  int killedAfterWrite = 0;
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(k));
+    const bool afterWrite = k % 2 == 1;
+    const auto dir = freshDir("kill-" + std::to_string(GetParam()) + "-" + std::to_string(k));
+    const auto settings = dir / "settings.ini", trace = dir / "trace.jsonl";
+    // Writes come quickly in the early levels; the uniform kills start anywhere.
+    const int start = afterWrite ? 1 + static_cast<int>(rng() % 10) : 1 + static_cast<int>(rng() % 20);
+    writeFile(settings, fileFor(start));
+
+    const pid_t pid = spawn({"--headless", "--level", "0", "--autoplay", "--levels", "20",
+                             "--data-dir", dir.string(), "--trace", trace.string(), "--seed",
+                             std::to_string(k + 1)},
+                            dir / "stdout.txt", dir / "stderr.txt");
+    ASSERT_GT(pid, 0);
+    if (afterWrite) {
+      const std::size_t writes = 1 + rng() % 3;
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (countWrites(readFile(trace)) < writes && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100us);
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 1500));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 1500000));
+    }
+    ::kill(pid, SIGKILL);
+    const Exit x = wait(pid);
+    ASSERT_TRUE(x.signaled && x.code == SIGKILL) << "the run ended before the kill";
+
+    const std::vector<int> written = writtenHighLevels(parseTrace(readFile(trace)));
+    if (afterWrite && !written.empty()) ++killedAfterWrite;
+    const int before = written.size() >= 2 ? written[written.size() - 2] : start;
+    const int after = written.empty() ? start : written.back();
+    const std::string text = readFile(settings);
+    ASSERT_TRUE(text == fileFor(before) || text == fileFor(after))
+        << "settings after the kill:\n" << text << "\nwritten before it: " << before
+        << ", in flight: " << after;
+    const int stored = text == fileFor(after) ? after : before;
+
+    // The next run reads the file cleanly and resumes where it says (past level 20: level 1).
+    const RunResult next = run({"--headless", "--level", "0", "--autoplay", "--frames", "40",
+                          "--data-dir", dir.string(), "--trace", (dir / "next.jsonl").string()},
+                         dir);
+    ASSERT_FALSE(next.exit.signaled) << next.err;
+    EXPECT_LE(next.exit.code, 1) << next.err;  // 1: the frame bound came before the levels' end
+    EXPECT_EQ(next.err.find("malformed"), std::string::npos) << next.err;
+    EXPECT_EQ(next.err.find("unreadable"), std::string::npos) << next.err;
+    EXPECT_EQ(firstLevelLoaded(parseTrace(readFile(dir / "next.jsonl"))), stored <= 20 ? stored : 1);
+    EXPECT_EQ(readFile(settings), text);
+    std::filesystem::remove_all(dir);
+  }
+  // Some kills must really have landed after a write began, or the test proved little.
+  EXPECT_GT(killedAfterWrite, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KillAtRandomMoments, testing::Range(0, 4));
+
+}  // namespace
+}  // namespace corral::robust
