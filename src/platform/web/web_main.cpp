@@ -140,6 +140,7 @@ class Page {
     last_ = now;
     resumed_ = false;
     session_.frame(dt);  // the engine caps a long frame itself
+    frameSeconds_ += std::chrono::duration<double>(Clock::now() - now).count();
     if (session_.done()) finish();
   }
 
@@ -147,7 +148,7 @@ class Page {
     finished_ = true;
     emscripten_cancel_main_loop();
     int code = session_.finish();
-    std::string stats = session_.stats.json(session_.engine->time().time, 0);
+    std::string stats = session_.stats.json(session_.engine->time().time, frameSeconds_);
     corral_page_finished(code, stats.c_str());
     // A page cannot close its tab: it says the game has ended.
     corral_page_status(code == 0 ? "The game has ended: reload the page to play again."
@@ -161,6 +162,7 @@ class Page {
   std::unique_ptr<gl::GlRenderer> renderer_;
   std::unique_ptr<web::WebInput> input_;
   Clock::time_point last_ = Clock::now();
+  double frameSeconds_ = 0;  // spent in the game's frames, as the native run counts it
   bool hidden_ = false;
   bool resumed_ = true;
   bool finished_ = false;
