@@ -2,7 +2,7 @@
 // starts, plays a sensible level, says on stderr what it made of the file, and leaves a file
 // that the next start reads cleanly.
 #include <random>
-#include <regex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct BadCase {
   const char* name;
   std::string file;        // settings.ini as found; "<dir>" puts a folder there
   int level;               // the level the play button starts
-  const char* diagnostic;  // regular expression stderr must match; "" for none at all
+  std::vector<std::string> says;  // what stderr must say; empty: nothing at all
   bool collectionSound;    // whether catching a body plays the collection sound
 };
 
@@ -28,12 +28,12 @@ std::string binaryJunk() {
   return s;
 }
 
-const char* const kMalformed = "malformed line";
-const char* const kNoLevel = "resume level .* names no level scene; starting level 1";
+const std::vector<std::string> kMalformed = {"malformed line", "kept as"};
+const std::vector<std::string> kNoLevel = {"names no level scene; starting level 1"};
 
 const BadCase kCases[] = {
-    {"plain", "HighLevel=5\nSOUND=1\nVIBRATE=1\n", 5, "", true},
-    {"missing_lines", "", 1, "", true},
+    {"plain", "HighLevel=5\nSOUND=1\nVIBRATE=1\n", 5, {}, true},
+    {"missing_lines", "", 1, {}, true},
     {"zero", "HighLevel=0\n", 1, kNoLevel, true},
     {"negative", "HighLevel=-7\n", 1, kNoLevel, true},
     {"past_the_last", "HighLevel=21\n", 1, kNoLevel, true},
@@ -45,11 +45,11 @@ const BadCase kCases[] = {
     {"nul_in_line", std::string("HighLevel=6\0\n", 13), 1, kMalformed, true},
     {"torn_last_line", "SOUND=1\nHighLev", 1, kMalformed, true},
     {"binary", binaryJunk(), 1, kMalformed, true},
-    {"a_folder", "<dir>", 1, "unreadable", true},
-    {"sound_two", "HighLevel=3\nSOUND=2\n", 3, "SOUND=2 is neither 0 nor 1", false},
+    {"a_folder", "<dir>", 1, {"unreadable", "kept as"}, true},
+    {"sound_two", "HighLevel=3\nSOUND=2\n", 3, {"SOUND=2 is neither 0 nor 1"}, false},
     {"sound_negative", "HighLevel=3\nSOUND=-1\nVIBRATE=9\n", 3,
-     "SOUND=-1 is neither 0 nor 1(.|\n)*VIBRATE=9 is neither", false},
-    {"sound_off", "HighLevel=2\nSOUND=0\nVIBRATE=0\n", 2, "", false},
+     {"SOUND=-1 is neither 0 nor 1", "VIBRATE=9 is neither 0 nor 1"}, false},
+    {"sound_off", "HighLevel=2\nSOUND=0\nVIBRATE=0\n", 2, {}, false},
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -74,10 +74,10 @@ TEST_P(BadSettings, GameStartsSensiblyAndSaysWhatItFound) {
   EXPECT_LE(r.exit.code, 1) << r.err;  // 1: the frame bound came before the levels' end
   const TraceLines t = parseTrace(readFile(trace));
   EXPECT_EQ(firstLevelLoaded(t), c.level);
-  if (*c.diagnostic == '\0')
+  if (c.says.empty()) {
     EXPECT_EQ(r.err, "");
-  else
-    EXPECT_TRUE(std::regex_search(r.err, std::regex(c.diagnostic))) << r.err;
+  }
+  for (const std::string& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
 
   int counted = 0, collectionSounds = 0;
   for (const auto& e : t.events) {
@@ -94,7 +94,10 @@ TEST_P(BadSettings, GameStartsSensiblyAndSaysWhatItFound) {
   if (c.file != "<dir>") {
     std::vector<std::pair<std::string, int>> wellFormed;
     SettingsStore::parse(c.file, wellFormed);
-    for (const auto& [key, value] : wellFormed) EXPECT_EQ(again.getInt(key, value + 1), value) << key;
+    for (const auto& [key, value] : wellFormed) {
+      EXPECT_TRUE(again.has(key)) << key;
+      EXPECT_EQ(again.getInt(key, 0), value) << key;
+    }
   }
   std::filesystem::remove_all(dir);
 }
