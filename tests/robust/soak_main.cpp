@@ -57,6 +57,8 @@ struct Visit {
 };
 
 constexpr double kMiB = 1024.0 * 1024.0;
+// The longest level takes under 9000 frames; ten times that is a player who cannot finish.
+constexpr long long kStalledFrames = 90000;
 
 }  // namespace
 
@@ -115,7 +117,12 @@ int main(int argc, char** argv) {
         visits.push_back(v);
       }
       Visit& v = visits.back();
-      ++v.frames;
+      if (++v.frames > kStalledFrames) {
+        std::fprintf(stderr, "corral_soak: level %d stalled: %lld frames without a win\n",
+                     v.level, v.frames);
+        exitCode = 1;
+        break;
+      }
       if (v.frames % 30 == 0) v.heapPeak = std::max(v.heapPeak, heapBytes());
     }
     if (!visits.empty()) {
@@ -123,7 +130,7 @@ int main(int argc, char** argv) {
       visits.back().wall =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    exitCode = s.finish();
+    if (s.finish() != 0) exitCode = 1;
     if (s.levelsCompleted < levels) {
       std::fprintf(stderr, "corral_soak: only %d of %d levels completed\n", s.levelsCompleted,
                    levels);
@@ -134,22 +141,29 @@ int main(int argc, char** argv) {
 
   std::printf("%5s %5s %7s %8s %10s %10s %10s %10s\n", "level", "visit", "frames", "ms/frame",
               "heap MiB", "peak MiB", "RSS MiB", "RSS end");
-  std::map<int, const Visit*> first;
+  std::map<int, const Visit*> first, previous;
   for (const Visit& v : visits) {
     std::printf("%5d %5d %7lld %8.3f %10.2f %10.2f %10.2f %10.2f", v.level, v.visit, v.frames,
                 1000.0 * v.wall / static_cast<double>(std::max(v.frames, 1LL)), v.heapBuilt / kMiB,
                 v.heapPeak / kMiB, v.rssBuilt / kMiB, v.rssEnd / kMiB);
     auto it = first.find(v.level);
     if (it == first.end()) {
-      first[v.level] = &v;
+      first[v.level] = previous[v.level] = &v;
       std::printf("\n");
       continue;
     }
     const Visit& f = *it->second;
     const double heapGrowth = v.heapBuilt / f.heapBuilt - 1, rssGrowth = v.rssBuilt / f.rssBuilt - 1;
     const double peakGrowth = v.heapPeak / f.heapPeak - 1;
-    std::printf("   heap %+.1f %%, peak %+.1f %%, RSS %+.1f %%\n", 100 * heapGrowth,
+    std::printf("   vs first: heap %+.1f %%, peak %+.1f %%, RSS %+.1f %%", 100 * heapGrowth,
                 100 * peakGrowth, 100 * rssGrowth);
+    // From the third visit on, growth per lap tells a leak from memory kept for reuse.
+    const Visit& p = *previous[v.level];
+    if (&p != &f)
+      std::printf("; vs previous: heap %+.1f %%, RSS %+.1f %%", 100 * (v.heapBuilt / p.heapBuilt - 1),
+                  100 * (v.rssBuilt / p.rssBuilt - 1));
+    std::printf("\n");
+    previous[v.level] = &v;
     if (heapGrowth > tolerance || peakGrowth > tolerance || rssGrowth > tolerance) exitCode = 1;
   }
   if (exitCode != 0) std::fprintf(stderr, "corral_soak: FAILED\n");
