@@ -1,5 +1,6 @@
 #include "platform/gl/meshes.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
