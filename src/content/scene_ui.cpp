@@ -2,18 +2,18 @@
 
 namespace corral::content {
 
-Image& uiImage(Engine& e, std::string name, const UiSpec& spec, GameObject* parent) {
+Image& uiImage(Engine& e, std::string name, const UiSpec& layout, GameObject* parent) {
   GameObject& o = e.createObject(std::move(name), parent);
   auto& rt = o.addComponent<RectTransform>();
-  rt.width = spec.w;
-  rt.height = spec.h;
-  rt.anchor = spec.anchor;
-  rt.localPosition = {spec.at.x, spec.at.y, 0};
+  rt.width = layout.w;
+  rt.height = layout.h;
+  rt.anchor = layout.anchor;
+  rt.localPosition = {layout.at.x, layout.at.y, 0};
   auto& img = o.addComponent<Image>();
-  img.style = spec.style;
-  img.text = spec.text;
-  img.color = spec.color;
-  img.order = spec.order;
+  img.style = layout.style;
+  img.text = layout.text;
+  img.color = layout.color;
+  img.order = layout.order;
   return img;
 }
 

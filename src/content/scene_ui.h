@@ -20,7 +20,7 @@ struct UiSpec {
 };
 
 /// An object with a RectTransform and an Image.
-Image& uiImage(Engine& e, std::string name, const UiSpec& spec, GameObject* parent = nullptr);
+Image& uiImage(Engine& e, std::string name, const UiSpec& layout, GameObject* parent = nullptr);
 /// Makes the image's object a button calling `op` on `target`.
 Button& bindButton(Image& image, ComponentRef target, std::string op);
 

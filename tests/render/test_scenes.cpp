@@ -36,15 +36,15 @@ Image& ui(Engine& e, std::string name, ImageStyle style, Vec2 anchor, Vec2 at, f
 
 }  // namespace
 
-GameObject& buildField(Engine& e, const FieldSpec& spec) {
+GameObject& buildField(Engine& e, const FieldSpec& layout) {
   body(e, "Ground", MeshKind::Cube, {0, -0.1f, 6}, {6.2f, 0.2f, 26}, {0.86f, 0.88f, 0.92f, 1});
   body(e, "WallLeft", MeshKind::Cube, {-3.2f, 0.3f, 6}, {0.2f, 0.6f, 26}, {0.55f, 0.6f, 0.7f, 1});
   body(e, "WallRight", MeshKind::Cube, {3.2f, 0.3f, 6}, {0.2f, 0.6f, 26}, {0.55f, 0.6f, 0.7f, 1});
   int n = 0;
-  for (int r = 0; r < spec.rows; ++r)
-    for (int c = 0; c < spec.cols; ++c, ++n) {
-      Vec3 p{-2.5f + spec.spacing * static_cast<float>(c), 0.2f, spec.z0 + spec.spacing * static_cast<float>(r)};
-      bool hostile = spec.hostileEvery > 0 && n % spec.hostileEvery == spec.hostileEvery - 1;
+  for (int r = 0; r < layout.rows; ++r)
+    for (int c = 0; c < layout.cols; ++c, ++n) {
+      Vec3 p{-2.5f + layout.spacing * static_cast<float>(c), 0.2f, layout.z0 + layout.spacing * static_cast<float>(r)};
+      bool hostile = layout.hostileEvery > 0 && n % layout.hostileEvery == layout.hostileEvery - 1;
       if (hostile) body(e, "Enemy", MeshKind::Cube, p, {0.4f, 0.4f, 0.4f}, kHostile);
       else body(e, "Ball", MeshKind::Sphere, p, {0.4f, 0.4f, 0.4f}, kCollectable);
     }

@@ -22,7 +22,7 @@ struct FieldSpec {
 };
 
 /// Ground, walls, bodies, collector and camera. Returns the camera object.
-GameObject& buildField(Engine& e, const FieldSpec& spec = {});
+GameObject& buildField(Engine& e, const FieldSpec& layout = {});
 /// Progress bar of `segments` with the first `filled` shown, a level title, a retry button.
 void buildLevelUi(Engine& e, int segments, int filled);
 /// The level-complete window: panel, title, next and exit buttons.
