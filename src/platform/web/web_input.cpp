@@ -55,28 +55,26 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-WebInput::WebInput(const char* canvas, Input& in) : canvas_(canvas), in_(in) {
-  emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
-  emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
-  emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
-  emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
-  emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
-  emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
-  emscripten_set_mouseup_callback(canvas, this, EM_TRUE, onMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouseUpAnywhere);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-}
+WebInput::WebInput(const char* canvas, Input& in) : canvas_(canvas), in_(in) { bind(true); }
 
-WebInput::~WebInput() {
-  emscripten_set_touchstart_callback(canvas_, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchmove_callback(canvas_, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchend_callback(canvas_, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchcancel_callback(canvas_, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousedown_callback(canvas_, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(canvas_, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(canvas_, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+WebInput::~WebInput() { bind(false); }
+
+// One list for attaching and detaching, so the two can never disagree.
+void WebInput::bind(bool on) {
+  void* user = on ? this : nullptr;
+  auto touch = on ? onTouch : nullptr;
+  auto mouse = on ? onMouse : nullptr;
+  emscripten_set_touchstart_callback(canvas_, user, EM_TRUE, touch);
+  emscripten_set_touchmove_callback(canvas_, user, EM_TRUE, touch);
+  emscripten_set_touchend_callback(canvas_, user, EM_TRUE, touch);
+  emscripten_set_touchcancel_callback(canvas_, user, EM_TRUE, touch);
+  emscripten_set_mousedown_callback(canvas_, user, EM_TRUE, mouse);
+  emscripten_set_mousemove_callback(canvas_, user, EM_TRUE, mouse);
+  emscripten_set_mouseup_callback(canvas_, user, EM_TRUE, mouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_FALSE,
+                                  on ? onMouseUpAnywhere : nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE,
+                                  on ? onKey : nullptr);
 }
 
 void WebInput::setSizes(Vec2 cssPixels, Vec2 drawablePixels) {

@@ -46,6 +46,7 @@ class WebInput {
   static constexpr long kMouse = -1000;
 
  private:
+  void bind(bool on);
   struct Finger {
     long browserId;
     int id;
