@@ -316,7 +316,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(`${ran - failed} of ${ran} web tests passed`);
+  console.log(`web: ${ran - failed} passed, ${failed} failed`);
   process.exit(failed || ran === 0 ? 1 : 0);
 }
 
