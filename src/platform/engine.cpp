@@ -34,6 +34,10 @@ Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
   ads_ = s.ads ? s.ads : ownAds_.get();
   physics_ = std::make_unique<Physics>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
   settings_->setObserver(&onSettingChanged, this);
+  // A fixed step that swallows a heap of bodies should not grow these mid-play.
+  reports_.reserve(512);
+  removals_.reserve(512);
+  removalBatch_.reserve(512);
 }
 
 Engine::~Engine() {
