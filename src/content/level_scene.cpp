@@ -121,6 +121,13 @@ void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, Field&
     c->friction = 0.9f;
     c->frozen = frozen;
     group.push_back(c);
+    // A red spike on top: hostile bodies differ by shape, not by colour alone.
+    GameObject& spike = e.createObject("Spike", &h);
+    spike.setLocalPosition({0, kHostileSize * 0.75f, 0});
+    auto& sm = spike.addComponent<MeshRenderer>();
+    sm.mesh = MeshKind::Cone;
+    sm.size = {kHostileSize * 0.7f, kHostileSize * 0.6f, kHostileSize * 0.7f};
+    sm.color = {0.92f, 0.22f, 0.18f, 1};
   }
   if (last) return;
 
