@@ -190,6 +190,10 @@ void AutoPlayer::beforeFrame(Engine& e) {
     return;
   }
   if (now - lastCatch_ > kWatchdog) {  // out of bodies within reach: start over
+    if (down_) {  // the steering finger goes up first; the tap comes next frame
+      lift(e);
+      return;
+    }
     if (tap(e, refs_.restartButton)) lastCatch_ = now;
     return;
   }
@@ -246,9 +250,21 @@ bool AutoPlayer::planTo(const void* gridPtr, Vec2 from, Vec2 goal, Vec2& aim) {
   }
   parent_.assign(static_cast<std::size_t>(cells), -1);
   queue_.clear();
-  queue_.push_back(start);
   parent_[static_cast<std::size_t>(start)] = start;
-  bool found = false;
+  if (grid.at(start) == 1) {
+    // The collector may stand clear of every body while its cell's centre does not: the way
+    // out starts at the free cells next to it.
+    const int sx = start % grid.nx, sz = start / grid.nx;
+    for (int z = std::max(0, sz - 1); z <= std::min(grid.nz - 1, sz + 1); ++z)
+      for (int x = std::max(0, sx - 1); x <= std::min(grid.nx - 1, sx + 1); ++x)
+        if (int n = z * grid.nx + x; grid.at(n) == 0) {
+          parent_[static_cast<std::size_t>(n)] = start;
+          queue_.push_back(n);
+        }
+  } else {
+    queue_.push_back(start);
+  }
+  bool found = target != start && parent_[static_cast<std::size_t>(target)] >= 0;
   for (std::size_t qi = 0; qi < queue_.size() && !found; ++qi) {
     int cell = queue_[qi], cx = cell % grid.nx, cz = cell / grid.nx;
     for (int dz = -1; dz <= 1 && !found; ++dz)
@@ -363,6 +379,14 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
     float dist;
   };
   Option best{0, 0, 0, 1e9f};
+  // Cells clear of every body: the way to a descent's start runs over them, so a start
+  // whose cell is not clear cannot be reached.
+  Grid grid{ct::kXMin, cor.zStart, 0.1f,
+            static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / 0.1f)) + 1,
+            static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / 0.1f)) + 1, &grid_};
+  grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
+  for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
+  for (Vec2 o : bodies_) grid.block(o, reach + kTravelMargin);
   // Candidate columns: one face of the trigger just past a high body, or centred on it.
   std::vector<std::size_t> order(bodies_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -391,7 +415,7 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
       for (Vec2 ho : hostiles_)
         if (std::fabs(ho.x - p.x) < kHostileKeepOut && std::fabs(ho.y - p.y) < kHostileKeepOut + 0.4f)
           ok = false;
-      if (!ok) continue;
+      if (!ok || grid.at(grid.cellOf(p.x, p.y)) == 1) continue;
       if (toGo == taken) {
         // The last catch of a stage: the glide from there must touch nothing.
         Vec2 c{cx, topZ + reach - 0.02f};
@@ -421,36 +445,37 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
     return true;
   }
   // Too close to a body to plan among them (just after a catch): first step back to where
-  // the nearest body is farthest, a pixel or two at a time.
+  // the nearest body is farthest, a pixel or two at a time. The planner starts from the
+  // collector's cell, so stepping back goes on until that cell is free as well.
   auto clearance = [&](Vec2 p) {
     float d = 1e9f;
     for (Vec2 o : bodies_) d = std::min(d, std::max(std::fabs(o.x - p.x), std::fabs(o.y - p.y)));
     return d;
   };
-  if (clearance(from) < reach + kTravelMargin) {
+  if (clearance(from) < reach + kTravelMargin || grid.at(grid.cellOf(from.x, from.y)) == 1) {
+    // Between two bodies the clearance can stay level along a slot: a step that keeps it and
+    // comes nearer the descent's start leads out of the slot.
+    const Vec2 goal{best.cx, startZ};
+    auto toGoal = [&](Vec2 q) { return std::hypot(goal.x - q.x, goal.y - q.y); };
     Vec2 bestStep = from;
-    float bestClear = clearance(from);
+    float bestClear = clearance(from), bestDist = toGoal(from);
     for (int i = 0; i < 8; ++i) {
       float a = static_cast<float>(i) * 0.785398f;
       Vec2 q{std::clamp(from.x + 0.06f * std::cos(a), ct::kXMin, ct::kXMax),
              std::clamp(from.y + 0.06f * std::sin(a), cor.zStart, cor.zEnd)};
-      if (float c = clearance(q); c > bestClear) {
-        bestClear = c;
+      float c = clearance(q), d = toGoal(q);
+      if (c > bestClear + 1e-4f || (c >= bestClear - 1e-4f && d < bestDist)) {
+        bestClear = std::max(c, bestClear);
+        bestDist = d;
         bestStep = q;
       }
     }
-    if (bestClear > clearance(from)) {
+    if (bestStep.x != from.x || bestStep.y != from.y) {
       drive(bestStep, 3.0f);
       return true;
     }
   }
-  // Travel to the descent's start without touching a body.
-  Grid grid{ct::kXMin, cor.zStart, 0.1f,
-            static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / 0.1f)) + 1,
-            static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / 0.1f)) + 1, &grid_};
-  grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
-  for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
-  for (Vec2 o : bodies_) grid.block(o, reach + kTravelMargin);
+  // Travel there without touching a body.
   Vec2 aim;
   if (!planTo(&grid, from, {best.cx, startZ}, aim)) return false;
   float d = std::hypot(aim.x - from.x, aim.y - from.y);

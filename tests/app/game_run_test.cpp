@@ -84,6 +84,25 @@ TEST(GameRun, LevelTwentyLeadsToLevelOne) {
   EXPECT_EQ(seen, (std::vector<std::string>{"load Scene20 20", "HighLevel=21", "load Scene1 1", "HighLevel=2"}));
 }
 
+// One process from the start menu through all twenty levels under the default seed: every
+// level is won in one go (no restart), the count running from 1 to its win each time.
+TEST(GameRun, TwentyLevelsInARowFromTheStartMenu) {
+  TempDir dir("twenty");
+  RunResult r = runCorral("--headless --level 0 --autoplay --levels 20 --seconds 4000 --data-dir " +
+                              dir.string(), dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> expected;
+  for (int n = 1; n <= kLevelCount; ++n) {
+    const int win = levelInfo(n).winThreshold();
+    for (int i = 1; i <= win; ++i) expected.push_back("Counter..." + std::to_string(i));
+    expected.push_back("You Win..." + std::to_string(win));
+  }
+  const std::vector<std::string> out = r.outLines();
+  ASSERT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+  EXPECT_EQ(readFile(dir / "settings.ini"), "HighLevel=21\n");
+}
+
 TEST(GameRun, SettingsSurviveASecondRun) {
   TempDir dir("settings");
   {

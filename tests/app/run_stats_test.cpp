@@ -1,0 +1,54 @@
+// The run's figures: a fixed histogram stands in for every frame time, so the 99th
+// percentile must still land where a sort of all frames puts it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/run_stats.h"
+
+namespace corral {
+namespace {
+
+TEST(RunStats, PercentileAndMeanMatchTheFramesWithinABin) {
+  struct Case {
+    const char* name;
+    std::vector<double> ms;
+  };
+  std::vector<double> ramp, spikes, tiny;
+  for (int i = 1; i <= 10000; ++i) ramp.push_back(0.01 * i);  // 0.01 .. 100 ms
+  for (int i = 0; i < 1000; ++i) spikes.push_back(i % 50 == 0 ? 40.0 : 2.0);  // 2 % at 40 ms
+  for (int i = 0; i < 7; ++i) tiny.push_back(1.0 + i);
+  const Case cases[] = {{"ramp", ramp}, {"spikes", spikes}, {"seven frames", tiny}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunStats s;
+    double sum = 0;
+    for (double ms : c.ms) {
+      s.add({ms / 1000.0, 0, 0, 0, 0});
+      sum += ms;
+    }
+    std::vector<double> sorted = c.ms;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    EXPECT_NEAR(s.frameMsP99(), p99, p99 * 0.01);
+    const auto j = nlohmann::json::parse(s.json(1, 1));
+    EXPECT_EQ(j["frames"], c.ms.size());
+    EXPECT_NEAR(j["frame_ms_mean"].get<double>(), sum / static_cast<double>(c.ms.size()), 1e-9);
+    EXPECT_DOUBLE_EQ(j["frame_ms_p99"].get<double>(), s.frameMsP99());
+  }
+}
+
+TEST(RunStats, OutOfRangeFramesStayInTheEndBins) {
+  RunStats s;
+  EXPECT_EQ(s.frameMsP99(), 0.0);
+  s.add({0.0, 0, 0, 0, 0});
+  EXPECT_LT(s.frameMsP99(), 0.0011);
+  for (int i = 0; i < 200; ++i) s.add({1e6, 0, 0, 0, 0});  // a stopped clock, far past the last bin
+  EXPECT_GT(s.frameMsP99(), 1e5);
+}
+
+}  // namespace
+}  // namespace corral
