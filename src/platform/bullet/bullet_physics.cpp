@@ -321,8 +321,29 @@ struct BulletPhysics::World {
   TriggerPairs pairs;
   std::vector<TriggerReport> reports;
   std::uint32_t nextSeq = 0;
+  std::uint32_t genFloor = 0;  // new slots start above the last world's generations
   std::size_t simulated = 0;
+
+  bool empty() const { return !bodies.empty() && freeSlots.size() == bodies.size(); }
 };
+
+void BulletPhysics::freshWorldIfEmpty() {
+  // A scene's teardown removes every body. Bullet's arrays (pair cache, solver pools, body
+  // lists) and our body storage only ever grow, so the largest level's size would stay for
+  // good: a fresh world gives it back and memory follows the level being played.
+  if (!w_->empty()) return;
+  const btVector3 gravity = w_->world.getGravity();
+  const LayerMatrix matrix = w_->matrix;
+  const std::uint32_t seq = w_->nextSeq;
+  std::uint32_t gen = 0;
+  for (const World::Body& b : w_->bodies) gen = std::max(gen, b.gen);
+  w_.reset();  // before the new one, so it reuses the memory
+  w_ = std::make_unique<World>();
+  w_->world.setGravity(gravity);
+  w_->matrix = matrix;
+  w_->nextSeq = seq;
+  w_->genFloor = gen % kGenLimit;  // ids of the old world never match a new body
+}
 
 BulletPhysics::BulletPhysics() : w_(std::make_unique<World>()) {}
 BulletPhysics::~BulletPhysics() = default;
@@ -330,6 +351,7 @@ BulletPhysics::~BulletPhysics() = default;
 void BulletPhysics::setGravity(Vec3 g) { w_->world.setGravity(toBt(g)); }
 
 BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, int layer) {
+  freshWorldIfEmpty();
   World& w = *w_;
   std::uint32_t slot;
   if (!w.freeSlots.empty()) {
@@ -341,7 +363,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
       Engine::diagnostic("physics: too many bodies");
       return kNoBody;
     }
-    w.bodies.emplace_back();
+    w.bodies.emplace_back().gen = w.genFloor;
     // Removals during play then never grow the free list.
     if (w.freeSlots.capacity() < w.bodies.capacity()) w.freeSlots.reserve(w.bodies.capacity());
   }
@@ -481,6 +503,7 @@ void BulletPhysics::setFrozen(BodyId id, bool frozen) {
 }
 
 void BulletPhysics::step(float h) {
+  freshWorldIfEmpty();
   World& w = *w_;
   w.applyDirty();
   w.moved.clear();

@@ -50,6 +50,7 @@ class BulletPhysics final : public PhysicsBackend {
 
  private:
   struct World;
+  void freshWorldIfEmpty();
   std::unique_ptr<World> w_;
 };
 

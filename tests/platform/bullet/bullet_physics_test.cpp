@@ -347,6 +347,31 @@ TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   EXPECT_LT(ball.position().y, -1.0f);
 }
 
+// A scene's teardown empties the world and the next body starts a fresh one: what was set
+// on the world still holds there, and ids of the old bodies name none of the new ones.
+TEST(BulletWorld, AFreshWorldAfterTeardownKeepsSettingsAndRetiresOldIds) {
+  Field f;
+  f.bullet.setGravity({0, -20, 0});
+  f.e.physics().layers().set(3, 7, false);
+  f.e.physics().applyLayerMatrix();
+  GameObject& oldGround = f.ground();
+  GameObject& oldBall = f.add("Ball", {0, 3, 0}, {Shape::Sphere, {0.25f, 0, 0}});
+  f.run(100);
+  const BodyId oldId = Field::collider(oldBall).body();
+  ASSERT_NEAR(oldBall.position().y, 0.25f, 0.02f);
+  f.e.destroy(oldGround);
+  f.e.destroy(oldBall);
+  f.run(2);
+
+  f.ground(7);
+  GameObject& ball = f.add("Ball", {0, 3, 0}, {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic,
+                                                false, 3});
+  f.run(50);  // one second
+  EXPECT_NEAR(f.bullet.velocity(Field::collider(ball).body()).y, -20.0f, 1.0f);
+  EXPECT_LT(ball.position().y, -3.0f);  // the matrix still parts layers 3 and 7
+  EXPECT_EQ(f.bullet.velocity(oldId).y, 0.0f);
+}
+
 TEST(BulletQueries, OverlapsAndRaysSeeRealShapesAndSkipTriggers) {
   Field f;
   f.bullet.setGravity({});
