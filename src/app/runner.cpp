@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/session.h"
 #include "content/game_scenes.h"
@@ -73,6 +76,7 @@ bool Session::start(Services extra) {
   s.settings = settings.get();
   s.events = &events;
   s.physics = physics.get();
+  if (!s.audio) s.audio = &silentAudio_;
   if (!s.ads) s.ads = ads.get();
   engine = std::make_unique<Engine>(s, options.seed);
   engine->addFrameHook(ads.get());
@@ -94,6 +98,14 @@ void Session::frame(float dt) {
   RunStats::Frame f{wall, timed_ ? timed_->takeStepSeconds() : 0.0,
                     engine->physics().backend().simulatedBodies(), 0, 0};
   if (renderStats) renderStats(f.bodiesDrawn, f.drawCalls);
+  if (const int scene = engine->activeSceneIndex(); scene != lastScene_) {
+    lastScene_ = scene;
+    // The last level's field has just been freed: hand its pages back to the system, or a
+    // small level after a big one holds the big one's memory.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
   stats.add(f);
   if (frames == 0) stats.markAllocations();
   ++frames;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -32,6 +33,13 @@ class EventHub final : public EventSink {
 
  private:
   std::vector<EventSink*> sinks_;
+};
+
+/// Sound for a run without a window: nothing to hear, and nothing kept (a long run plays
+/// tens of thousands of sounds; the trace already says which).
+class SilentAudio final : public AudioOut {
+ public:
+  void play(std::string_view, float) override {}
 };
 
 struct Session final : EventSink {
@@ -74,6 +82,8 @@ struct Session final : EventSink {
   void onEvent(double time, std::uint64_t frame, const Event& e) override;
 
  private:
+  SilentAudio silentAudio_;
+  int lastScene_ = -1;
   TimedPhysics* timed_ = nullptr;
   double wallSeconds_ = 0;
 };
