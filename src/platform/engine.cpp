@@ -106,14 +106,18 @@ void Engine::unloadScene() {
     for (auto& c : o->components_) components_.erase(c->handle_);
     objects_.erase(o->handle_);
   }
-  order_.clear();
-  owned_.clear();
-  fixedSteppers_.clear();
-  updaters_.clear();
-  pendingAwake_.clear();
-  pendingStart_.clear();
+  // The lists go with their memory: they grew to the scene just left, and a small scene
+  // after a big one would hold the big one's size for good.
+  std::vector<GameObject*>().swap(order_);
+  std::vector<std::unique_ptr<GameObject>>().swap(owned_);
+  std::vector<Component*>().swap(fixedSteppers_);
+  std::vector<Component*>().swap(updaters_);
+  std::vector<Component*>().swap(pendingAwake_);
+  std::vector<Component*>().swap(pendingStart_);
   removals_.clear();
   reports_.clear();
+  objects_.releaseIfEmpty();
+  components_.releaseIfEmpty();
 }
 
 void Engine::spawn(const std::function<void(Engine&)>& fn) {

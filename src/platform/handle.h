@@ -2,6 +2,7 @@
 // Handles for anything kept across frames: an index into a slot table plus a generation.
 // Generation 0 means "none", so a default handle never resolves.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,7 @@ class SlotTable {
       free_.pop_back();
     } else {
       i = static_cast<std::uint32_t>(slots_.size());
-      slots_.push_back({nullptr, 0});
+      slots_.push_back({nullptr, genFloor_});
       // Room for every slot to be freed, so erasing never allocates in a running frame.
       if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
@@ -43,6 +44,15 @@ class SlotTable {
       free_.push_back(h.index);
     }
   }
+  /// With every slot free, gives the slots' memory back (after a scene as big as the
+  /// largest one, a small one would keep it). New slots start above every generation handed
+  /// out so far, so an old handle never names a new entry.
+  void releaseIfEmpty() {
+    if (free_.size() != slots_.size()) return;
+    for (const Slot& s : slots_) genFloor_ = std::max(genFloor_, s.gen);
+    std::vector<Slot>().swap(slots_);
+    std::vector<std::uint32_t>().swap(free_);
+  }
   T* get(Handle h) const {
     if (h.gen == 0 || h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
@@ -56,6 +66,7 @@ class SlotTable {
   };
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
+  std::uint32_t genFloor_ = 0;
 };
 
 }  // namespace corral

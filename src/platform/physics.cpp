@@ -80,9 +80,9 @@ void Physics::postStep(std::vector<TriggerReport>& reports) {
 void Physics::clear() {
   for (const Entry& e : colliders_)
     if (e.collider) e.collider->body_ = kNoBody;
-  colliders_.clear();
+  std::vector<Entry>().swap(colliders_);  // its memory too: the next scene may be small
   holes_ = 0;
-  layerDirty_.clear();
+  std::vector<Handle>().swap(layerDirty_);
 }
 
 }  // namespace corral

@@ -70,10 +70,15 @@ TEST(SceneLoad, StaticsSurviveAndPendingWorkOfTheOldSceneEnds) {
   e.loadSceneNow(0);
   e.frame(0.02f);
   Rec* a = e.find("A")->getComponent<Rec>();
+  const Ref<Rec> oldA = a;
+  const ObjectRef oldObject = e.find("A");
   e.invoke(a, "Ping", 0.05f);
   e.startRoutine(a, "Steps");
   e.loadScene(0);  // a restart reloads the same index
   e.frame(0.02f);
+  // The same objects again, in the same slots: references to the old ones still name nothing.
+  EXPECT_EQ(e.resolve(oldA), nullptr);
+  EXPECT_EQ(e.resolve(oldObject), nullptr);
   e.frame(0.1f);
   EXPECT_EQ(Counter::total, 2);
   EXPECT_EQ(e.find("A")->getComponent<Counter>()->mine, 1);
