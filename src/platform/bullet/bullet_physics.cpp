@@ -337,8 +337,11 @@ void BulletPhysics::freshWorldIfEmpty() {
   const std::uint32_t seq = w_->nextSeq;
   std::uint32_t gen = 0;
   for (const World::Body& b : w_->bodies) gen = std::max(gen, b.gen);
-  w_.reset();  // before the new one, so it reuses the memory
-  w_ = std::make_unique<World>();
+  // The new world first: its pools then take untouched memory, and the old world's pages,
+  // touched by the big level, are freed whole for the system to take back.
+  auto fresh = std::make_unique<World>();
+  w_.swap(fresh);
+  fresh.reset();
   w_->world.setGravity(gravity);
   w_->matrix = matrix;
   w_->nextSeq = seq;
