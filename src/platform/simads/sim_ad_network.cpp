@@ -92,11 +92,18 @@ SimAdNetwork::SimAdNetwork(AdMode mode, std::uint64_t seed, bool headless)
 
 SimAdNetwork::~SimAdNetwork() = default;
 
+void SimAdNetwork::record(Call c) {
+  // A long session makes a few calls per scene: keep the recent ones, not all of them.
+  constexpr std::size_t kKept = 256;
+  if (calls_.size() >= kKept) calls_.erase(calls_.begin(), calls_.begin() + kKept / 2);
+  calls_.push_back(std::move(c));
+}
+
 void SimAdNetwork::initialize(std::string_view appId) {
   Call c;
   c.what = "initialize";
   c.id = std::string(appId);
-  calls_.push_back(std::move(c));
+  record(std::move(c));
 }
 
 std::shared_ptr<BannerView> SimAdNetwork::createBanner(std::string_view unitId, AdSize size,
@@ -107,7 +114,7 @@ std::shared_ptr<BannerView> SimAdNetwork::createBanner(std::string_view unitId, 
   c.id = std::string(unitId);
   c.size = size;
   c.position = position;
-  calls_.push_back(std::move(c));
+  record(std::move(c));
   std::erase_if(banners_, [](const std::weak_ptr<Ad>& w) { return w.expired(); });
   banners_.push_back(b);
   return b;
@@ -117,7 +124,7 @@ std::shared_ptr<InterstitialAd> SimAdNetwork::createInterstitial(std::string_vie
   Call c;
   c.what = "createInterstitial";
   c.id = std::string(unitId);
-  calls_.push_back(std::move(c));
+  record(std::move(c));
   return std::make_shared<SimInterstitial>(*this, "interstitial", unitId);
 }
 
@@ -130,7 +137,7 @@ void SimAdNetwork::requestLoad(Ad& ad, const AdRequest& request, std::string_vie
   c.what = ad.kind == "banner" ? "loadBanner" : ad.kind == "video" ? "loadVideo" : "loadInterstitial";
   c.id = std::string(unitId);
   c.testDevices = request.testDevices;
-  calls_.push_back(std::move(c));
+  record(std::move(c));
 
   ++ad.generation;
   ad.state = State::Loading;

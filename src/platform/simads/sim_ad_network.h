@@ -58,7 +58,7 @@ class SimAdNetwork final : public AdsSdk, public FrameHook, public AdOverlay {
   /// delivered at the next hook point. Nothing when no banner is visible.
   void clickBanner();
 
-  /// What the game passed to the SDK, in call order.
+  /// What the game passed to the SDK, in call order (the most recent calls of a long run).
   struct Call {
     std::string what;  // "initialize", "banner", "interstitial", "video"
     std::string id;    // application or unit identifier
@@ -78,6 +78,7 @@ class SimAdNetwork final : public AdsSdk, public FrameHook, public AdOverlay {
   void requestLoad(Ad& ad, const AdRequest& request, std::string_view unitId);
   void showFullScreen(Ad& ad);
   void deliver(Engine& engine, const Pending& p);
+  void record(Call c);
 
   AdMode mode_;
   bool headless_;
