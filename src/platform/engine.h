@@ -16,16 +16,18 @@
 //      the trigger's object, then removals
 //   6. update of all
 //   7. resume routines: each routine that existed before this pass steps once, in the order
-//      they were started; a routine started during the pass has already run its first step
-//      inside the start call and waits for the next frame; a routine whose owner's object
-//      is inactive skips its step
+//      they joined the running list; a routine joins when its first step (run inside the
+//      start call) returns, so one started inside another's first step runs before it; a
+//      routine started during the pass waits for the next frame; a routine whose owner's
+//      object is inactive skips its step
 //   8. run due delayed and repeating calls (due on the game clock of step 2; a call made
 //      during the frame with delay 0 runs here, after its caller has returned)
 //   9. removals
 //  10. render
 // "All" in 5 and 6 means every started, active and enabled component whose class has that
-// step of its own, in the order they started. A removal (5, 9) disables, then destroys, the removed objects'
-// components; their routines and pending calls end before the objects are freed.
+// step of its own, in the order they started. A removal (5, 9) disables, then destroys, the
+// removed objects' components; their routines and pending calls end before the objects are
+// freed.
 // A quit requested during the frame ends the run after the frame.
 
 #include <cstdint>
