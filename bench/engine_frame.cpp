@@ -53,29 +53,13 @@ class Marker : public Behaviour<Marker> {
 };
 
 /// No simulation; every step reports each trigger's bodies as staying inside.
-class StayingPhysics final : public PhysicsBackend {
+class StayingPhysics final : public NullPhysics {
  public:
-  BodyId addBody(const Collider&, Vec3, Quat, int) override { return ++next_; }
-  void removeBody(BodyId, bool) override {}
-  void setPose(BodyId, Vec3, Quat) override {}
-  void setLayer(BodyId, int) override {}
-  void setLayerMatrix(const LayerMatrix&) override {}
-  void setIgnored(BodyId, BodyId, bool) override {}
-  void setFrozen(BodyId, bool) override {}
-  void step(float) override {}
-  void movedBodies(std::vector<BodyPose>&) override {}
   void triggerReports(std::vector<TriggerReport>& out) override {
     out.insert(out.end(), stays.begin(), stays.end());
   }
-  void overlapSphere(Vec3, float, std::vector<Handle>&) override {}
-  void overlapBox(Vec3, Vec3, std::vector<Handle>&) override {}
-  bool raycast(Vec3, Vec3, RayHit&) override { return false; }
-  std::size_t simulatedBodies() const override { return 0; }
 
   std::vector<TriggerReport> stays;
-
- private:
-  BodyId next_ = 0;
 };
 
 constexpr int kObjects = 6000;

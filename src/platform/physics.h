@@ -116,8 +116,9 @@ class PhysicsBackend {
   virtual std::size_t simulatedBodies() const = 0;
 };
 
-/// No simulation at all: tests report triggers through the engine's entry point.
-class NullPhysics final : public PhysicsBackend {
+/// No simulation at all: tests report triggers through the engine's entry point. Test
+/// doubles derive from it and override only the steps they script.
+class NullPhysics : public PhysicsBackend {
  public:
   BodyId addBody(const Collider&, Vec3, Quat, int) override { return ++next_; }
   void removeBody(BodyId, bool) override {}

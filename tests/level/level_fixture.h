@@ -66,30 +66,14 @@ class TextTrace final : public EventSink {
 
 /// No simulation; hands the reports queued by a test to the engine after the next step, so a
 /// body is caught inside a frame's fixed step as in play.
-class ScriptedPhysics final : public PhysicsBackend {
+class ScriptedPhysics final : public NullPhysics {
  public:
-  BodyId addBody(const Collider&, Vec3, Quat, int) override { return ++next_; }
-  void removeBody(BodyId, bool) override {}
-  void setPose(BodyId, Vec3, Quat) override {}
-  void setLayer(BodyId, int) override {}
-  void setLayerMatrix(const LayerMatrix&) override {}
-  void setIgnored(BodyId, BodyId, bool) override {}
-  void setFrozen(BodyId, bool) override {}
-  void step(float) override {}
-  void movedBodies(std::vector<BodyPose>&) override {}
   void triggerReports(std::vector<TriggerReport>& out) override {
     out.insert(out.end(), queued.begin(), queued.end());
     queued.clear();
   }
-  void overlapSphere(Vec3, float, std::vector<Handle>&) override {}
-  void overlapBox(Vec3, Vec3, std::vector<Handle>&) override {}
-  bool raycast(Vec3, Vec3, RayHit&) override { return false; }
-  std::size_t simulatedBodies() const override { return 0; }
 
   std::vector<TriggerReport> queued;
-
- private:
-  BodyId next_ = 0;
 };
 
 inline Routine idleRoutine() { co_return; }

@@ -94,27 +94,15 @@ inline Rec& addRec(Engine& e, const std::string& name, bool collider = false) {
 }
 
 /// A backend that simulates nothing: each step hands out the reports queued for it and logs.
-class ScriptedPhysics final : public PhysicsBackend {
+class ScriptedPhysics final : public NullPhysics {
  public:
-  BodyId addBody(const Collider&, Vec3, Quat, int) override { return ++next_; }
-  void removeBody(BodyId, bool) override {}
-  void setPose(BodyId, Vec3, Quat) override {}
-  void setLayer(BodyId, int) override {}
-  void setLayerMatrix(const LayerMatrix&) override {}
-  void setIgnored(BodyId, BodyId, bool) override {}
-  void setFrozen(BodyId, bool) override {}
   void step(float) override {
     if (log) log->push_back("physics");
   }
-  void movedBodies(std::vector<BodyPose>&) override {}
   void triggerReports(std::vector<TriggerReport>& out) override {
     out.insert(out.end(), queued.begin(), queued.end());
     queued.clear();
   }
-  void overlapSphere(Vec3, float, std::vector<Handle>&) override {}
-  void overlapBox(Vec3, Vec3, std::vector<Handle>&) override {}
-  bool raycast(Vec3, Vec3, RayHit&) override { return false; }
-  std::size_t simulatedBodies() const override { return 0; }
 
   void report(TriggerPhase p, const Collider& trigger, const Collider& other) {
     queued.push_back({p, trigger.handle(), other.handle()});
@@ -122,9 +110,6 @@ class ScriptedPhysics final : public PhysicsBackend {
 
   Log* log = nullptr;
   std::vector<TriggerReport> queued;
-
- private:
-  BodyId next_ = 0;
 };
 
 class LoggingHook final : public FrameHook {
