@@ -37,7 +37,10 @@ AutoPlayer::AutoPlayer(std::uint64_t seed, AdOverlay* overlay)
 
 void AutoPlayer::onEvent(double time, std::uint64_t, const Event& ev) {
   switch (ev.kind) {
-    case EventKind::SceneLoad: sceneSeen_ = false; break;
+    case EventKind::SceneLoad:
+      sceneSeen_ = false;
+      dropLevelState();
+      break;
     case EventKind::Log:
       if (startsWith(ev.a, "Counter...")) {
         count_ = std::atoi(std::string(ev.a.substr(10)).c_str());
@@ -48,6 +51,20 @@ void AutoPlayer::onEvent(double time, std::uint64_t, const Event& ev) {
       break;
     default: break;
   }
+}
+
+void AutoPlayer::dropLevelState() {
+  // With their memory: they are sized to the level just left, and a small level after a big
+  // one would hold the big one's size.
+  auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+  release(stages_);
+  release(thresholds_);
+  release(grid_);
+  release(parent_);
+  release(queue_);
+  release(path_);
+  release(bodies_);
+  release(hostiles_);
 }
 
 void AutoPlayer::resetForScene(Engine& e) {

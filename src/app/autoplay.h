@@ -48,6 +48,7 @@ class AutoPlayer final : public EventSink {
   };
 
   void resetForScene(Engine& e);
+  void dropLevelState();
   void steer(Engine& e, GameObject& collector);
   /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
   bool careful(const content::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,

@@ -10,6 +10,7 @@
 
 #include "app/session.h"
 #include "content/game_scenes.h"
+#include "level/level_classes.h"
 #include "platform/settings_keys.h"
 #ifdef CORRAL_HAVE_BULLET
 #include "platform/bullet/bullet_physics.h"
@@ -81,6 +82,7 @@ bool Session::start(Services extra) {
   engine = std::make_unique<Engine>(s, options.seed);
   engine->addFrameHook(ads.get());
   engine->input().setAndroid(options.android);
+  prepareLevelClasses();
   engine->setScenes(content::gameScenes());
   return engine->loadSceneNow(engine->hasScene(options.level) ? options.level : 0);
 }

@@ -16,5 +16,9 @@ LevelController& addLevelController(GameObject& o, int n);
 CollectorSteering& addSteering(GameObject& o, int n);
 /// The class-level stage signal `level` of level n's controller class.
 std::int32_t& stageSignal(int n);
+/// Builds the operation tables of every level's classes now rather than on first use, so no
+/// level's first frame pays for it and the tables sit with the game's other lasting memory
+/// instead of among a level's.
+void prepareLevelClasses();
 
 }  // namespace corral

@@ -34,10 +34,21 @@ Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
   ads_ = s.ads ? s.ads : ownAds_.get();
   physics_ = std::make_unique<Physics>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
   settings_->setObserver(&onSettingChanged, this);
-  // A fixed step that swallows a heap of bodies should not grow these mid-play.
-  reports_.reserve(512);
-  removals_.reserve(512);
-  removalBatch_.reserve(512);
+  resetStepLists();
+}
+
+void Engine::resetStepLists() {
+  // A fixed step that swallows a heap of bodies should not grow these mid-play; a big level's
+  // growth beyond that is given back with the level.
+  constexpr std::size_t kReserved = 512;
+  auto reset = [](auto& v) {
+    if (v.capacity() > kReserved) std::remove_reference_t<decltype(v)>().swap(v);
+    v.clear();
+    v.reserve(kReserved);
+  };
+  reset(reports_);
+  reset(removals_);
+  reset(removalBatch_);
 }
 
 Engine::~Engine() {
@@ -114,8 +125,8 @@ void Engine::unloadScene() {
   std::vector<Component*>().swap(updaters_);
   std::vector<Component*>().swap(pendingAwake_);
   std::vector<Component*>().swap(pendingStart_);
-  removals_.clear();
-  reports_.clear();
+  std::vector<Component*>().swap(startBatch_);
+  resetStepLists();
   objects_.releaseIfEmpty();
   components_.releaseIfEmpty();
 }

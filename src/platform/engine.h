@@ -185,6 +185,7 @@ class Engine {
 
   void applySceneLoad();
   void unloadScene();
+  void resetStepLists();
   void awakePending();
   void startPending();
   void dispatchTaps();

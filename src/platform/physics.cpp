@@ -83,6 +83,7 @@ void Physics::clear() {
   std::vector<Entry>().swap(colliders_);  // its memory too: the next scene may be small
   holes_ = 0;
   std::vector<Handle>().swap(layerDirty_);
+  std::vector<BodyPose>().swap(moved_);
 }
 
 }  // namespace corral

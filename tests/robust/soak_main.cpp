@@ -1,7 +1,8 @@
 // corral_soak: one process plays level after level under the built-in player, from level 20
 // on into level 1 and through several levels again, and prints per level what the process
-// holds: heap in use and RSS when the level has been built, heap peak and frame time while
-// it runs. Exits 1 if a second visit of a level holds more than the tolerance over the first.
+// holds: heap in use and RSS once the level has run its first frames, heap peak and frame
+// time while it runs. Exits 1 if a second visit of a level holds more than the tolerance
+// over the first.
 //
 //   corral_soak [--start L] [--levels N] [--tolerance F] [--seed N]   (1, 25, 0.05, 1)
 //
@@ -57,6 +58,9 @@ struct Visit {
 };
 
 constexpr double kMiB = 1024.0 * 1024.0;
+// Visits are compared a few frames in, when each has taken its first physics steps: the frame
+// that builds a level may or may not hold a fixed step, and the solver's arrays with it.
+constexpr long long kSettleFrames = 10;
 // The longest level takes under 9000 frames; ten times that is a player who cannot finish.
 constexpr long long kStalledFrames = 90000;
 
@@ -112,11 +116,13 @@ int main(int argc, char** argv) {
         Visit v;
         v.level = now;
         v.visit = ++seen[now];
-        v.heapBuilt = v.heapPeak = heapBytes();
-        v.rssBuilt = rssBytes();
         visits.push_back(v);
       }
       Visit& v = visits.back();
+      if (v.frames == kSettleFrames) {
+        v.heapBuilt = v.heapPeak = heapBytes();
+        v.rssBuilt = rssBytes();
+      }
       if (++v.frames > kStalledFrames) {
         std::fprintf(stderr, "corral_soak: level %d stalled: %lld frames without a win\n",
                      v.level, v.frames);

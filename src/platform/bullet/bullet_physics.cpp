@@ -112,7 +112,8 @@ struct BulletPhysics::World {
     }
   };
 
-  World() : dispatcher(config.get()), world(&dispatcher, &broadphase, &solver, config.get()) {
+  explicit World(btDefaultCollisionConfiguration& config)
+      : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity({0, -9.81f, 0});
     // Resting bodies cost nothing for their bounding boxes; moved ones are refreshed by hand.
     world.setForceUpdateAllAabbs(false);
@@ -299,7 +300,6 @@ struct BulletPhysics::World {
     for (std::uint32_t s : scratch) out.push_back(bodies[s].collider);
   }
 
-  std::unique_ptr<btDefaultCollisionConfiguration> config = makeConfig();
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -337,9 +337,9 @@ void BulletPhysics::freshWorldIfEmpty() {
   const std::uint32_t seq = w_->nextSeq;
   std::uint32_t gen = 0;
   for (const World::Body& b : w_->bodies) gen = std::max(gen, b.gen);
-  // The new world first: its pools then take untouched memory, and the old world's pages,
+  // The new world first: its arrays then take untouched memory, and the old world's pages,
   // touched by the big level, are freed whole for the system to take back.
-  auto fresh = std::make_unique<World>();
+  auto fresh = std::make_unique<World>(*config_);
   w_.swap(fresh);
   fresh.reset();
   w_->world.setGravity(gravity);
@@ -348,7 +348,8 @@ void BulletPhysics::freshWorldIfEmpty() {
   w_->genFloor = gen % kGenLimit;  // ids of the old world never match a new body
 }
 
-BulletPhysics::BulletPhysics() : w_(std::make_unique<World>()) {}
+BulletPhysics::BulletPhysics()
+    : config_(World::makeConfig()), w_(std::make_unique<World>(*config_)) {}
 BulletPhysics::~BulletPhysics() = default;
 
 void BulletPhysics::setGravity(Vec3 g) { w_->world.setGravity(toBt(g)); }

@@ -13,6 +13,8 @@
 
 #include "platform/physics.h"
 
+class btDefaultCollisionConfiguration;
+
 namespace corral {
 
 class BulletPhysics final : public PhysicsBackend {
@@ -51,6 +53,9 @@ class BulletPhysics final : public PhysicsBackend {
  private:
   struct World;
   void freshWorldIfEmpty();
+  // Outlives every world: its contact and algorithm pools are sized once for the largest
+  // level and reused by each scene's world, so a scene switch neither frees nor re-touches them.
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<World> w_;
 };
 
