@@ -2,59 +2,12 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
-#include "platform/ad_overlay_layout.h"
-
 namespace corral::sdl {
 
 void TouchRouter::setSizes(Vec2 windowPoints, Vec2 drawablePixels) {
   if (windowPoints.x > 0 && windowPoints.y > 0) window_ = windowPoints;
   if (drawablePixels.x > 0 && drawablePixels.y > 0) drawable_ = drawablePixels;
-}
-
-TouchRouter::Finger* TouchRouter::find(std::int64_t sdlId) {
-  for (Finger& f : fingers_)
-    if (f.sdlId == sdlId) return &f;
-  return nullptr;
-}
-
-void TouchRouter::beginFrame(Input& in) {
-  bool now = covered();
-  if (now && !wasCovered_) {
-    for (Finger& f : fingers_)
-      if (f.toGame) {
-        in.touchCancel(f.id);
-        f.toGame = false;
-      }
-  }
-  wasCovered_ = now;
-}
-
-void TouchRouter::down(std::int64_t sdlId, Vec2 pos, Input& in) {
-  if (find(sdlId)) return;
-  int id = 0;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; })) ++id;
-  bool toGame = !covered();
-  fingers_.push_back({sdlId, id, toGame, pos});
-  if (toGame) in.touchDown(id, pos);
-}
-
-void TouchRouter::move(std::int64_t sdlId, Vec2 pos, Input& in) {
-  Finger* f = find(sdlId);
-  if (f && f->toGame) in.touchMove(f->id, pos);
-}
-
-void TouchRouter::up(std::int64_t sdlId, Vec2 pos, Input& in) {
-  Finger* f = find(sdlId);
-  if (!f) return;
-  if (f->toGame) {
-    in.touchUp(f->id, pos);
-  } else if (covered()) {
-    Rect close = adCloseRect(drawable_);
-    if (close.contains(f->down) && close.contains(pos)) overlay_->closeFullScreen();
-  }
-  std::erase_if(fingers_, [sdlId](const Finger& x) { return x.sdlId == sdlId; });
+  fingers_.setDrawable(drawable_);
 }
 
 void TouchRouter::poll(Input& in) {
@@ -83,24 +36,24 @@ void TouchRouter::handle(const SDL_Event& e, Input& in) {
       break;
     case SDL_FINGERDOWN:
       touchScreen_ = true;
-      down(static_cast<std::int64_t>(e.tfinger.fingerId), fingerPos(e.tfinger), in);
+      fingers_.down(static_cast<std::int64_t>(e.tfinger.fingerId), fingerPos(e.tfinger), in);
       break;
     case SDL_FINGERMOTION:
-      move(static_cast<std::int64_t>(e.tfinger.fingerId), fingerPos(e.tfinger), in);
+      fingers_.move(static_cast<std::int64_t>(e.tfinger.fingerId), fingerPos(e.tfinger), in);
       break;
     case SDL_FINGERUP:
-      up(static_cast<std::int64_t>(e.tfinger.fingerId), fingerPos(e.tfinger), in);
+      fingers_.up(static_cast<std::int64_t>(e.tfinger.fingerId), fingerPos(e.tfinger), in);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && !touchScreen_ && e.button.button == SDL_BUTTON_LEFT)
-        down(kMouse, mousePixels(e.button.x, e.button.y), in);
+        fingers_.down(kMouse, mousePixels(e.button.x, e.button.y), in);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) move(kMouse, mousePixels(e.motion.x, e.motion.y), in);
+      if (e.motion.which != SDL_TOUCH_MOUSEID) fingers_.move(kMouse, mousePixels(e.motion.x, e.motion.y), in);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        up(kMouse, mousePixels(e.button.x, e.button.y), in);
+        fingers_.up(kMouse, mousePixels(e.button.x, e.button.y), in);
       break;
     default:
       break;

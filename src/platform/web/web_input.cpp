@@ -2,10 +2,7 @@
 
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstring>
-
-#include "platform/ad_overlay_layout.h"
 
 namespace corral::web {
 namespace {
@@ -80,63 +77,16 @@ void WebInput::bind(bool on) {
 void WebInput::setSizes(Vec2 cssPixels, Vec2 drawablePixels) {
   if (cssPixels.x > 0 && cssPixels.y > 0) css_ = cssPixels;
   if (drawablePixels.x > 0 && drawablePixels.y > 0) drawable_ = drawablePixels;
+  fingers_.setDrawable(drawable_);
 }
 
 Vec2 WebInput::pixels(Vec2 css) const {
   return {css.x * drawable_.x / css_.x, (css_.y - css.y) * drawable_.y / css_.y};
 }
 
-WebInput::Finger* WebInput::find(long browserId) {
-  for (Finger& f : fingers_)
-    if (f.browserId == browserId) return &f;
-  return nullptr;
-}
-
-void WebInput::beginFrame() {
-  bool now = covered();
-  if (now && !wasCovered_) {
-    for (Finger& f : fingers_)
-      if (f.toGame) {
-        in_.touchCancel(f.id);
-        f.toGame = false;
-      }
-  }
-  wasCovered_ = now;
-}
-
-void WebInput::down(long browserId, Vec2 css) {
-  if (find(browserId)) return;
-  int id = 0;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; })) ++id;
-  Vec2 pos = pixels(css);
-  bool toGame = !covered();
-  fingers_.push_back({browserId, id, toGame, pos});
-  if (toGame) in_.touchDown(id, pos);
-}
-
-void WebInput::move(long browserId, Vec2 css) {
-  Finger* f = find(browserId);
-  if (f && f->toGame) in_.touchMove(f->id, pixels(css));
-}
-
-void WebInput::up(long browserId, Vec2 css) {
-  Finger* f = find(browserId);
-  if (!f) return;
-  Vec2 pos = pixels(css);
-  if (f->toGame) {
-    in_.touchUp(f->id, pos);
-  } else if (covered()) {
-    Rect close = adCloseRect(drawable_);
-    if (close.contains(f->down) && close.contains(pos)) overlay_->closeFullScreen();
-  }
-  std::erase_if(fingers_, [browserId](const Finger& x) { return x.browserId == browserId; });
-}
-
-void WebInput::cancel(long browserId) {
-  Finger* f = find(browserId);
-  if (!f) return;
-  if (f->toGame) in_.touchCancel(f->id);
-  std::erase_if(fingers_, [browserId](const Finger& x) { return x.browserId == browserId; });
-}
+void WebInput::down(long id, Vec2 css) { fingers_.down(id, pixels(css), in_); }
+void WebInput::move(long id, Vec2 css) { fingers_.move(id, pixels(css), in_); }
+void WebInput::up(long id, Vec2 css) { fingers_.up(id, pixels(css), in_); }
+void WebInput::cancel(long id) { fingers_.cancel(id, in_); }
 
 }  // namespace corral::web

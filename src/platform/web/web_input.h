@@ -7,12 +7,9 @@
 // - The mouse with its left button held is touch 0 as long as no touch has been seen.
 // - Escape is the engine's escape key (the game treats it as the back key when it behaves
 //   as on a phone: ?platform=android).
-// - While a full-screen advertisement covers the screen, touches go to it: a tap on its
-//   close button closes it, nothing reaches the game; touches held when it appeared are
-//   cancelled for the game.
+// - While a full-screen advertisement covers the screen, touches go to it (FingerRouter).
 
-#include <vector>
-
+#include "platform/finger_router.h"
 #include "platform/input.h"
 #include "platform/services.h"
 
@@ -26,11 +23,11 @@ class WebInput {
   WebInput(const WebInput&) = delete;
   WebInput& operator=(const WebInput&) = delete;
 
-  void setOverlay(AdOverlay* overlay) { overlay_ = overlay; }
+  void setOverlay(AdOverlay* overlay) { fingers_.setOverlay(overlay); }
   /// The canvas's size in CSS pixels (event coordinates) and in drawable pixels.
   void setSizes(Vec2 cssPixels, Vec2 drawablePixels);
   /// Once per frame before the engine's: notices a full-screen advertisement appearing.
-  void beginFrame();
+  void beginFrame() { fingers_.beginFrame(in_); }
 
   // Called by the page's event handlers (positions in CSS pixels from the canvas's top left).
   void down(long id, Vec2 css);
@@ -47,24 +44,14 @@ class WebInput {
 
  private:
   void bind(bool on);
-  struct Finger {
-    long browserId;
-    int id;
-    bool toGame;  // went down while the game had the screen
-    Vec2 down;
-  };
-  Finger* find(long browserId);
   Vec2 pixels(Vec2 css) const;
-  bool covered() const { return overlay_ && overlay_->fullScreenVisible(); }
 
   const char* canvas_;
   Input& in_;
-  AdOverlay* overlay_ = nullptr;
   Vec2 css_{360, 640}, drawable_{720, 1280};
   Vec2 lastMouse_{};
   bool touchSeen_ = false;
-  bool wasCovered_ = false;
-  std::vector<Finger> fingers_;
+  FingerRouter fingers_;
 };
 
 }  // namespace corral::web
