@@ -2,22 +2,14 @@
 // produce (a browser's touchcancel) are here, the rest through the SDL backend's own tests.
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 #include "platform/ad_overlay_layout.h"
+#include "fake_overlay.h"
 #include "platform/finger_router.h"
 
 namespace corral {
 namespace {
 
-struct FakeOverlay final : AdOverlay {
-  bool full = false;
-  int closes = 0;
-  bool bannerVisible() const override { return false; }
-  bool fullScreenVisible() const override { return full; }
-  std::string_view fullScreenKind() const override { return "interstitial"; }
-  void closeFullScreen() override { ++closes; }
-};
+using test::FakeOverlay;
 
 struct FingerRouterTest : ::testing::Test {
   FingerRouter router;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/ad_overlay_layout.h"
+#include "../fake_overlay.h"
 #include "platform/sdl/touch_router.h"
 
 namespace corral::sdl {
@@ -44,14 +45,7 @@ SDL_Event key(SDL_Keycode k, bool repeat = false) {
   return e;
 }
 
-struct FakeOverlay final : AdOverlay {
-  bool full = false;
-  int closes = 0;
-  bool bannerVisible() const override { return false; }
-  bool fullScreenVisible() const override { return full; }
-  std::string_view fullScreenKind() const override { return "interstitial"; }
-  void closeFullScreen() override { ++closes; }
-};
+using test::FakeOverlay;
 
 struct Fixture : ::testing::Test {
   TouchRouter router;
