@@ -39,6 +39,7 @@ class TimedPhysics final : public PhysicsBackend {
   void overlapBox(Vec3 c, Vec3 h, std::vector<Handle>& out) override { inner_->overlapBox(c, h, out); }
   bool raycast(Vec3 from, Vec3 to, RayHit& hit) override { return inner_->raycast(from, to, hit); }
   std::size_t simulatedBodies() const override { return inner_->simulatedBodies(); }
+  std::size_t awakeBodies() const override { return inner_->awakeBodies(); }
 
  private:
   std::unique_ptr<PhysicsBackend> inner_;
