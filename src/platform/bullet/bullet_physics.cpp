@@ -120,7 +120,11 @@ struct BulletPhysics::World {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     filter.w = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // A step that swallows a heap should not grow these in the middle of play.
+    reports.reserve(kReportsReserved);
+    pairs.reserve(kReportsReserved);
   }
+  static constexpr std::size_t kReportsReserved = 512;
 
   ~World() {
     for (Body& b : bodies) {
@@ -427,8 +431,10 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
       return kNoBody;
     }
     w.bodies.emplace_back().gen = w.genFloor;
-    // Removals during play then never grow the free list.
+    // Removals and moves during play then never grow these lists.
     if (w.freeSlots.capacity() < w.bodies.capacity()) w.freeSlots.reserve(w.bodies.capacity());
+    if (w.moved.capacity() < w.bodies.capacity()) w.moved.reserve(w.bodies.capacity());
+    if (w.dirty.capacity() < w.bodies.capacity()) w.dirty.reserve(w.bodies.capacity());
   }
   World::Body& b = w.bodies[slot];
   b.gen = b.gen % kGenLimit + 1;
