@@ -2,6 +2,7 @@
 // What a run measured, written by --stats as one JSON object at the end.
 // Frame times go into a fixed histogram, so a run of any length holds the same memory.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ class RunStats {
     long long drawCalls;
   };
   void add(const Frame& f);
+  /// Sparks alive at the end of a frame; the most of them goes out as particles_max.
+  void noteSparks(int alive) { particlesMax_ = std::max(particlesMax_, alive); }
   /// Heap allocations so far, when the binary counts them (null: not counted).
   std::uint64_t (*allocations)() = nullptr;
   void markAllocations();  // after the first frame, so scene building does not count
@@ -39,6 +42,7 @@ class RunStats {
   double frameMsSum_ = 0;
   double physicsMs_ = 0;
   double bodiesSimulated_ = 0, bodiesDrawn_ = 0, drawCalls_ = 0;
+  int particlesMax_ = 0;
   std::uint64_t allocBase_ = 0;
   std::size_t allocBaseFrame_ = 0;
   bool allocMarked_ = false;

@@ -109,6 +109,7 @@ void Session::frame(float dt) {
 #endif
   }
   stats.add(f);
+  stats.noteSparks(engine->particleSystem().sparksAlive());
   if (frames == 0) stats.markAllocations();
   ++frames;
   // The completion is counted when the window's call has run, so the resume level is stored.

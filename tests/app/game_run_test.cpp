@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/level_table.h"
+#include "platform/particle_system.h"
 #include "run_binary.h"
 
 namespace corral::e2e {
@@ -158,11 +159,23 @@ TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
   json stats = json::parse(readFile(dir / "stats.json"));
   for (const char* key : {"frames", "game_seconds", "wall_seconds", "frame_ms_mean", "frame_ms_p99",
                           "physics_ms_mean", "bodies_simulated", "bodies_drawn", "draw_calls",
-                          "allocs_per_frame"})
+                          "particles_max", "allocs_per_frame"})
     EXPECT_TRUE(stats.contains(key)) << key;
   EXPECT_EQ(stats["frames"], 300);
   EXPECT_NEAR(stats["game_seconds"].get<double>(), 5.0, 0.02);
   EXPECT_GT(stats["bodies_simulated"].get<double>(), 0);
+}
+
+// The win's fireworks run in the engine, headless too: every shell of the four emitters
+// bursts into its shower, all of them alive at once.
+TEST(GameRun, WinFireworksShowEveryShellsSparks) {
+  TempDir dir("fireworks");
+  RunResult r = runCorral("--headless --level 1 --autoplay --levels 1 --seconds 300 --data-dir " + dir.string() +
+                              " --stats " + (dir / "stats.json").string(),
+                          dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json stats = json::parse(readFile(dir / "stats.json"));
+  EXPECT_EQ(stats["particles_max"], 4 * 2 * ParticleSystem::kSparksPerShell);
 }
 
 TEST(CommandLine, BadArgumentsExitTwoWithUsage) {
