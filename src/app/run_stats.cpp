@@ -84,6 +84,7 @@ std::string RunStats::json(double gameSeconds, double wallSeconds) const {
   j["bodies_awake_max"] = awakeMax_;
   j["bodies_drawn"] = bodiesDrawn_ / n;
   j["draw_calls"] = drawCalls_ / n;
+  j["particles_max"] = particlesMax_;
   if (allocMarked_) {
     double frames = static_cast<double>(std::max<std::size_t>(frames_ - allocBaseFrame_, 1));
     j["allocs_per_frame"] = static_cast<double>(allocations() - allocBase_) / frames;

@@ -5,6 +5,7 @@
 // budgets are judged on (on a shared machine the worst wall-clock frame measures the
 // scheduler as much as the game).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,8 @@ class RunStats {
     std::uint64_t allocations = 0;  // heap allocations made during it
   };
   void add(const Frame& f);
+  /// Sparks alive at the end of a frame; the most of them goes out as particles_max.
+  void noteSparks(int alive) { particlesMax_ = std::max(particlesMax_, alive); }
   /// Heap allocations so far, when the binary counts them (null: not counted).
   std::uint64_t (*allocations)() = nullptr;
   void markAllocations();  // after the first frame, so scene building does not count
@@ -61,6 +64,7 @@ class RunStats {
   std::size_t steps_ = 0;
   std::size_t awakeMax_ = 0;
   double bodiesSimulated_ = 0, bodiesDrawn_ = 0, drawCalls_ = 0;
+  int particlesMax_ = 0;
   std::size_t steadyFrames_ = 0;
   std::uint64_t steadyAllocations_ = 0;
   std::uint64_t allocBase_ = 0;

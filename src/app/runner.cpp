@@ -127,6 +127,7 @@ void Session::frame(float dt) {
   f.steady = !eventful_ && frames > 0;
   if (stats.allocations) f.allocations = stats.allocations() - allocs0;
   stats.add(f);
+  stats.noteSparks(engine->particleSystem().sparksAlive());
   if (frames == 0) stats.markAllocations();
   ++frames;
   // The completion is counted when the window's call has run, so the resume level is stored.

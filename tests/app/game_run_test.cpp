@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/level_table.h"
+#include "platform/particle_system.h"
 #include "run_binary.h"
 
 namespace corral::e2e {
@@ -173,11 +174,23 @@ TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
                           "frame_ms_max", "physics_ms_mean", "physics_ms_max", "frame_cpu_ms_mean",
                           "frame_cpu_ms_p99", "frame_cpu_ms_max", "physics_cpu_ms_max",
                           "bodies_simulated", "bodies_awake_max", "bodies_drawn", "draw_calls",
-                          "allocs_per_frame", "allocs_steady"})
+                          "particles_max", "allocs_per_frame", "allocs_steady"})
     EXPECT_TRUE(stats.contains(key)) << key;
   EXPECT_EQ(stats["frames"], 300);
   EXPECT_NEAR(stats["game_seconds"].get<double>(), 5.0, 0.02);
   EXPECT_GT(stats["bodies_simulated"].get<double>(), 0);
+}
+
+// The win's fireworks run in the engine, headless too: every shell of the four emitters
+// bursts into its shower, all of them alive at once.
+TEST(GameRun, WinFireworksShowEveryShellsSparks) {
+  TempDir dir("fireworks");
+  RunResult r = runCorral("--headless --level 1 --autoplay --levels 1 --seconds 300 --data-dir " + dir.string() +
+                              " --stats " + (dir / "stats.json").string(),
+                          dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json stats = json::parse(readFile(dir / "stats.json"));
+  EXPECT_EQ(stats["particles_max"], 4 * 2 * ParticleSystem::kSparksPerShell);
 }
 
 // The fullest level played to its win: frames made only of swallows allocate nothing, its
