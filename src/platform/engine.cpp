@@ -14,6 +14,11 @@ void onSettingChanged(void* ctx, std::string_view key, int value) {
   if (e->tracing()) e->emit({EventKind::Setting, key, {}, {}, value});
 }
 
+void onSettingWriteFailed(void* ctx, std::string_view key, std::string_view why) {
+  auto* e = static_cast<Engine*>(ctx);
+  if (e->tracing()) e->emit({EventKind::SettingWriteFailed, key, why});
+}
+
 }  // namespace
 
 Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
@@ -34,6 +39,7 @@ Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
   ads_ = s.ads ? s.ads : ownAds_.get();
   physics_ = std::make_unique<Physics>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
   settings_->setObserver(&onSettingChanged, this);
+  settings_->setFailureObserver(&onSettingWriteFailed, this);
   resetStepLists();
 }
 
@@ -54,6 +60,7 @@ void Engine::resetStepLists() {
 Engine::~Engine() {
   unloadScene();
   settings_->setObserver(nullptr, nullptr);
+  settings_->setFailureObserver(nullptr, nullptr);
 }
 
 // ---- scenes --------------------------------------------------------------------------
