@@ -41,7 +41,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   CLI::App app{"corral: steer the collector, swallow the field, clear twenty levels.", "corral"};
-  std::string platform = "desktop";
+  std::string platform;
   long long frames = -1;
   double seconds = -1;
   app.add_option("--level", o.level, "Start at scene N (0 start menu, 1..20 levels)")
@@ -61,7 +61,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   app.add_option("--data-dir", o.dataDir, "Folder of the settings file settings.ini");
   app.add_option("--seed", o.seed, "Seed of the random numbers (0 to 2^64 - 1)")
       ->check(unsigned64());
-  app.add_option("--platform", platform, "Behave as on this platform: desktop or android")
+  app.add_option("--platform", platform,
+                 "Behave as on this platform: desktop or android (default: the one it runs on)")
       ->check(CLI::IsMember({"desktop", "android"}));
   app.add_option("--ads", o.ads, "Simulated ad network: offline, fill or nofill")
       ->check(CLI::IsMember({"offline", "fill", "nofill"}));
@@ -83,7 +84,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   }
   if (frames >= 0) o.frames = frames;
   if (seconds >= 0) o.seconds = seconds;
-  o.android = platform == "android";
+  o.platform = platform;
+  takePlatform(o, "");
   if (o.levels > 0 && !o.autoplay) {
     r.exitCode = 2;
     r.message = "corral: --levels needs --autoplay\n\n" + app.help();
@@ -91,6 +93,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   // The built-in player wins every level once, wherever it starts, then the run ends.
   if (o.autoplay && o.levels == 0) o.levels = kAutoplayLevels;
   return r;
+}
+
+void takePlatform(Options& o, std::string_view reported) {
+  o.android = o.platform.empty() ? reported == "Android" : o.platform == "android";
 }
 
 }  // namespace corral

@@ -48,5 +48,24 @@ TEST(Options, NumbersAtTheEdgesAreTaken) {
   EXPECT_EQ(parseOptions(words("--seed 0")).options.seed, 0u);
 }
 
+// The platform comes from the platform itself; --platform overrides it either way.
+TEST(Options, PlatformFromWhatItReportsUnlessGiven) {
+  struct Case {
+    const char* args;
+    const char* reported;
+    bool android;
+  };
+  const Case cases[] = {
+      {"", "Android", true},          {"", "Linux", false},
+      {"--platform android", "Linux", true}, {"--platform desktop", "Android", false},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = parseOptions(words(c.args));
+    ASSERT_EQ(r.exitCode, -1) << c.args;
+    takePlatform(r.options, c.reported);
+    EXPECT_EQ(r.options.android, c.android) << c.args << " on " << c.reported;
+  }
+}
+
 }  // namespace
 }  // namespace corral
