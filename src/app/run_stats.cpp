@@ -45,6 +45,7 @@ void RunStats::add(const Frame& f) {
   stepMsMax_ = std::max(stepMsMax_, f.stepMaxSeconds * 1000.0);
   stepCpuMsMax_ = std::max(stepCpuMsMax_, f.stepCpuMaxSeconds * 1000.0);
   awakeMax_ = std::max(awakeMax_, f.bodiesAwakeMax);
+  simulatedMax_ = std::max(simulatedMax_, f.bodiesSimulated);
   bodiesSimulated_ += static_cast<double>(f.bodiesSimulated);
   bodiesDrawn_ += static_cast<double>(f.bodiesDrawn);
   drawCalls_ += static_cast<double>(f.drawCalls);
@@ -81,6 +82,7 @@ std::string RunStats::json(double gameSeconds, double wallSeconds) const {
   j["physics_step_cpu_ms_mean"] = physicsCpuMs_ / steps;
   j["physics_cpu_ms_max"] = stepCpuMsMax_;
   j["bodies_simulated"] = bodiesSimulated_ / n;
+  j["bodies_simulated_max"] = simulatedMax_;
   j["bodies_awake_max"] = awakeMax_;
   j["bodies_drawn"] = bodiesDrawn_ / n;
   j["draw_calls"] = drawCalls_ / n;

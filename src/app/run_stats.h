@@ -62,7 +62,7 @@ class RunStats {
   double physicsMs_ = 0, physicsCpuMs_ = 0;
   double stepMsMax_ = 0, stepCpuMsMax_ = 0;
   std::size_t steps_ = 0;
-  std::size_t awakeMax_ = 0;
+  std::size_t awakeMax_ = 0, simulatedMax_ = 0;
   double bodiesSimulated_ = 0, bodiesDrawn_ = 0, drawCalls_ = 0;
   int particlesMax_ = 0;
   std::size_t steadyFrames_ = 0;
