@@ -49,6 +49,11 @@ void RunStats::add(const Frame& f) {
   bodiesSimulated_ += static_cast<double>(f.bodiesSimulated);
   bodiesDrawn_ += static_cast<double>(f.bodiesDrawn);
   drawCalls_ += static_cast<double>(f.drawCalls);
+  if (f.win) {
+    ++winFrames_;
+    winMsMax_ = std::max(winMsMax_, ms);
+    winCpuMsMax_ = std::max(winCpuMsMax_, cpuMs);
+  }
   if (f.steady) {
     ++steadyFrames_;
     steadyAllocations_ += f.allocations;
@@ -86,6 +91,11 @@ std::string RunStats::json(double gameSeconds, double wallSeconds) const {
   j["bodies_awake_max"] = awakeMax_;
   j["bodies_drawn"] = bodiesDrawn_ / n;
   j["draw_calls"] = drawCalls_ / n;
+  if (winFrames_ > 0) {
+    j["win_frames"] = winFrames_;
+    j["win_frame_ms_max"] = winMsMax_;
+    j["win_frame_cpu_ms_max"] = winCpuMsMax_;
+  }
   j["particles_max"] = particlesMax_;
   if (allocMarked_) {
     double frames = static_cast<double>(std::max<std::size_t>(frames_ - allocBaseFrame_, 1));
