@@ -92,6 +92,13 @@ void Session::onEvent(double, std::uint64_t, const Event& e) {
 }
 
 void Session::frame(float dt) {
+  if (engine->paused()) {
+    // The game stands still: the built-in player waits with it, and the frame counts only
+    // towards the paused time (its cost is not the game's).
+    engine->frame(dt);
+    ++frames;
+    return;
+  }
   if (autoplay) autoplay->beforeFrame(*engine);
   auto t0 = std::chrono::steady_clock::now();
   engine->frame(dt);
@@ -126,7 +133,7 @@ bool Session::done() const { return engine->quitRequested() || boundReached(); }
 int Session::finish() {
   if (!options.stats.empty()) {
     std::ofstream out(options.stats);
-    out << stats.json(engine->time().time, wallSeconds_) << '\n';
+    out << stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) << '\n';
     if (!out) {
       std::fprintf(stderr, "corral: cannot write stats file %s\n", options.stats.c_str());
       return 1;

@@ -78,6 +78,14 @@ int runWindow(Session& s) {
     router.beginFrame(input);
     router.poll(input);
     if (router.quit()) break;
+    if (router.away() != s.engine->pausedFor(PauseReason::Focus)) {
+      if (router.away()) {
+        s.engine->pause(PauseReason::Focus);
+      } else {
+        s.engine->resume(PauseReason::Focus);
+      }
+    }
+    if (router.away()) window->waitForEvent(100);  // nothing to play: idle, not spin
 
     auto now = Clock::now();
     float dt = first ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
