@@ -21,13 +21,20 @@ std::vector<json> trace(const std::filesystem::path& p) {
 
 // Every level, won by the built-in player: stdout carries exactly the game's log lines, the
 // count from 1 to the win and one win line; the next level is stored as the resume point.
-class EveryLevel : public ::testing::TestWithParam<int> {};
+// The same at slow frame rates: the stage transitions carry the collector the same way.
+struct FrameTime {
+  const char* name;
+  const char* option;  // --frame-time, or empty for the default 1/60 s
+};
+void PrintTo(const FrameTime& f, std::ostream* os) { *os << (*f.option ? f.option : "1/60"); }
+class EveryLevel : public ::testing::TestWithParam<std::tuple<int, FrameTime>> {};
 
 TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
-  const int n = GetParam();
+  const auto [n, ft] = GetParam();
   const int win = levelInfo(n).winThreshold();
-  TempDir dir("level" + std::to_string(n));
-  RunResult r = runCorral("--headless --level " + std::to_string(n) +
+  TempDir dir("level" + std::to_string(n) + ft.name);
+  const std::string frameTime = *ft.option ? std::string(" --frame-time ") + ft.option : "";
+  RunResult r = runCorral("--headless --level " + std::to_string(n) + frameTime +
                               " --autoplay --levels 1 --seconds 900 --data-dir " + dir.string() +
                               " --trace " + (dir / "trace.jsonl").string(),
                           dir);
@@ -68,7 +75,13 @@ TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
   EXPECT_EQ(windows, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevelCount + 1));
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel,
+                         ::testing::Combine(::testing::Range(1, kLevelCount + 1),
+                                            ::testing::Values(FrameTime{"", ""}, FrameTime{"At50ms", "0.05"},
+                                                              FrameTime{"At100ms", "0.1"})),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
 
 TEST(GameRun, LevelTwentyLeadsToLevelOne) {
   TempDir dir("wrap");
