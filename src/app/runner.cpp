@@ -9,12 +9,17 @@
 #endif
 
 #include "app/session.h"
+#include "app/thread_clock.h"
 #include "content/game_scenes.h"
 #include "level/level_classes.h"
 #include "platform/settings_keys.h"
 #ifdef CORRAL_HAVE_BULLET
 #include "platform/bullet/bullet_physics.h"
 #endif
+#ifdef CORRAL_HAVE_SETTINGS_WRITER
+#include "platform/native/settings_writer.h"
+#endif
+#include "platform/settings_file.h"
 
 namespace corral {
 
@@ -45,7 +50,14 @@ static void reportOddSwitchValues(const SettingsStore& s) {
 
 bool Session::start(Services extra) {
   // A host that keeps settings elsewhere (the browser's localStorage) sets them first.
-  if (!settings) settings = std::make_unique<SettingsStore>(dataFolder(options) / "settings.ini");
+  if (!settings) {
+    std::unique_ptr<SettingsStorage> file =
+        std::make_unique<SettingsFile>(dataFolder(options) / "settings.ini");
+#ifdef CORRAL_HAVE_SETTINGS_WRITER
+    file = std::make_unique<SettingsWriter>(std::move(file));  // the disk waits off the frame
+#endif
+    settings = std::make_unique<SettingsStore>(std::move(file));
+  }
   reportOddSwitchValues(*settings);
   if (!options.trace.empty()) {
     trace = std::make_unique<TraceWriter>(options.trace);
@@ -88,17 +100,48 @@ bool Session::start(Services extra) {
 }
 
 void Session::onEvent(double, std::uint64_t, const Event& e) {
-  if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") ++levelsCompleted;
+  if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") {
+    ++levelsCompleted;
+    winTail_ = kWinTailFrames;
+  }
+  if (e.kind == EventKind::SceneLoad) inWin_ = false;  // the next level's load is no part of it
+  if (e.kind == EventKind::Log && e.a.substr(0, 10) == "You Win...") {
+    inWin_ = true;
+    winTail_ = -1;
+  }
+  // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
+  // scene load, a stage advance, a window, a win or a loss.
+  const bool swallow = e.kind == EventKind::Sound ||
+                       (e.kind == EventKind::Log && e.a.substr(0, 10) == "Counter...");
+  if (!swallow) eventful_ = true;
 }
 
 void Session::frame(float dt) {
+  if (engine->paused()) {
+    // The game stands still: the built-in player waits with it, and the frame counts only
+    // towards the paused time (its cost is not the game's).
+    engine->frame(dt);
+    ++frames;
+    return;
+  }
+  const std::uint64_t allocs0 = stats.allocations ? stats.allocations() : 0;
+  eventful_ = false;
   if (autoplay) autoplay->beforeFrame(*engine);
-  auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = threadCpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
   engine->frame(dt);
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = threadCpuSeconds() - cpu0;
+  settings->reportWrites();
   wallSeconds_ += wall;
-  RunStats::Frame f{wall, timed_ ? timed_->takeStepSeconds() : 0.0,
-                    engine->physics().backend().simulatedBodies(), 0, 0};
+  const TimedPhysics::Steps steps = timed_ ? timed_->take() : TimedPhysics::Steps{};
+  RunStats::Frame f{wall, steps.wallSeconds, engine->physics().backend().simulatedBodies(), 0, 0};
+  f.cpuSeconds = cpu;
+  f.physicsSteps = steps.count;
+  f.physicsCpuSeconds = steps.cpuSeconds;
+  f.stepMaxSeconds = steps.wallMaxSeconds;
+  f.stepCpuMaxSeconds = steps.cpuMaxSeconds;
+  f.bodiesAwakeMax = steps.awakeMax;
   if (renderStats) renderStats(f.bodiesDrawn, f.drawCalls);
   if (const int scene = engine->activeSceneIndex(); scene != lastScene_) {
     lastScene_ = scene;
@@ -108,7 +151,12 @@ void Session::frame(float dt) {
     malloc_trim(0);
 #endif
   }
+  f.steady = !eventful_ && frames > 0;
+  f.win = inWin_;
+  if (winTail_ >= 0 && winTail_-- == 0) inWin_ = false;
+  if (stats.allocations) f.allocations = stats.allocations() - allocs0;
   stats.add(f);
+  stats.noteSparks(engine->particleSystem().sparksAlive());
   if (frames == 0) stats.markAllocations();
   ++frames;
   // The completion is counted when the window's call has run, so the resume level is stored.
@@ -124,9 +172,10 @@ bool Session::boundReached() const {
 bool Session::done() const { return engine->quitRequested() || boundReached(); }
 
 int Session::finish() {
+  settings->flush();  // every value set is on disk (or reported) before the run ends
   if (!options.stats.empty()) {
     std::ofstream out(options.stats);
-    out << stats.json(engine->time().time, wallSeconds_) << '\n';
+    out << stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) << '\n';
     if (!out) {
       std::fprintf(stderr, "corral: cannot write stats file %s\n", options.stats.c_str());
       return 1;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/session.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -16,6 +18,25 @@
 
 namespace corral {
 namespace {
+
+// A phone stops the game thread inside the event poll once the app goes to the background,
+// before the loop could see the notice: this watch runs on the thread that reports it and
+// waits there until the settings are on disk. A minimized desktop window counts the same.
+int flushSettingsOnBackground(void* store, SDL_Event* e) {
+  const bool away = e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_DIDENTERBACKGROUND ||
+                    e->type == SDL_APP_TERMINATING ||
+                    (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_MINIMIZED);
+  if (away) static_cast<SettingsStore*>(store)->waitForWrites();
+  return 1;
+}
+
+struct BackgroundFlush {
+  SettingsStore* store;
+  explicit BackgroundFlush(SettingsStore* s) : store(s) { SDL_AddEventWatch(&flushSettingsOnBackground, store); }
+  ~BackgroundFlush() { SDL_DelEventWatch(&flushSettingsOnBackground, store); }
+  BackgroundFlush(const BackgroundFlush&) = delete;
+  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+};
 
 // A phone has only OpenGL ES: --platform android (or CORRAL_GLES=1) asks for it here too.
 bool wantGles(const Options& o) {
@@ -45,7 +66,6 @@ int runWindow(Session& s) {
   services.audio = &audio;
   services.device = &device;
   services.renderer = &renderer;
-  services.particles = &renderer.particles();
   if (!s.start(services)) return 1;
   s.renderStats = [&renderer](long long& bodiesDrawn, long long& drawCalls) {
     bodiesDrawn = renderer.stats().bodiesDrawn;
@@ -55,6 +75,7 @@ int runWindow(Session& s) {
   // The advertising SDK the session chose may draw over the game (the simulated network does).
   auto* overlay = dynamic_cast<AdOverlay*>(&s.engine->ads());
   renderer.setOverlay(overlay);
+  BackgroundFlush backgroundFlush(s.settings.get());
   sdl::TouchRouter router;
   router.setOverlay(overlay);
   router.setTouchScreen(sdl::TouchRouter::touchScreenPresent());
@@ -80,9 +101,20 @@ int runWindow(Session& s) {
     router.beginFrame(input);
     router.poll(input);
     if (router.quit()) break;
+    if (router.away() != s.engine->pausedFor(PauseReason::Focus)) {
+      if (router.away()) {
+        s.engine->pause(PauseReason::Focus);
+      } else {
+        s.engine->resume(PauseReason::Focus);
+      }
+    }
+    if (router.away()) window->waitForEvent(100);  // nothing to play: idle, not spin
 
     auto now = Clock::now();
-    float dt = first ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+    // A given --frame-time makes a window run the same game as a headless run (screenshots).
+    float dt = s.options.fixedFrameTime ? static_cast<float>(s.options.frameTime)
+               : first                  ? 1.0f / 60.0f
+                                        : std::chrono::duration<float>(now - last).count();
     last = now;
     first = false;
     s.frame(dt);  // the engine caps a long frame itself

@@ -14,26 +14,33 @@ void onSettingChanged(void* ctx, std::string_view key, int value) {
   if (e->tracing()) e->emit({EventKind::Setting, key, {}, {}, value});
 }
 
+void onSettingWriteFailed(void* ctx, std::string_view key, std::string_view why) {
+  auto* e = static_cast<Engine*>(ctx);
+  if (e->tracing()) e->emit({EventKind::SettingWriteFailed, key, why});
+}
+
 }  // namespace
 
-Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
+// The effects draw from a generator of their own: they never shift the game's random numbers.
+Engine::Engine(Services s, std::uint64_t seed)
+    : services_(s), particleSystem_(seed ^ 0x9E3779B97F4A7C15ULL), random_(seed) {
   if (!s.log) ownLog_ = std::make_unique<RecordingLog>();
   if (!s.device) ownDevice_ = std::make_unique<RecordingDevice>();
   if (!s.audio) ownAudio_ = std::make_unique<RecordingAudio>();
-  if (!s.particles) ownParticles_ = std::make_unique<RecordingParticles>();
   if (!s.physics) ownPhysicsBackend_ = std::make_unique<NullPhysics>();
   if (!s.settings) ownSettings_ = std::make_unique<SettingsStore>();
   if (!s.ads) ownAds_ = std::make_unique<NullAdsSdk>();
   log_ = s.log ? s.log : ownLog_.get();
   device_ = s.device ? s.device : ownDevice_.get();
   audio_ = s.audio ? s.audio : ownAudio_.get();
-  particles_ = s.particles ? s.particles : ownParticles_.get();
+  particles_ = s.particles ? s.particles : &particleSystem_;
   settings_ = s.settings ? s.settings : ownSettings_.get();
   renderer_ = s.renderer;
   events_ = s.events;
   ads_ = s.ads ? s.ads : ownAds_.get();
   physics_ = std::make_unique<Physics>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
   settings_->setObserver(&onSettingChanged, this);
+  settings_->setFailureObserver(&onSettingWriteFailed, this);
   resetStepLists();
 }
 
@@ -54,6 +61,7 @@ void Engine::resetStepLists() {
 Engine::~Engine() {
   unloadScene();
   settings_->setObserver(nullptr, nullptr);
+  settings_->setFailureObserver(nullptr, nullptr);
 }
 
 // ---- scenes --------------------------------------------------------------------------
@@ -127,6 +135,9 @@ void Engine::unloadScene() {
   std::vector<Component*>().swap(pendingStart_);
   std::vector<Component*>().swap(startBatch_);
   resetStepLists();
+  // Effects belong to the scene they were seen in.
+  particleSystem_.clear();
+  swallows_.clear();
   objects_.releaseIfEmpty();
   components_.releaseIfEmpty();
 }
@@ -198,6 +209,19 @@ void Engine::destroy(GameObject& o) {
   for (auto& c : o.components_) c->removed_ = true;
   removals_.push_back(&o);
   for (GameObject* child : o.children_) destroy(*child);
+}
+
+void Engine::swallow(GameObject& body, const GameObject& into) {
+  if (body.removed_) return;
+  swallows_.add(body, into);
+  destroy(body);
+}
+
+void Engine::advanceEffects(float dt) {
+  particleSystem_.update(dt);
+  for (Swallow& s : swallows_.items())
+    if (const GameObject* o = resolve(s.into); o && !o->removed_) s.mouth = o->position();
+  swallows_.update(dt);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -314,6 +338,10 @@ void Engine::startRoutine(Component& owner, Routine r) {
 // ---- the frame -----------------------------------------------------------------------
 
 void Engine::frame(float dt) {
+  if (paused()) {
+    pausedFrame(dt);
+    return;
+  }
   applySceneLoad();  // 1
 
   double capped = std::clamp(static_cast<double>(dt), 0.0, static_cast<double>(time_.maxDeltaTime));
@@ -337,8 +365,37 @@ void Engine::frame(float dt) {
   stepRoutines();     // 7
   runDueCalls();      // 8
   processRemovals();  // 9
-  if (renderer_) renderer_->render(*this);  // 10
+  advanceEffects(time_.deltaTime);  // 10
+  if (renderer_) renderer_->render(*this);  // 11
   ++time_.frameCount;
+}
+
+void Engine::pausedFrame(float dt) {
+  if (dt > 0) pausedSeconds_ += dt;
+  input_.beginPausedFrame();
+  dispatchTaps();
+  // What draws by frame time stands still too; afterwards the clock reads as it did before
+  // the pause, so nothing that looks at the last frame's time can tell a pause happened.
+  const float last = time_.deltaTime;
+  time_.deltaTime = 0;
+  if (renderer_) renderer_->render(*this);
+  time_.deltaTime = last;
+}
+
+void Engine::pause(PauseReason reason) {
+  setPauseReasons(static_cast<std::uint8_t>(pauseReasons_ | bit(reason)), reason);
+}
+
+void Engine::resume(PauseReason reason) {
+  setPauseReasons(static_cast<std::uint8_t>(pauseReasons_ & ~bit(reason)), reason);
+}
+
+void Engine::setPauseReasons(std::uint8_t reasons, PauseReason changed) {
+  if (reasons == pauseReasons_) return;
+  const bool was = paused();
+  pauseReasons_ = reasons;
+  if (tracing()) emit({EventKind::Pause, pauseReasonName(changed), {}, {}, 0, pausedFor(changed)});
+  if (was != paused()) audio_->setPaused(paused());
 }
 
 void Engine::fixedStep() {
@@ -471,13 +528,14 @@ void Engine::dropDeadRoutines() {
 
 namespace {
 
-Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos) {
+Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos, bool paused) {
   Button* best = nullptr;
   int bestOrder = 0;
   for (GameObject* o : objects) {
     if (o->removed() || !o->activeInHierarchy()) continue;
     auto* b = o->getComponent<Button>();
     if (!b || !b->interactable || !b->enabled()) continue;
+    if (paused && !b->whilePaused) continue;
     auto* img = o->getComponent<Image>();
     if (img && !img->shown()) continue;  // a hidden button takes no press
     auto* rt = o->getComponent<RectTransform>();
@@ -494,7 +552,7 @@ Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos)
 }  // namespace
 
 bool Engine::pressAt(Vec2 screenPos) {
-  Button* b = buttonAt(order_, input_.screenSize(), screenPos);
+  Button* b = buttonAt(order_, input_.screenSize(), screenPos, paused());
   if (!b) return false;
   b->lastPress = time_.time;
   call(b->target, b->op);
@@ -503,8 +561,8 @@ bool Engine::pressAt(Vec2 screenPos) {
 
 void Engine::dispatchTaps() {
   for (const Input::Tap& t : input_.taps()) {
-    Button* down = buttonAt(order_, input_.screenSize(), t.down);
-    if (down && down == buttonAt(order_, input_.screenSize(), t.up)) pressAt(t.up);
+    Button* down = buttonAt(order_, input_.screenSize(), t.down, paused());
+    if (down && down == buttonAt(order_, input_.screenSize(), t.up, paused())) pressAt(t.up);
   }
 }
 

@@ -23,7 +23,15 @@
 //   8. run due delayed and repeating calls (due on the game clock of step 2; a call made
 //      during the frame with delay 0 runs here, after its caller has returned)
 //   9. removals
-//  10. render
+//  10. advance the effects (particles, swallowed bodies) by the frame's dt: the renderer's,
+//      on the game clock, so a run without a window has them too; the game never reads them
+//  11. render
+// While the game is paused (Engine::pause) a frame runs none of 1-10: the clock, the frame
+// count, fixed steps, physics, routines, delayed calls and effects stand still and no scene
+// load completes. It samples input (a drag made meanwhile steers nothing afterwards), dispatches
+// presses to the buttons marked whilePaused only, and renders. A pause or resume asked for
+// during a frame takes effect from the next frame, so paused time does not exist in game
+// time: a run read in game time is the same with and without its pauses.
 // "All" in 5 and 6 means every started, active and enabled component whose class has that
 // step of its own, in the order they started. A removal (5, 9) disables, then destroys, the
 // removed objects' components; their routines and pending calls end before the objects are
@@ -42,12 +50,15 @@
 #include "platform/events.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/particle_system.h"
+#include "platform/pause.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/routine.h"
 #include "platform/scheduler.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "platform/swallow_effects.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 
@@ -104,6 +115,8 @@ class Engine {
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   /// Marks the object and its children for removal at the next removal point.
   void destroy(GameObject& o);
+  /// Removes `body` as destroy does; the renderer shows it going into `into`.
+  void swallow(GameObject& body, const GameObject& into);
   /// First active object of that name in creation order, or nullptr.
   GameObject* find(std::string_view name) const;
   GameObject* resolve(ObjectRef r) const { return objects_.get(r.handle); }
@@ -141,6 +154,15 @@ class Engine {
   void requestQuit();
   bool quitRequested() const { return quit_; }
 
+  /// Holds the game still for `reason` until resume(reason) (frame order above). Sound stands
+  /// still with it. Each reason is held once; the game goes on when none is left.
+  void pause(PauseReason reason);
+  void resume(PauseReason reason);
+  bool paused() const { return pauseReasons_ != 0; }
+  bool pausedFor(PauseReason reason) const { return (pauseReasons_ & bit(reason)) != 0; }
+  /// Real time that paused frames covered (their dt, uncapped).
+  double pausedSeconds() const { return pausedSeconds_; }
+
   /// Delivers a trigger report as the physics would after a step, then runs removals.
   void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
   /// A press at a screen position: the topmost shown button under it is called.
@@ -157,6 +179,10 @@ class Engine {
   Device& device() { return *device_; }
   AudioOut& audio() { return *audio_; }
   ParticleOut& particles() { return *particles_; }
+  /// The engine's own particles: Services::particles unless a test gives another output.
+  ParticleSystem& particleSystem() { return particleSystem_; }
+  const ParticleSystem& particleSystem() const { return particleSystem_; }
+  const SwallowEffects& swallows() const { return swallows_; }
   AdsSdk& ads() { return *ads_; }
   void addFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
   void removeFrameHook(FrameHook* hook);
@@ -189,11 +215,14 @@ class Engine {
   void awakePending();
   void startPending();
   void dispatchTaps();
+  void pausedFrame(float dt);
+  void setPauseReasons(std::uint8_t reasons, PauseReason changed);
   void fixedStep();
   void dispatchTriggers();
   void stepRoutines();
   void runDueCalls();
   void processRemovals();
+  void advanceEffects(float dt);
   void dropDeadRoutines();
   void sendEnable(Component& c);
   void sendDisable(Component& c);
@@ -205,7 +234,8 @@ class Engine {
   std::unique_ptr<LogOut> ownLog_;
   std::unique_ptr<Device> ownDevice_;
   std::unique_ptr<AudioOut> ownAudio_;
-  std::unique_ptr<ParticleOut> ownParticles_;
+  ParticleSystem particleSystem_;
+  SwallowEffects swallows_;
   std::unique_ptr<PhysicsBackend> ownPhysicsBackend_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<AdsSdk> ownAds_;
@@ -247,6 +277,8 @@ class Engine {
   Random random_;
   Input input_;
   bool quit_ = false;
+  std::uint8_t pauseReasons_ = 0;
+  double pausedSeconds_ = 0;
 };
 
 }  // namespace corral

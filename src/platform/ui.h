@@ -50,6 +50,7 @@ enum class ImageStyle : std::uint8_t {
   Handle,    // a switch's handle
   Segment,   // one segment of the progress bar
   Banner,    // an advertisement strip
+  Plate,     // a flat rounded plate behind a row of controls
 };
 
 class Image : public Builtin<Image> {
@@ -60,6 +61,9 @@ class Image : public Builtin<Image> {
   std::string text;
   /// Later images draw over earlier ones; ties by creation order.
   int order = 0;
+  /// How much of it is drawn full, 0..1: a shown progress segment's fill, a switch track's
+  /// accent (1: the feature is on). Looks only.
+  float fill = 1.0f;
 
   bool shown() const { return shown_; }
   /// Switches drawing (and, for buttons, presses) on or off. Reported as an event.
@@ -76,6 +80,8 @@ class Button : public Builtin<Button> {
   Ref<Component> target;
   std::string op;
   bool interactable = true;
+  /// Takes presses while the game is paused (the pause panel's buttons); others wait.
+  bool whilePaused = false;
   /// Game time of the last press, for the renderer's press feedback.
   double lastPress = -1;
 };

@@ -4,12 +4,13 @@
 // size and presents each frame after Engine::frame has called render().
 //
 // What it draws, in order: every active object with a visible MeshRenderer the camera can
-// see, one instanced draw call per mesh kind; a gradient sky behind them (drawn after the
-// opaque bodies, so the depth test skips every pixel they cover); the translucent bodies in
-// a second call per kind; particles in one call; the user interface (Image on RectTransform,
-// by order) and the advertising overlay, one call per run of shapes or of text. The 3D part goes to an offscreen target
-// at the size RenderScale picks for the frame budget and is stretched onto the drawable; the
-// user interface is drawn at the drawable's full size.
+// see, swallowed bodies on their way into the mouth among them, one instanced draw call per
+// mesh kind; a gradient sky behind them (drawn after the opaque bodies, so the depth test
+// skips every pixel they cover); the translucent bodies in a second call per kind; particles
+// and the swallows' flashes in one call; the user interface (Image on RectTransform, by
+// order) and the advertising overlay, one call per run of shapes or of text. The 3D part goes
+// to an offscreen target at the size RenderScale picks for the frame budget and is stretched
+// onto the drawable; the user interface is drawn at the drawable's full size.
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,6 @@
 
 #include "platform/engine.h"
 #include "platform/gl/font.h"
-#include "platform/gl/particles.h"
 #include "platform/gl/render_scale.h"
 #include "platform/gl/shaders.h"
 #include "platform/mesh_renderer.h"
@@ -51,8 +51,6 @@ class GlRenderer final : public Renderer {
   void setViewport(int width, int height, double pixelRatio = 1.0);
   /// The advertising SDK's overlay to draw on top, or null.
   void setOverlay(const AdOverlay* overlay) { overlay_ = overlay; }
-  /// The particle output to give the engine (Services::particles).
-  ParticleSystem& particles() { return particles_; }
 
   void render(Engine& engine) override;
   const RenderStats& stats() const { return stats_; }
@@ -103,7 +101,8 @@ class GlRenderer final : public Renderer {
   void beginMeshes();
   void drawMeshPass(bool translucent);
   void endMeshes();
-  void drawParticles(float dt);
+  void collectSwallows(const Engine& engine);
+  void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
   void buildOverlay(Vec2 screen);
@@ -129,7 +128,6 @@ class GlRenderer final : public Renderer {
   std::array<MeshGpu, static_cast<std::size_t>(MeshKind::Count)> meshes_{};
 
   Font font_;
-  ParticleSystem particles_;
   std::array<std::vector<Instance>, kBuckets> buckets_;
   std::vector<float> particleData_;
   std::vector<UiVertex> ui_;
