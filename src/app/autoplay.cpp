@@ -24,6 +24,7 @@ constexpr Vec2 kAnchor{360, 330};  // where the finger goes down: no button lies
 constexpr float kSafeX0 = 30, kSafeX1 = 690, kSafeY0 = 30, kSafeY1 = 1250;
 constexpr double kAdLook = 1.5;     // seconds a full-screen advertisement is looked at
 constexpr double kWatchdog = 15.0;  // seconds without a catch before restarting the level
+constexpr double kStall = 3.0;      // seconds without a catch before trying a plainer way
 // Room kept between the trigger and any body while travelling among them: more than half a
 // planning cell's diagonal, so a straight line over free cells never grazes a body.
 constexpr float kTravelMargin = 0.1f;
@@ -360,6 +361,7 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
 
   // Near a threshold the count must land on it exactly, with nothing left on the glide
   // path: otherwise leftovers carried into the next stage can set off its advance too.
+  stalled_ = e.time().time - lastCatch_ > kStall;
   if (toGo <= kCarefulCount && toGo > 0 && careful(cor, lastStage, toGo, half, from, drive)) return;
 
   // Otherwise sweep from the far end down, so the glide to the door crosses cleared ground.
@@ -470,6 +472,23 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
     return d;
   };
   if (clearance(from) < reach + kTravelMargin || grid.at(grid.cellOf(from.x, from.y)) == 1) {
+    if (stalled_ && toGo >= 2) {
+      // Boxed in (the pocket inside a picture's corner) where stepping back finds no way out:
+      // the nearest body alone is a safe catch while more than one is still to go.
+      std::size_t near = 0;
+      for (std::size_t i = 1; i < bodies_.size(); ++i)
+        if (std::hypot(bodies_[i].x - from.x, bodies_[i].y - from.y) <
+            std::hypot(bodies_[near].x - from.x, bodies_[near].y - from.y))
+          near = i;
+      const Vec2 b = bodies_[near];
+      int close = 0;
+      for (Vec2 o : bodies_)
+        if (std::max(std::fabs(o.x - b.x), std::fabs(o.y - b.y)) < 2.0f * reach) ++close;
+      if (toGo >= 3 || close == 1) {
+        drive(b, 3.0f);
+        return true;
+      }
+    }
     // Between two bodies the clearance can stay level along a slot: a step that keeps it and
     // comes nearer the descent's start leads out of the slot.
     const Vec2 goal{best.cx, startZ};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/environment.h"
 #include "platform/gl/font.h"
 #include "platform/gl/particles.h"
 #include "platform/gl/shaders.h"
@@ -114,6 +115,7 @@ class GlRenderer final : public Renderer {
   std::vector<UiItem> items_;
   Handle camera_{};
   std::array<float, 16> viewProj_{};
+  SceneLook look_;  // of the scene's Environment, or a clear day
   Vec3 eye_{}, camRight_{1, 0, 0}, camUp_{0, 1, 0};
   RenderStats stats_;
 };
