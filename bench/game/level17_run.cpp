@@ -39,7 +39,7 @@ void BM_Level17WholeRun(benchmark::State& state) {
     auto loop0 = std::chrono::steady_clock::now();
     while (!s.done()) {
       if (s.autoplay) s.autoplay->beforeFrame(*s.engine);
-      timed->takeStepSeconds();
+      timed->take();
       auto t0 = std::chrono::steady_clock::now();
       s.engine->frame(1.0f / 60.0f);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -47,7 +47,7 @@ void BM_Level17WholeRun(benchmark::State& state) {
       if (s.levelsCompleted >= 1) s.engine->requestQuit();
       frameMs.push_back(ms);
       frameSum += ms;
-      physicsSum += timed->takeStepSeconds() * 1000.0;
+      physicsSum += timed->take().wallSeconds * 1000.0;
     }
     std::uint64_t allocs = corral::bench::allocations() - allocs0;
     // Wall time of the whole loop: the built-in player's planning counts, as a finger's would.

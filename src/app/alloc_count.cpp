@@ -1,4 +1,6 @@
-// Counts heap allocations of the corral binary for --stats. The game has no threads.
+// Counts heap allocations of the corral binary for --stats. Each thread counts its own, so the
+// figure read on the game thread is the game's alone: the settings writer thread's
+// allocations neither add to it nor race on it.
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -6,11 +8,11 @@
 #include "app/alloc_count.h"
 
 namespace {
-std::uint64_t gAllocations = 0;
+thread_local std::uint64_t tAllocations = 0;
 }
 
 namespace corral {
-std::uint64_t allocationCount() { return gAllocations; }
+std::uint64_t allocationCount() { return tAllocations; }
 }  // namespace corral
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,12 +22,12 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*malloc_hook)(const volatile void*, std::size_t),
     void (*free_hook)(const volatile void*));
 namespace {
-void countMalloc(const volatile void*, std::size_t) { ++gAllocations; }
+void countMalloc(const volatile void*, std::size_t) { ++tAllocations; }
 const int gHooked = __sanitizer_install_malloc_and_free_hooks(countMalloc, nullptr);
 }  // namespace
 #else
 void* operator new(std::size_t n) {
-  ++gAllocations;
+  ++tAllocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

@@ -5,5 +5,6 @@
 #include <cstdint>
 
 namespace corral {
+/// Heap allocations made so far by the calling thread (read it on the game thread).
 std::uint64_t allocationCount();
 }

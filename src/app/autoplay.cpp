@@ -31,6 +31,13 @@ constexpr float kTravelMargin = 0.1f;
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// Planning cells: coarse for sweeping a stage, fine for the careful catches near a threshold.
+constexpr float kSweepCell = 0.2f, kCarefulCell = 0.1f;
+int cellsAcross(float cell) { return static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / cell)) + 1; }
+int cellsAlong(const ct::Corridor& c, float cell) {
+  return static_cast<int>(std::ceil((c.zEnd - c.zStart) / cell)) + 1;
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(std::uint64_t seed, AdOverlay* overlay)
@@ -66,6 +73,7 @@ void AutoPlayer::dropLevelState() {
   release(path_);
   release(bodies_);
   release(hostiles_);
+  release(order_);
 }
 
 void AutoPlayer::resetForScene(Engine& e) {
@@ -104,6 +112,18 @@ void AutoPlayer::resetForScene(Engine& e) {
       }
     }
   }
+  // The planner's buffers at their largest for this level, so steady play never grows them.
+  std::size_t most = 0, cells = 0;
+  for (std::size_t j = 0; j < stages_.size(); ++j) {
+    most = std::max({most, stages_[j].bodies.size(), stages_[j].hostiles.size()});
+    cells = std::max(cells, static_cast<std::size_t>(cellsAcross(kCarefulCell)) *
+                                static_cast<std::size_t>(
+                                    cellsAlong(ct::corridor(static_cast<int>(j) + 1), kCarefulCell)));
+  }
+  for (auto* v : {&bodies_, &hostiles_}) v->reserve(most);
+  order_.reserve(most);
+  grid_.reserve(cells);
+  for (auto* v : {&parent_, &queue_, &path_}) v->reserve(cells);
 }
 
 bool AutoPlayer::shownButton(Engine& e, ObjectRef ref, Vec2& centre) const {
@@ -362,12 +382,16 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
   // Near a threshold the count must land on it exactly, with nothing left on the glide
   // path: otherwise leftovers carried into the next stage can set off its advance too.
   stalled_ = e.time().time - lastCatch_ > kStall;
-  if (toGo <= kCarefulCount && toGo > 0 && careful(cor, lastStage, toGo, half, from, drive)) return;
+  if (Vec2 aim; toGo <= kCarefulCount && toGo > 0) {
+    if (float limit = 0; careful(cor, lastStage, toGo, half, from, aim, limit)) {
+      drive(aim, limit);
+      return;
+    }
+  }
 
   // Otherwise sweep from the far end down, so the glide to the door crosses cleared ground.
-  Grid grid{ct::kXMin, cor.zStart, 0.2f,
-            static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / 0.2f)) + 1,
-            static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / 0.2f)) + 1, &grid_};
+  Grid grid{ct::kXMin, cor.zStart, kSweepCell, cellsAcross(kSweepCell),
+            cellsAlong(cor, kSweepCell), &grid_};
   grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
   for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
   Vec2 best{};
@@ -389,7 +413,11 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
 }
 
 bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
-                         const std::function<void(Vec2, float)>& drive) {
+                         Vec2& aimOut, float& limitOut) {
+  auto drive = [&](Vec2 aim, float limit) {
+    aimOut = aim;
+    limitOut = limit;
+  };
   const float reach = 0.7f + half;  // trigger half size plus body half size
   const Vec2 glide{ct::kXMid, cor.zEnd + ct::kGlideOffset};
   struct Option {
@@ -400,14 +428,14 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
   Option best{0, 0, 0, 1e9f};
   // Cells clear of every body: the way to a descent's start runs over them, so a start
   // whose cell is not clear cannot be reached.
-  Grid grid{ct::kXMin, cor.zStart, 0.1f,
-            static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / 0.1f)) + 1,
-            static_cast<int>(std::ceil((cor.zEnd - cor.zStart) / 0.1f)) + 1, &grid_};
+  Grid grid{ct::kXMin, cor.zStart, kCarefulCell, cellsAcross(kCarefulCell),
+            cellsAlong(cor, kCarefulCell), &grid_};
   grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
   for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
   for (Vec2 o : bodies_) grid.block(o, reach + kTravelMargin);
   // Candidate columns: one face of the trigger just past a high body, or centred on it.
-  std::vector<std::size_t> order(bodies_.size());
+  std::vector<std::size_t>& order = order_;
+  order.resize(bodies_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::size_t top = std::min<std::size_t>(order.size(), 40);
   std::partial_sort(order.begin(), order.begin() + static_cast<long>(top), order.end(),

@@ -10,7 +10,6 @@
 // menu it presses the play button; after a loss it presses the game-over window's restart.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "content/level_layout.h"
@@ -51,8 +50,9 @@ class AutoPlayer final : public EventSink {
   void dropLevelState();
   void steer(Engine& e, GameObject& collector);
   /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
+  /// True with where to drive (and how fast at most) when it has a move.
   bool careful(const content::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
-               const std::function<void(Vec2, float)>& drive);
+               Vec2& aim, float& limit);
   /// Plans a way over the grid to `goal`; `aim` is where to head now.
   bool planTo(const void* grid, Vec2 from, Vec2 goal, Vec2& aim);
   /// Taps the button if it is shown; true when it acted this frame.
@@ -89,6 +89,7 @@ class AutoPlayer final : public EventSink {
   std::vector<int> queue_;
   std::vector<int> path_;
   std::vector<Vec2> bodies_, hostiles_;
+  std::vector<std::size_t> order_;  // kept, like the buffers above: a steady frame allocates nothing
   static constexpr int kCarefulCount = 8;  // catches left to a threshold: one group at a time
   static constexpr int kSlowCount = 25;    // below this, slow enough to catch one row a step
 };

@@ -20,8 +20,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   app.add_option("--frames", frames, "Stop after N frames")->check(CLI::Range(0LL, 1LL << 40));
   app.add_option("--seconds", seconds, "Stop after S seconds of game time")
       ->check(CLI::Range(0.0, 1e9));
-  app.add_option("--frame-time", o.frameTime, "Headless frame time in seconds (default 1/60)")
-      ->check(CLI::Range(1e-4, 1.0));
+  CLI::Option* frameTime =
+      app.add_option("--frame-time", o.frameTime,
+                     "Game time per frame in seconds (headless default 1/60; a window given it steps by it, not by the clock)")
+          ->check(CLI::Range(1e-4, 1.0));
   app.add_option("--data-dir", o.dataDir, "Folder of the settings file settings.ini");
   app.add_option("--seed", o.seed, "Seed of the random numbers");
   app.add_option("--platform", platform, "Behave as on this platform: desktop or android")
@@ -45,6 +47,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return r;
   }
   if (frames >= 0) o.frames = frames;
+  o.fixedFrameTime = frameTime->count() > 0;
   if (seconds >= 0) o.seconds = seconds;
   o.android = platform == "android";
   if (o.levels > 0 && !o.autoplay) {

@@ -19,6 +19,7 @@ struct Options {
   std::optional<long long> frames;
   std::optional<double> seconds;
   double frameTime = 1.0 / 60.0;
+  bool fixedFrameTime = false;  // --frame-time given: a window steps by it too
   std::string dataDir;          // empty: the user's data folder
   std::uint64_t seed = 1;
   bool android = false;         // --platform android

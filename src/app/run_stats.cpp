@@ -16,15 +16,42 @@ std::size_t binOf(double ms) {
 
 }  // namespace
 
+void RunStats::Histogram::add(double ms) { ++bins[binOf(ms)]; }
+
+double RunStats::Histogram::p99(std::size_t frames) const {
+  if (frames == 0) return 0.0;
+  // The frame of rank n * 99 / 100 (0-based) in sorted order, as a sort of all frames gives.
+  const std::size_t rank = std::min(frames - 1, frames * 99 / 100);
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < kBins; ++i) {
+    seen += bins[i];
+    if (seen > rank) return kFirstBinMs * std::pow(kBinRatio, static_cast<double>(i) + 0.5);
+  }
+  return 0.0;
+}
+
 void RunStats::add(const Frame& f) {
-  const double ms = f.wallSeconds * 1000.0;
-  ++histogram_[binOf(ms)];
+  const double ms = f.wallSeconds * 1000.0, cpuMs = f.cpuSeconds * 1000.0;
+  wall_.add(ms);
+  cpu_.add(cpuMs);
   ++frames_;
   frameMsSum_ += ms;
+  frameCpuMsSum_ += cpuMs;
+  frameMsMax_ = std::max(frameMsMax_, ms);
+  frameCpuMsMax_ = std::max(frameCpuMsMax_, cpuMs);
   physicsMs_ += f.physicsSeconds * 1000.0;
+  physicsCpuMs_ += f.physicsCpuSeconds * 1000.0;
+  steps_ += static_cast<std::size_t>(std::max(f.physicsSteps, 0));
+  stepMsMax_ = std::max(stepMsMax_, f.stepMaxSeconds * 1000.0);
+  stepCpuMsMax_ = std::max(stepCpuMsMax_, f.stepCpuMaxSeconds * 1000.0);
+  awakeMax_ = std::max(awakeMax_, f.bodiesAwakeMax);
   bodiesSimulated_ += static_cast<double>(f.bodiesSimulated);
   bodiesDrawn_ += static_cast<double>(f.bodiesDrawn);
   drawCalls_ += static_cast<double>(f.drawCalls);
+  if (f.steady) {
+    ++steadyFrames_;
+    steadyAllocations_ += f.allocations;
+  }
 }
 
 void RunStats::markAllocations() {
@@ -34,33 +61,35 @@ void RunStats::markAllocations() {
   allocMarked_ = true;
 }
 
-double RunStats::frameMsP99() const {
-  if (frames_ == 0) return 0.0;
-  // The frame of rank n * 99 / 100 (0-based) in sorted order, as a sort of all frames gives.
-  const std::size_t rank = std::min(frames_ - 1, frames_ * 99 / 100);
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < kBins; ++i) {
-    seen += histogram_[i];
-    if (seen > rank) return kFirstBinMs * std::pow(kBinRatio, static_cast<double>(i) + 0.5);
-  }
-  return 0.0;
-}
-
 std::string RunStats::json(double gameSeconds, double wallSeconds) const {
   nlohmann::ordered_json j;
   const double n = static_cast<double>(std::max<std::size_t>(frames_, 1));
+  const double steps = static_cast<double>(std::max<std::size_t>(steps_, 1));
   j["frames"] = frames_;
   j["game_seconds"] = gameSeconds;
   j["wall_seconds"] = wallSeconds;
   j["frame_ms_mean"] = frameMsSum_ / n;
   j["frame_ms_p99"] = frameMsP99();
+  j["frame_ms_max"] = frameMsMax_;
   j["physics_ms_mean"] = physicsMs_ / n;
+  j["physics_ms_max"] = stepMsMax_;
+  j["frame_cpu_ms_mean"] = frameCpuMsSum_ / n;
+  j["frame_cpu_ms_p99"] = frameCpuMsP99();
+  j["frame_cpu_ms_max"] = frameCpuMsMax_;
+  j["physics_steps"] = steps_;
+  j["physics_step_ms_mean"] = physicsMs_ / steps;
+  j["physics_step_cpu_ms_mean"] = physicsCpuMs_ / steps;
+  j["physics_cpu_ms_max"] = stepCpuMsMax_;
   j["bodies_simulated"] = bodiesSimulated_ / n;
+  j["bodies_awake_max"] = awakeMax_;
   j["bodies_drawn"] = bodiesDrawn_ / n;
   j["draw_calls"] = drawCalls_ / n;
+  j["particles_max"] = particlesMax_;
   if (allocMarked_) {
     double frames = static_cast<double>(std::max<std::size_t>(frames_ - allocBaseFrame_, 1));
     j["allocs_per_frame"] = static_cast<double>(allocations() - allocBase_) / frames;
+    j["steady_frames"] = steadyFrames_;
+    j["allocs_steady"] = steadyAllocations_;
   }
   return j.dump();
 }

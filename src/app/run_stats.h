@@ -1,7 +1,11 @@
 #pragma once
 // What a run measured, written by --stats as one JSON object at the end.
-// Frame times go into a fixed histogram, so a run of any length holds the same memory.
+// Frame times go into fixed histograms, so a run of any length holds the same memory.
+// Times are kept twice: by the wall clock and by the game thread's CPU clock, which is what
+// budgets are judged on (on a shared machine the worst wall-clock frame measures the
+// scheduler as much as the game).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,8 +20,19 @@ class RunStats {
     std::size_t bodiesSimulated;
     long long bodiesDrawn;
     long long drawCalls;
+    double cpuSeconds = 0;          // the whole frame, game thread CPU
+    int physicsSteps = 0;
+    double physicsCpuSeconds = 0;   // the steps within it, game thread CPU
+    double stepMaxSeconds = 0;      // its longest step, wall
+    double stepCpuMaxSeconds = 0;   // its longest step, CPU
+    std::size_t bodiesAwakeMax = 0; // most bodies one of its steps had awake
+    /// No scene load, stage advance, window or win happened in it: it should allocate nothing.
+    bool steady = false;
+    std::uint64_t allocations = 0;  // heap allocations made during it
   };
   void add(const Frame& f);
+  /// Sparks alive at the end of a frame; the most of them goes out as particles_max.
+  void noteSparks(int alive) { particlesMax_ = std::max(particlesMax_, alive); }
   /// Heap allocations so far, when the binary counts them (null: not counted).
   std::uint64_t (*allocations)() = nullptr;
   void markAllocations();  // after the first frame, so scene building does not count
@@ -26,7 +41,8 @@ class RunStats {
   std::string json(double gameSeconds, double wallSeconds) const;
   std::size_t frames() const { return frames_; }
   /// The 99th percentile of the frame times, within one bin's width (1 %).
-  double frameMsP99() const;
+  double frameMsP99() const { return wall_.p99(frames_); }
+  double frameCpuMsP99() const { return cpu_.p99(frames_); }
 
   // Bins grow by 1 % from 1 microsecond; the last bin holds everything above ~100 s.
   static constexpr double kFirstBinMs = 0.001;
@@ -34,11 +50,23 @@ class RunStats {
   static constexpr std::size_t kBins = 1900;
 
  private:
-  std::array<std::uint32_t, kBins> histogram_{};
+  struct Histogram {
+    std::array<std::uint32_t, kBins> bins{};
+    void add(double ms);
+    double p99(std::size_t frames) const;
+  };
+  Histogram wall_, cpu_;
   std::size_t frames_ = 0;
-  double frameMsSum_ = 0;
-  double physicsMs_ = 0;
+  double frameMsSum_ = 0, frameCpuMsSum_ = 0;
+  double frameMsMax_ = 0, frameCpuMsMax_ = 0;
+  double physicsMs_ = 0, physicsCpuMs_ = 0;
+  double stepMsMax_ = 0, stepCpuMsMax_ = 0;
+  std::size_t steps_ = 0;
+  std::size_t awakeMax_ = 0;
   double bodiesSimulated_ = 0, bodiesDrawn_ = 0, drawCalls_ = 0;
+  int particlesMax_ = 0;
+  std::size_t steadyFrames_ = 0;
+  std::uint64_t steadyAllocations_ = 0;
   std::uint64_t allocBase_ = 0;
   std::size_t allocBaseFrame_ = 0;
   bool allocMarked_ = false;

@@ -9,6 +9,7 @@
 #endif
 
 #include "app/session.h"
+#include "app/thread_clock.h"
 #include "content/game_scenes.h"
 #include "level/level_classes.h"
 #include "platform/settings_keys.h"
@@ -89,16 +90,31 @@ bool Session::start(Services extra) {
 
 void Session::onEvent(double, std::uint64_t, const Event& e) {
   if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") ++levelsCompleted;
+  // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
+  // scene load, a stage advance, a window, a win or a loss.
+  const bool swallow = e.kind == EventKind::Sound ||
+                       (e.kind == EventKind::Log && e.a.substr(0, 10) == "Counter...");
+  if (!swallow) eventful_ = true;
 }
 
 void Session::frame(float dt) {
+  const std::uint64_t allocs0 = stats.allocations ? stats.allocations() : 0;
+  eventful_ = false;
   if (autoplay) autoplay->beforeFrame(*engine);
-  auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = threadCpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
   engine->frame(dt);
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = threadCpuSeconds() - cpu0;
   wallSeconds_ += wall;
-  RunStats::Frame f{wall, timed_ ? timed_->takeStepSeconds() : 0.0,
-                    engine->physics().backend().simulatedBodies(), 0, 0};
+  const TimedPhysics::Steps steps = timed_ ? timed_->take() : TimedPhysics::Steps{};
+  RunStats::Frame f{wall, steps.wallSeconds, engine->physics().backend().simulatedBodies(), 0, 0};
+  f.cpuSeconds = cpu;
+  f.physicsSteps = steps.count;
+  f.physicsCpuSeconds = steps.cpuSeconds;
+  f.stepMaxSeconds = steps.wallMaxSeconds;
+  f.stepCpuMaxSeconds = steps.cpuMaxSeconds;
+  f.bodiesAwakeMax = steps.awakeMax;
   if (renderStats) renderStats(f.bodiesDrawn, f.drawCalls);
   if (const int scene = engine->activeSceneIndex(); scene != lastScene_) {
     lastScene_ = scene;
@@ -108,7 +124,10 @@ void Session::frame(float dt) {
     malloc_trim(0);
 #endif
   }
+  f.steady = !eventful_ && frames > 0;
+  if (stats.allocations) f.allocations = stats.allocations() - allocs0;
   stats.add(f);
+  stats.noteSparks(engine->particleSystem().sparksAlive());
   if (frames == 0) stats.markAllocations();
   ++frames;
   // The completion is counted when the window's call has run, so the resume level is stored.

@@ -86,6 +86,7 @@ struct Session final : EventSink {
   int lastScene_ = -1;
   TimedPhysics* timed_ = nullptr;
   double wallSeconds_ = 0;
+  bool eventful_ = false;  // the frame running now had more than swallows in it
 };
 
 /// The user's data folder (or --data-dir).

@@ -2,9 +2,11 @@
 // A physics backend that times the steps of another: the run's statistics compare the frame
 // with the physics step of the same world.
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
+#include "app/thread_clock.h"
 #include "platform/physics.h"
 
 namespace corral {
@@ -13,10 +15,17 @@ class TimedPhysics final : public PhysicsBackend {
  public:
   explicit TimedPhysics(std::unique_ptr<PhysicsBackend> inner) : inner_(std::move(inner)) {}
 
-  /// Seconds spent stepping since the last call.
-  double takeStepSeconds() {
-    double s = pending_;
-    pending_ = 0;
+  /// The steps since the last take(): their time (wall and thread CPU), the longest of them
+  /// and the most bodies one of them had awake.
+  struct Steps {
+    int count = 0;
+    double wallSeconds = 0, cpuSeconds = 0;
+    double wallMaxSeconds = 0, cpuMaxSeconds = 0;
+    std::size_t awakeMax = 0;
+  };
+  Steps take() {
+    Steps s = pending_;
+    pending_ = {};
     return s;
   }
   PhysicsBackend& inner() { return *inner_; }
@@ -29,9 +38,17 @@ class TimedPhysics final : public PhysicsBackend {
   void setIgnored(BodyId a, BodyId b, bool ignored) override { inner_->setIgnored(a, b, ignored); }
   void setFrozen(BodyId id, bool frozen) override { inner_->setFrozen(id, frozen); }
   void step(float h) override {
-    auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
     inner_->step(h);
-    pending_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = threadCpuSeconds() - cpu0;
+    ++pending_.count;
+    pending_.wallSeconds += wall;
+    pending_.cpuSeconds += cpu;
+    pending_.wallMaxSeconds = std::max(pending_.wallMaxSeconds, wall);
+    pending_.cpuMaxSeconds = std::max(pending_.cpuMaxSeconds, cpu);
+    pending_.awakeMax = std::max(pending_.awakeMax, inner_->awakeBodies());
   }
   void movedBodies(std::vector<BodyPose>& out) override { inner_->movedBodies(out); }
   void triggerReports(std::vector<TriggerReport>& out) override { inner_->triggerReports(out); }
@@ -39,10 +56,11 @@ class TimedPhysics final : public PhysicsBackend {
   void overlapBox(Vec3 c, Vec3 h, std::vector<Handle>& out) override { inner_->overlapBox(c, h, out); }
   bool raycast(Vec3 from, Vec3 to, RayHit& hit) override { return inner_->raycast(from, to, hit); }
   std::size_t simulatedBodies() const override { return inner_->simulatedBodies(); }
+  std::size_t awakeBodies() const override { return inner_->awakeBodies(); }
 
  private:
   std::unique_ptr<PhysicsBackend> inner_;
-  double pending_ = 0;
+  Steps pending_;
 };
 
 }  // namespace corral

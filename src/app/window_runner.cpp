@@ -45,7 +45,6 @@ int runWindow(Session& s) {
   services.audio = &audio;
   services.device = &device;
   services.renderer = &renderer;
-  services.particles = &renderer.particles();
   if (!s.start(services)) return 1;
   s.renderStats = [&renderer](long long& bodiesDrawn, long long& drawCalls) {
     bodiesDrawn = renderer.stats().bodiesDrawn;
@@ -80,7 +79,10 @@ int runWindow(Session& s) {
     if (router.quit()) break;
 
     auto now = Clock::now();
-    float dt = first ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+    // A given --frame-time makes a window run the same game as a headless run (screenshots).
+    float dt = s.options.fixedFrameTime ? static_cast<float>(s.options.frameTime)
+               : first                  ? 1.0f / 60.0f
+                                        : std::chrono::duration<float>(now - last).count();
     last = now;
     first = false;
     s.frame(dt);  // the engine caps a long frame itself

@@ -7,6 +7,7 @@
 #include "ads/ad_manager.h"
 #include "content/field_streamer.h"
 #include "content/level_layout.h"
+#include "content/progress_feed.h"
 #include "content/level_themes.h"
 #include "content/scene_names.h"
 #include "content/scene_ui.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr float kGroundX0 = -3.765f, kGroundX1 = 3.595f;
 constexpr float kWallThickness = 0.3f, kWallHeight = 0.6f;
 constexpr float kBridgeStart = 2.5f, kBridgeEnd = 14.5f;  // past the corridor's end
+// The progress bar, in reference pixels from the top centre: right of the level's title.
+constexpr float kHudBarX = 62, kHudBarWidth = 500;
 
 GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
                   BodyType type = BodyType::Static, int layer = kLayerDefault,
@@ -370,11 +373,13 @@ void buildEffects(Engine& e, const LevelLayout& lay, Camera& camera, LevelContro
   GameObject& shakeObj = e.createObject("cameraShaking");
   auto& shake = shakeObj.addComponent<CameraShakeScript>();
   shake.mainCamera = &camera;
+  // The emitters stand over the last stage, spread along the camera's view of it from near
+  // to far and to both sides, so their shells burst over the whole screen at the win.
   const Corridor lastC = lay.stages.back().corridor;
-  const std::array<Vec3, 4> fireworkAt{{{kXMin, 0.5f, lastC.zStart + 3.0f},
-                                        {kXMax, 0.5f, lastC.zStart + 3.0f},
-                                        {kXMin, 0.5f, lastC.zEnd - 1.0f},
-                                        {kXMax, 0.5f, lastC.zEnd - 1.0f}}};
+  const std::array<Vec3, 4> fireworkAt{{{kXMid - 1.3f, 0.5f, lastC.zStart - 1.0f},
+                                        {kXMid + 1.3f, 0.5f, lastC.zStart + 1.0f},
+                                        {kXMid - 1.0f, 0.5f, lastC.zStart + 3.5f},
+                                        {kXMid + 1.1f, 0.5f, lastC.zStart + 6.5f}}};
   std::array<ParticleEmitter*, 4> emitters{};
   for (int i = 0; i < 4; ++i) {
     GameObject& p = e.createObject(i == 0 ? std::string("particles") : numbered("particles", i));
@@ -396,43 +401,54 @@ void buildEffects(Engine& e, const LevelLayout& lay, Camera& camera, LevelContro
   ctrl.blocks = &blocks;
 }
 
-/// Progress bar with its segments, the level's title and the restart button.
+/// A compact strip along the top (title, progress bar with the count, a small retry button)
+/// that leaves the far end of the field in view.
 void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   const int segments = info.progressImageCount();
-  UiSpec bar;
-  bar.anchor = {0.5f, 1.0f};
-  bar.at = {0, -70};
-  bar.w = 660;
-  bar.h = 34;
-  bar.color = {0, 0, 0, 0.35f};
-  bar.order = -1;
-  uiImage(e, "ProgressBar", bar);
   UiSpec title;
   title.style = ImageStyle::Title;
   title.text = "Level " + std::to_string(info.number);
   title.anchor = {0.5f, 1.0f};
-  title.at = {-150, -130};
-  title.w = 300;
-  title.h = 60;
+  title.at = {-292, -38};
+  title.w = 120;
+  title.h = 34;
   uiImage(e, "LevelTitle", title);
-  const float segW = 640.0f / static_cast<float>(segments);
+  UiSpec bar;
+  bar.anchor = {0.5f, 1.0f};
+  bar.at = {kHudBarX, -38};
+  bar.w = kHudBarWidth;
+  bar.h = 30;
+  bar.color = {0, 0, 0, 0.35f};
+  bar.order = -1;
+  Image& barImg = uiImage(e, "ProgressBar", bar);
+  auto& feed = barImg.gameObject().addComponent<ProgressFeed>();
+  feed.controller = &ctrl;
+  const float segW = (kHudBarWidth - 10) / static_cast<float>(segments);
   for (int j = 1; j <= segments; ++j) {
     UiSpec s;
     s.style = ImageStyle::Segment;
-    s.anchor = {0.5f, 1.0f};
-    s.at = {-320.0f + (static_cast<float>(j) - 0.5f) * segW, -70};
-    s.w = segW - 4;
-    s.h = 24;
+    s.at = {-(kHudBarWidth - 10) * 0.5f + (static_cast<float>(j) - 0.5f) * segW, 0};
+    s.w = segW - 3;
+    s.h = 20;
     s.color = {0.35f, 0.85f, 0.40f, 1};
-    ctrl.progress(j) = &uiImage(e, progressFieldName(j), s);
+    Image& seg = uiImage(e, progressFieldName(j), s, &barImg.gameObject());
+    seg.fill = 0;  // a level opens with an empty bar
+    ctrl.progress(j) = &seg;
+    feed.segments.push_back(&seg);
   }
+  UiSpec count;
+  count.style = ImageStyle::Title;
+  count.w = kHudBarWidth - 20;
+  count.h = 26;
+  count.order = 1;
+  feed.label = &uiImage(e, "ProgressCount", count, &barImg.gameObject());
   UiSpec restartSpec;
   restartSpec.style = ImageStyle::Button;
   restartSpec.text = "Retry";
   restartSpec.anchor = {1.0f, 1.0f};
-  restartSpec.at = {-80, -150};
-  restartSpec.w = 120;
-  restartSpec.h = 80;
+  restartSpec.at = {-62, -100};
+  restartSpec.w = 100;
+  restartSpec.h = 56;
   restartSpec.order = 5;
   bindButton(uiImage(e, kRestartButton, restartSpec), &ctrl, "RestartGame");
 }

@@ -7,13 +7,20 @@
 
 namespace corral::content {
 
-/// Durations of the stage transitions. The glide lasts a little longer than the 2 s before
-/// the ground change starts, so a finger still on the screen never snaps the collector
-/// forward between the two moves.
+/// Durations of the stage transitions, chosen so that a finger moving through a transition
+/// never snaps the collector forward, at any frame time up to the engine's cap (1/3 s):
+/// - The glide still writes in the frame in which the ground change starts (2 s after the
+///   advance, its delayed call runs after the routines), or the steering's clamp into the
+///   new corridor would stand in that frame: more than 2 s plus two capped frames.
+/// - A timed move stops short of its target by up to one frame's step; the ground target
+///   lies kStartOffset into the new corridor, so the clamp that follows moves the collector
+///   by at most way · (1/3) / groundTime - kStartOffset, where the way from where the glide
+///   stands at 2 s is up to 21 units: a unit at most from 3.5 s on. The ground change's own
+///   step then stays under a unit up to frames of 0.15 s.
 struct TransitionTiming {
-  float lerpTime = 2.1f;
-  float groundTime = 2.0f;
-  float cameraTime = 1.6f;  // not shorter than about the ground change: the camera never runs ahead
+  float lerpTime = 2.75f;
+  float groundTime = 3.5f;
+  float cameraTime = 2.8f;  // not much shorter than the ground change: the camera never runs ahead
   float doorTime = 0.5f;
 };
 

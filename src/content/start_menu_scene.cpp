@@ -12,26 +12,36 @@
 namespace corral::content {
 namespace {
 
+// One row: the icon with the state in words at the left, the switch at the right, and a
+// plate under both that takes a tap anywhere on the row as a press of the switch.
 template <class Switch>
 void buildSwitch(Engine& e, const char* name, const char* offSymbol, const char* onSymbol, float y) {
+  UiSpec row;
+  row.style = ImageStyle::Plate;
+  row.at = {0, y};
+  row.w = 560;
+  row.h = 104;
+  row.color = {1, 1, 1, 0.55f};
+  row.order = -1;
+  Image& rowImg = uiImage(e, std::string(name) + "Row", row);
   UiSpec track;
   track.style = ImageStyle::Track;
-  track.at = {90, y};
-  track.w = 200;
-  track.h = 84;
-  track.color = {0.85f, 0.87f, 0.92f, 1};
+  track.at = {165, y};
+  track.w = 180;
+  track.h = 76;
+  track.color = {0.7f, 0.72f, 0.78f, 1};
   Image& trackImg = uiImage(e, std::string(name) + "Toggle", track);
   UiSpec handle;
   handle.style = ImageStyle::Handle;
-  handle.w = 76;
-  handle.h = 76;
+  handle.w = 68;
+  handle.h = 68;
   handle.order = 1;
   Image& handleImg = uiImage(e, std::string(name) + "Handle", handle, &trackImg.gameObject());
   UiSpec icon;
   icon.style = ImageStyle::Icon;
-  icon.at = {-140, y};
-  icon.w = 84;
-  icon.h = 84;
+  icon.at = {-125, y};
+  icon.w = 270;
+  icon.h = 76;
   icon.text = offSymbol;
   Image& onIcon = uiImage(e, std::string(name) + "OnIcon", icon);  // shown while the feature is off
   icon.text = onSymbol;
@@ -45,6 +55,7 @@ void buildSwitch(Engine& e, const char* name, const char* offSymbol, const char*
   sw.offIcon = &offIcon.gameObject();
   sw.speed = kSwitchSpeed;
   bindButton(trackImg, &sw, "Switching");
+  bindButton(rowImg, &sw, "Switching");
 }
 
 }  // namespace

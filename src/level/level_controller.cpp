@@ -45,7 +45,7 @@ void LevelController::collect(GameObject& body) {
   BlocksDestroySound();
   ++count_;
   engine().log("Counter..." + std::to_string(count_));
-  engine().destroy(body);
+  engine().swallow(body, gameObject());
   for (int j = 1; j <= info_.thresholdCount; ++j) {
     if (count_ != info_.maxCount(j)) continue;
     if (j < info_.thresholdCount) {

@@ -16,18 +16,19 @@ void onSettingChanged(void* ctx, std::string_view key, int value) {
 
 }  // namespace
 
-Engine::Engine(Services s, std::uint64_t seed) : services_(s), random_(seed) {
+// The effects draw from a generator of their own: they never shift the game's random numbers.
+Engine::Engine(Services s, std::uint64_t seed)
+    : services_(s), particleSystem_(seed ^ 0x9E3779B97F4A7C15ULL), random_(seed) {
   if (!s.log) ownLog_ = std::make_unique<RecordingLog>();
   if (!s.device) ownDevice_ = std::make_unique<RecordingDevice>();
   if (!s.audio) ownAudio_ = std::make_unique<RecordingAudio>();
-  if (!s.particles) ownParticles_ = std::make_unique<RecordingParticles>();
   if (!s.physics) ownPhysicsBackend_ = std::make_unique<NullPhysics>();
   if (!s.settings) ownSettings_ = std::make_unique<SettingsStore>();
   if (!s.ads) ownAds_ = std::make_unique<NullAdsSdk>();
   log_ = s.log ? s.log : ownLog_.get();
   device_ = s.device ? s.device : ownDevice_.get();
   audio_ = s.audio ? s.audio : ownAudio_.get();
-  particles_ = s.particles ? s.particles : ownParticles_.get();
+  particles_ = s.particles ? s.particles : &particleSystem_;
   settings_ = s.settings ? s.settings : ownSettings_.get();
   renderer_ = s.renderer;
   events_ = s.events;
@@ -127,6 +128,9 @@ void Engine::unloadScene() {
   std::vector<Component*>().swap(pendingStart_);
   std::vector<Component*>().swap(startBatch_);
   resetStepLists();
+  // Effects belong to the scene they were seen in.
+  particleSystem_.clear();
+  swallows_.clear();
   objects_.releaseIfEmpty();
   components_.releaseIfEmpty();
 }
@@ -198,6 +202,19 @@ void Engine::destroy(GameObject& o) {
   for (auto& c : o.components_) c->removed_ = true;
   removals_.push_back(&o);
   for (GameObject* child : o.children_) destroy(*child);
+}
+
+void Engine::swallow(GameObject& body, const GameObject& into) {
+  if (body.removed_) return;
+  swallows_.add(body, into);
+  destroy(body);
+}
+
+void Engine::advanceEffects(float dt) {
+  particleSystem_.update(dt);
+  for (Swallow& s : swallows_.items())
+    if (const GameObject* o = resolve(s.into); o && !o->removed_) s.mouth = o->position();
+  swallows_.update(dt);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -337,7 +354,8 @@ void Engine::frame(float dt) {
   stepRoutines();     // 7
   runDueCalls();      // 8
   processRemovals();  // 9
-  if (renderer_) renderer_->render(*this);  // 10
+  advanceEffects(time_.deltaTime);  // 10
+  if (renderer_) renderer_->render(*this);  // 11
   ++time_.frameCount;
 }
 

@@ -23,7 +23,9 @@
 //   8. run due delayed and repeating calls (due on the game clock of step 2; a call made
 //      during the frame with delay 0 runs here, after its caller has returned)
 //   9. removals
-//  10. render
+//  10. advance the effects (particles, swallowed bodies) by the frame's dt: the renderer's,
+//      on the game clock, so a run without a window has them too; the game never reads them
+//  11. render
 // "All" in 5 and 6 means every started, active and enabled component whose class has that
 // step of its own, in the order they started. A removal (5, 9) disables, then destroys, the
 // removed objects' components; their routines and pending calls end before the objects are
@@ -42,12 +44,14 @@
 #include "platform/events.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/particle_system.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/routine.h"
 #include "platform/scheduler.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
+#include "platform/swallow_effects.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 
@@ -104,6 +108,8 @@ class Engine {
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   /// Marks the object and its children for removal at the next removal point.
   void destroy(GameObject& o);
+  /// Removes `body` as destroy does; the renderer shows it going into `into`.
+  void swallow(GameObject& body, const GameObject& into);
   /// First active object of that name in creation order, or nullptr.
   GameObject* find(std::string_view name) const;
   GameObject* resolve(ObjectRef r) const { return objects_.get(r.handle); }
@@ -157,6 +163,10 @@ class Engine {
   Device& device() { return *device_; }
   AudioOut& audio() { return *audio_; }
   ParticleOut& particles() { return *particles_; }
+  /// The engine's own particles: Services::particles unless a test gives another output.
+  ParticleSystem& particleSystem() { return particleSystem_; }
+  const ParticleSystem& particleSystem() const { return particleSystem_; }
+  const SwallowEffects& swallows() const { return swallows_; }
   AdsSdk& ads() { return *ads_; }
   void addFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
   void removeFrameHook(FrameHook* hook);
@@ -194,6 +204,7 @@ class Engine {
   void stepRoutines();
   void runDueCalls();
   void processRemovals();
+  void advanceEffects(float dt);
   void dropDeadRoutines();
   void sendEnable(Component& c);
   void sendDisable(Component& c);
@@ -205,7 +216,8 @@ class Engine {
   std::unique_ptr<LogOut> ownLog_;
   std::unique_ptr<Device> ownDevice_;
   std::unique_ptr<AudioOut> ownAudio_;
-  std::unique_ptr<ParticleOut> ownParticles_;
+  ParticleSystem particleSystem_;
+  SwallowEffects swallows_;
   std::unique_ptr<PhysicsBackend> ownPhysicsBackend_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<AdsSdk> ownAds_;

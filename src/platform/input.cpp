@@ -4,6 +4,15 @@
 
 namespace corral {
 
+Input::Input() {
+  // Room for a hand of fingers, so a frame of touches allocates nothing.
+  constexpr std::size_t kFingers = 10;
+  raw_.reserve(4 * kFingers);
+  fingers_.reserve(kFingers);
+  touches_.reserve(kFingers);
+  taps_.reserve(kFingers);
+}
+
 void Input::touchDown(int finger, Vec2 pos) { raw_.push_back({Raw::Down, finger, pos}); }
 void Input::touchMove(int finger, Vec2 pos) { raw_.push_back({Raw::Move, finger, pos}); }
 void Input::touchUp(int finger, Vec2 pos) { raw_.push_back({Raw::Up, finger, pos}); }

@@ -30,6 +30,8 @@ enum class Key { Escape, Count };
 
 class Input {
  public:
+  Input();
+
   // ---- backend side: raw events, in the order they happened --------------------------
   void touchDown(int finger, Vec2 pos);
   void touchMove(int finger, Vec2 pos);

@@ -18,6 +18,8 @@ void Physics::add(Collider& c) {
   if (c.body_ == kNoBody) return;
   c.slot_ = colliders_.size();
   colliders_.push_back({&c, &o, o.transformVersion()});
+  // However many bodies move in a step, writing them back allocates nothing.
+  if (moved_.capacity() < colliders_.capacity()) moved_.reserve(colliders_.capacity());
 }
 
 void Physics::remove(Collider& c) {

@@ -117,6 +117,8 @@ class PhysicsBackend {
   virtual bool raycast(Vec3 from, Vec3 to, RayHit& hit) = 0;
   /// Bodies in the simulation (not frozen), for statistics.
   virtual std::size_t simulatedBodies() const = 0;
+  /// Dynamic bodies the last step simulated (awake), for statistics.
+  virtual std::size_t awakeBodies() const = 0;
 };
 
 /// No simulation at all: tests report triggers through the engine's entry point. Test
@@ -137,6 +139,7 @@ class NullPhysics : public PhysicsBackend {
   void overlapBox(Vec3, Vec3, std::vector<Handle>&) override {}
   bool raycast(Vec3, Vec3, RayHit&) override { return false; }
   std::size_t simulatedBodies() const override { return 0; }
+  std::size_t awakeBodies() const override { return 0; }
 
  private:
   BodyId next_ = 0;

@@ -50,6 +50,7 @@ enum class ImageStyle : std::uint8_t {
   Handle,    // a switch's handle
   Segment,   // one segment of the progress bar
   Banner,    // an advertisement strip
+  Plate,     // a flat rounded plate behind a row of controls
 };
 
 class Image : public Builtin<Image> {
@@ -60,6 +61,9 @@ class Image : public Builtin<Image> {
   std::string text;
   /// Later images draw over earlier ones; ties by creation order.
   int order = 0;
+  /// How much of it is drawn full, 0..1: a shown progress segment's fill, a switch track's
+  /// accent (1: the feature is on). Looks only.
+  float fill = 1.0f;
 
   bool shown() const { return shown_; }
   /// Switches drawing (and, for buttons, presses) on or off. Reported as an event.

@@ -75,6 +75,7 @@ class SettingsSwitch : public Behaviour<Derived> {
     int newValue = tStatus ? 1 : 0;
     Vec3 p = SmoothMove(handle, start, end);  // may end the slide and flip isOn
     if (RectTransform* rt = this->engine().resolve(handleTransform)) rt->localPosition = p;
+    showTrack(p.x);
     showIcons(!tStatus);
     this->engine().settings().setInt(Derived::key(), newValue);
   }
@@ -98,6 +99,15 @@ class SettingsSwitch : public Behaviour<Derived> {
  private:
   void setHandleX(float x) {
     if (RectTransform* rt = this->engine().resolve(handleTransform)) rt->localPosition = {x, 0, 0};
+    showTrack(x);
+  }
+  /// The track's accent follows the handle: full at the feature-on end (offPosX), none at
+  /// the other, blending while it slides. Looks only.
+  void showTrack(float x) {
+    RectTransform* track = this->engine().resolve(toggle);
+    Image* img = track ? track->gameObject().template getComponent<Image>() : nullptr;
+    if (!img) return;
+    img->fill = onPosX != offPosX ? clamp01((onPosX - x) / (onPosX - offPosX)) : (isOn ? 0.0f : 1.0f);
   }
   void showIcon(ObjectRef icon, bool on) {
     if (GameObject* o = this->engine().resolve(icon))

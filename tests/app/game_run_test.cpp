@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/level_table.h"
+#include "platform/particle_system.h"
 #include "run_binary.h"
 
 namespace corral::e2e {
@@ -21,13 +22,20 @@ std::vector<json> trace(const std::filesystem::path& p) {
 
 // Every level, won by the built-in player: stdout carries exactly the game's log lines, the
 // count from 1 to the win and one win line; the next level is stored as the resume point.
-class EveryLevel : public ::testing::TestWithParam<int> {};
+// The same at slow frame rates: the stage transitions carry the collector the same way.
+struct FrameTime {
+  const char* name;
+  const char* option;  // --frame-time, or empty for the default 1/60 s
+};
+void PrintTo(const FrameTime& f, std::ostream* os) { *os << (*f.option ? f.option : "1/60"); }
+class EveryLevel : public ::testing::TestWithParam<std::tuple<int, FrameTime>> {};
 
 TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
-  const int n = GetParam();
+  const auto [n, ft] = GetParam();
   const int win = levelInfo(n).winThreshold();
-  TempDir dir("level" + std::to_string(n));
-  RunResult r = runCorral("--headless --level " + std::to_string(n) +
+  TempDir dir("level" + std::to_string(n) + ft.name);
+  const std::string frameTime = *ft.option ? std::string(" --frame-time ") + ft.option : "";
+  RunResult r = runCorral("--headless --level " + std::to_string(n) + frameTime +
                               " --autoplay --levels 1 --seconds 900 --data-dir " + dir.string() +
                               " --trace " + (dir / "trace.jsonl").string(),
                           dir);
@@ -68,7 +76,13 @@ TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
   EXPECT_EQ(windows, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, kLevelCount + 1));
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel,
+                         ::testing::Combine(::testing::Range(1, kLevelCount + 1),
+                                            ::testing::Values(FrameTime{"", ""}, FrameTime{"At50ms", "0.05"},
+                                                              FrameTime{"At100ms", "0.1"})),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
 
 TEST(GameRun, LevelTwentyLeadsToLevelOne) {
   TempDir dir("wrap");
@@ -157,12 +171,50 @@ TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
   EXPECT_EQ(r.exitCode, 1);
   json stats = json::parse(readFile(dir / "stats.json"));
   for (const char* key : {"frames", "game_seconds", "wall_seconds", "frame_ms_mean", "frame_ms_p99",
-                          "physics_ms_mean", "bodies_simulated", "bodies_drawn", "draw_calls",
-                          "allocs_per_frame"})
+                          "frame_ms_max", "physics_ms_mean", "physics_ms_max", "frame_cpu_ms_mean",
+                          "frame_cpu_ms_p99", "frame_cpu_ms_max", "physics_cpu_ms_max",
+                          "bodies_simulated", "bodies_awake_max", "bodies_drawn", "draw_calls",
+                          "particles_max", "allocs_per_frame", "allocs_steady"})
     EXPECT_TRUE(stats.contains(key)) << key;
   EXPECT_EQ(stats["frames"], 300);
   EXPECT_NEAR(stats["game_seconds"].get<double>(), 5.0, 0.02);
   EXPECT_GT(stats["bodies_simulated"].get<double>(), 0);
+}
+
+// The win's fireworks run in the engine, headless too: every shell of the four emitters
+// bursts into its shower, all of them alive at once.
+TEST(GameRun, WinFireworksShowEveryShellsSparks) {
+  TempDir dir("fireworks");
+  RunResult r = runCorral("--headless --level 1 --autoplay --levels 1 --seconds 300 --data-dir " + dir.string() +
+                              " --stats " + (dir / "stats.json").string(),
+                          dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json stats = json::parse(readFile(dir / "stats.json"));
+  EXPECT_EQ(stats["particles_max"], 4 * 2 * ParticleSystem::kSparksPerShell);
+}
+
+// The fullest level played to its win: frames made only of swallows allocate nothing, its
+// stage fields rest asleep (a few bodies awake at a time, not a stage), and the worst figures
+// stand beside the means they are judged against.
+TEST(GameRun, SteadyFramesAllocateNothingAndRestingFieldsSleep) {
+  TempDir dir("steady");
+  RunResult r = runCorral("--headless --level 17 --autoplay --levels 1 --seconds 900 --data-dir " +
+                              dir.string() + " --stats " + (dir / "stats.json").string(),
+                          dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json stats = json::parse(readFile(dir / "stats.json"));
+  const auto frames = stats["frames"].get<double>();
+  EXPECT_GT(stats["steady_frames"].get<double>(), frames / 2);
+  EXPECT_LT(stats["steady_frames"].get<double>(), frames);
+  EXPECT_EQ(stats["allocs_steady"], 0);
+  const auto awake = stats["bodies_awake_max"].get<double>();
+  EXPECT_GT(awake, 0);
+  EXPECT_LT(awake, stats["bodies_simulated"].get<double>() / 4);
+  EXPECT_GE(stats["frame_ms_max"].get<double>(), stats["frame_ms_p99"].get<double>());
+  EXPECT_GE(stats["frame_cpu_ms_max"].get<double>(), stats["frame_cpu_ms_p99"].get<double>());
+  EXPECT_GE(stats["physics_ms_max"].get<double>(), stats["physics_step_ms_mean"].get<double>());
+  EXPECT_GE(stats["physics_cpu_ms_max"].get<double>(), stats["physics_step_cpu_ms_mean"].get<double>());
+  EXPECT_NEAR(stats["physics_steps"].get<double>(), stats["game_seconds"].get<double>() / 0.02, 2);
 }
 
 TEST(CommandLine, BadArgumentsExitTwoWithUsage) {

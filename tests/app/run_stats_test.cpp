@@ -50,5 +50,38 @@ TEST(RunStats, OutOfRangeFramesStayInTheEndBins) {
   EXPECT_GT(s.frameMsP99(), 1e5);
 }
 
+// Allocations count as steady only in frames marked steady; the worst step and the most
+// bodies awake are the largest of any frame, not of the last.
+TEST(RunStats, SteadyAllocationsAndWorstFiguresComeFromTheirFrames) {
+  RunStats s;
+  std::uint64_t allocations = 0;
+  static std::uint64_t* counter = &allocations;
+  s.allocations = [] { return *counter; };
+  auto frame = [&](bool steady, std::uint64_t allocs, double stepMs, std::size_t awake) {
+    RunStats::Frame f{0.001, stepMs / 1000.0, 10, 0, 0};
+    f.cpuSeconds = 0.001;
+    f.physicsSteps = 1;
+    f.physicsCpuSeconds = stepMs / 1000.0;
+    f.stepMaxSeconds = f.stepCpuMaxSeconds = stepMs / 1000.0;
+    f.bodiesAwakeMax = awake;
+    f.steady = steady;
+    f.allocations = allocs;
+    allocations += allocs;
+    s.add(f);
+    s.markAllocations();
+  };
+  frame(false, 50, 0.2, 3);  // the scene load
+  frame(true, 0, 0.1, 9);
+  frame(false, 7, 1.4, 2);   // a stage advance
+  frame(true, 2, 0.3, 4);
+  const auto j = nlohmann::json::parse(s.json(1, 1));
+  EXPECT_EQ(j["steady_frames"], 2);
+  EXPECT_EQ(j["allocs_steady"], 2);
+  EXPECT_DOUBLE_EQ(j["physics_ms_max"].get<double>(), 1.4);
+  EXPECT_DOUBLE_EQ(j["physics_cpu_ms_max"].get<double>(), 1.4);
+  EXPECT_EQ(j["bodies_awake_max"], 9);
+  EXPECT_NEAR(j["physics_step_ms_mean"].get<double>(), 0.5, 1e-12);
+}
+
 }  // namespace
 }  // namespace corral

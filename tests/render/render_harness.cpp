@@ -23,7 +23,6 @@ RenderHarness::RenderHarness(bool gles, Services extra) {
   Vec2 d = window_->drawableSize();
   renderer_->setViewport(static_cast<int>(d.x), static_cast<int>(d.y));
   extra.renderer = renderer_.get();
-  if (!extra.particles) extra.particles = &renderer_->particles();
   engine_ = std::make_unique<Engine>(extra);
   engine_->input().setScreenSize(d);
 }

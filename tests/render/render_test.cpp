@@ -208,12 +208,12 @@ TEST(ParticleRender, FireworksBurstAndFade) {
   Rect sky{0, 820, 720, 360};  // above the field
   auto sparks = [](Rgb c) { return c.r + c.g + c.b > 300 && (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b})) > 90; };
   int calm = h.count(sky, sparks);
-  h.engine().find("particles")->getComponent<ParticleEmitter>()->emit(300);
+  h.engine().find("particles")->getComponent<ParticleEmitter>()->emit(2);
   h.run(45);
   h.save("fireworks");
   EXPECT_GT(h.count(kWholeScreen, sparks), calm + 500);
-  h.run(200);
-  EXPECT_TRUE(h.renderer().particles().live().empty());
+  h.run(360);
+  EXPECT_TRUE(h.engine().particleSystem().live().empty());
 }
 
 }  // namespace

@@ -120,7 +120,11 @@ struct BulletPhysics::World {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     filter.w = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // A step that swallows a heap should not grow these in the middle of play.
+    reports.reserve(kReportsReserved);
+    pairs.reserve(kReportsReserved);
   }
+  static constexpr std::size_t kReportsReserved = 512;
 
   ~World() {
     for (Body& b : bodies) {
@@ -199,18 +203,68 @@ struct BulletPhysics::World {
     dirty.push_back(slot);
   }
 
-  void enter(Body& b) {
+  /// `wasIn`: the body was in the world a moment ago (a refilter) and goes on moving. A body
+  /// that is new or unfrozen and rests on something enters asleep where it stands, so a stage
+  /// laid out at rest stays still and only what something moving touches wakes (Bullet's
+  /// island rules), instead of the whole stage being simulated until its sleep timers run
+  /// out. One that rests on nothing enters awake and falls.
+  void enter(Body& b, bool wasIn) {
     b.addedGroup = groupBits(b.layer);
     b.addedMask = static_cast<int>(matrix.mask(b.layer));
     if (btRigidBody* rb = b.rigid()) {
       world.addRigidBody(rb, b.addedGroup, b.addedMask);
-      if (b.type == BodyType::Dynamic) rb->activate(true);
+      if (b.type == BodyType::Dynamic) {
+        if (!wasIn && supported(b))
+          rb->forceActivationState(ISLAND_SLEEPING);
+        else
+          rb->activate(true);
+      }
     } else {
       world.addCollisionObject(b.object, b.addedGroup, b.addedMask);
     }
     b.inWorld = true;
     ++simulated;
   }
+
+  /// Whether something the body collides with holds it from below: its shape, lowered by a
+  /// hair, touches another body with a contact normal that points up at it.
+  bool supported(const Body& b) {
+    struct Support final : btCollisionWorld::ContactResultCallback {
+      const World* w;
+      const Body* body;
+      const btCollisionObject* probe;
+      bool found = false;
+      bool needsCollision(btBroadphaseProxy* p) const override {
+        if (found || !ContactResultCallback::needsCollision(p)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        return o != body->object &&
+               w->pairAllowed(*body, w->bodies[static_cast<std::size_t>(o->getUserIndex())]);
+      }
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                               const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        // The normal is on the second object, pointing at the first.
+        const float up = a->getCollisionObject() == probe ? cp.m_normalWorldOnB.y()
+                                                          : -cp.m_normalWorldOnB.y();
+        if (up > kSupportNormal) found = true;
+        return 0;
+      }
+    } support;
+    btCollisionObject probe;
+    probe.setCollisionShape(b.object->getCollisionShape());
+    btTransform t = b.object->getWorldTransform();
+    t.getOrigin() -= btVector3(0, kSupportDrop, 0);
+    probe.setWorldTransform(t);
+    support.w = this;
+    support.body = &b;
+    support.probe = &probe;
+    support.m_collisionFilterGroup = b.addedGroup;
+    support.m_collisionFilterMask = b.addedMask;
+    world.contactTest(&probe, support);
+    return support.found;
+  }
+  static constexpr float kSupportDrop = 0.005f;  // well inside Bullet's contact margin
+  static constexpr float kSupportNormal = 0.5f;  // slopes up to 60 degrees hold a body
 
   void leave(Body& b) {
     btCollisionObject* o = b.object;
@@ -247,10 +301,18 @@ struct BulletPhysics::World {
       Body& b = bodies[slot];
       if (!b.live || !b.dirty) continue;
       b.dirty = false;
-      if (b.inWorld) leave(b);
-      if (!b.frozen) enter(b);
+      const bool wasIn = b.inWorld;
+      if (wasIn) leave(b);
+      if (!b.frozen) enter(b, wasIn);
     }
     dirty.clear();
+  }
+
+  void countAwake() {
+    awake = 0;
+    const btAlignedObjectArray<btRigidBody*>& live = world.getNonStaticRigidBodies();
+    for (int i = 0; i < live.size(); ++i)
+      if (!live[i]->isKinematicObject() && live[i]->isActive()) ++awake;
   }
 
   void collectTriggers() {
@@ -338,6 +400,7 @@ struct BulletPhysics::World {
   std::uint32_t nextSeq = 0;
   std::uint32_t genFloor = 0;  // new slots start above the last world's generations
   std::size_t simulated = 0;
+  std::size_t awake = 0;  // dynamic bodies the last step simulated
 
   bool empty() const { return !bodies.empty() && freeSlots.size() == bodies.size(); }
 };
@@ -383,8 +446,10 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
       return kNoBody;
     }
     w.bodies.emplace_back().gen = w.genFloor;
-    // Removals during play then never grow the free list.
+    // Removals and moves during play then never grow these lists.
     if (w.freeSlots.capacity() < w.bodies.capacity()) w.freeSlots.reserve(w.bodies.capacity());
+    if (w.moved.capacity() < w.bodies.capacity()) w.moved.reserve(w.bodies.capacity());
+    if (w.dirty.capacity() < w.bodies.capacity()) w.dirty.reserve(w.bodies.capacity());
   }
   World::Body& b = w.bodies[slot];
   b.gen = b.gen % kGenLimit + 1;
@@ -436,7 +501,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
   b.object->setUserIndex(static_cast<int>(slot));
   b.live = true;
   if (b.trigger) w.triggers.push_back(slot);
-  if (!b.frozen) w.enter(b);
+  if (!b.frozen) w.enter(b, false);
   return (b.gen << kIndexBits) | slot;
 }
 
@@ -529,6 +594,7 @@ void BulletPhysics::step(float h) {
   w.reports.clear();
   // Variable-step mode: exactly one substep of h, no clock of Bullet's own.
   if (h > 0) w.world.stepSimulation(h, 0);
+  w.countAwake();
   w.collectTriggers();
 }
 
@@ -584,6 +650,8 @@ bool BulletPhysics::raycast(Vec3 from, Vec3 to, RayHit& hit) {
 }
 
 std::size_t BulletPhysics::simulatedBodies() const { return w_->simulated; }
+
+std::size_t BulletPhysics::awakeBodies() const { return w_->awake; }
 
 Vec3 BulletPhysics::velocity(BodyId id) const {
   const World::Body* b = w_->get(id);

@@ -44,6 +44,7 @@ class BulletPhysics final : public PhysicsBackend {
   /// Nearest non-trigger body on the segment from `from` to `to`.
   bool raycast(Vec3 from, Vec3 to, RayHit& hit) override;
   std::size_t simulatedBodies() const override;
+  std::size_t awakeBodies() const override;
 
   /// Linear velocity of a dynamic body (zero for others or unknown ids); for tests and tools.
   Vec3 velocity(BodyId id) const;

@@ -32,6 +32,10 @@ class TriggerPairs {
   void bodyLeft(std::uint32_t seq, bool silently);
 
   std::size_t size() const { return pairs_.size(); }
+  void reserve(std::size_t n) {
+    pairs_.reserve(n);
+    touching_.reserve(n);
+  }
 
  private:
   struct Pair {

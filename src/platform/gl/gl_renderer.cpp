@@ -15,6 +15,7 @@
 namespace corral::gl {
 namespace {
 
+constexpr Color kSwitchOn{0.2f, 0.74f, 0.42f, 1};  // a feature that is on: green, never the collector's blue
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
@@ -35,7 +36,7 @@ float luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
   for (auto& b : buckets_) b.reserve(1024);
-  particleData_.reserve(ParticleSystem::kCapacity * 8);
+  particleData_.reserve((ParticleSystem::kCapacity + SwallowEffects::kCapacity) * 8);
   ui_.reserve(4096);
   items_.reserve(256);
   buildPipeline();
@@ -185,9 +186,10 @@ void GlRenderer::render(Engine& engine) {
   collect(engine);
   glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  collectSwallows(engine);
   drawSky();
   drawMeshes();
-  drawParticles(engine.time().deltaTime);
+  drawParticles(engine);
   drawUi(engine);
   ++stats_.frames;
 }
@@ -326,12 +328,28 @@ void GlRenderer::drawMeshes() {
   glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::drawParticles(float dt) {
-  particles_.update(dt);
+void GlRenderer::collectSwallows(const Engine& engine) {
+  for (const Swallow& s : engine.swallows().items()) {
+    SwallowLook l = SwallowEffects::look(s);
+    if (!l.body) continue;
+    auto& bucket = buckets_[static_cast<std::size_t>(static_cast<int>(s.mesh) * 2 + (s.color.a < 0.99f ? 1 : 0))];
+    const Quat& q = s.rotation;
+    bucket.push_back({{l.pos.x, l.pos.y, l.pos.z}, {q.x, q.y, q.z, q.w}, {l.size.x, l.size.y, l.size.z},
+                      {toByte(s.color.r), toByte(s.color.g), toByte(s.color.b), toByte(s.color.a)}});
+  }
+}
+
+void GlRenderer::drawParticles(const Engine& engine) {
   particleData_.clear();
-  for (const Particle& p : particles_.live()) {
+  for (const Particle& p : engine.particleSystem().live()) {
     if (!ParticleSystem::shown(p)) continue;
     particleData_.insert(particleData_.end(), {p.pos.x, p.pos.y, p.pos.z, p.size * 2.0f, p.r, p.g, p.b, ParticleSystem::alpha(p)});
+  }
+  for (const Swallow& s : engine.swallows().items()) {
+    SwallowLook l = SwallowEffects::look(s);
+    if (!l.flash) continue;
+    // A warm white puff just above the rim: the collector's gulp.
+    particleData_.insert(particleData_.end(), {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 1.0f, 0.97f, 0.85f, l.flashAlpha});
   }
   if (particleData_.empty()) return;
   std::size_t n = particleData_.size() / 8;
@@ -453,34 +471,58 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
       bool sound = name.find("sound") != std::string_view::npos;
       bool vibrate = name.find("vibrat") != std::string_view::npos;
       if (sound || vibrate) {
+        // A symbol on a round plate at the left (green on, grey and struck through off) and
+        // the state in words beside it when there is room: "Sound on", "Vibration off".
         bool off = name.find("off") != std::string_view::npos;
         float d = std::min(r.w, r.h);
-        Rect plate{r.center().x - d * 0.5f, r.center().y - d * 0.5f, d, d};
-        rect(plate, d * 0.5f, off ? Color{0.62f, 0.64f, 0.7f, c.a} : Color{0.3f, 0.72f, 0.42f, c.a});
+        Rect plate{r.x, r.center().y - d * 0.5f, d, d};
+        if (r.w < d * 1.5f) plate.x = r.center().x - d * 0.5f;
+        rect(plate, d * 0.5f, off ? Color{0.62f, 0.64f, 0.7f, c.a} : withAlpha(kSwitchOn, c.a));
         text(sound ? "\u266A" : "\u224B", d * 0.62f, plate.center(), {1, 1, 1, c.a});
-        if (off) text("\u2715", d * 0.7f, plate.center(), {0.85f, 0.2f, 0.2f, 0.9f * c.a});
+        if (off) text("\u2715", d * 0.7f, plate.center(), {0.2f, 0.22f, 0.3f, 0.85f * c.a});
+        if (r.w >= d * 2.5f) {
+          std::string_view words = sound ? (off ? "Sound off" : "Sound on") : (off ? "Vibration off" : "Vibration on");
+          float room = r.w - d - 16 * s;
+          float w = std::min(font_.measure(words, d * 0.42f), room);
+          text(words, d * 0.42f, {plate.x + d + 16 * s + w * 0.5f, plate.center().y}, {0.12f, 0.15f, 0.3f, c.a}, room);
+        }
       } else {
         text(name, r.h * (name.size() > 4 ? 0.42f : 0.8f), r.center(), c, r.w);
       }
       break;
     }
-    case ImageStyle::Track:
+    case ImageStyle::Track: {
       if (!shown) return;
+      // The image's colour while the feature is off, the accent while it is on: the state
+      // reads at a glance, whichever end the knob rests at.
+      const Color on = kSwitchOn;
+      const float k = clamp01(img->fill);
+      const Color col{c.r + (on.r - c.r) * k, c.g + (on.g - c.g) * k, c.b + (on.b - c.b) * k, c.a};
       rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s);
-      rect(r, r.h * 0.5f, c);
+      rect(r, r.h * 0.5f, col);
       break;
+    }
     case ImageStyle::Handle:
       if (!shown) return;
       shadow(r, r.h * 0.5f, 10 * s, 0.35f);
       rect(r, r.h * 0.5f, c);
       break;
-    case ImageStyle::Segment:
-      // An unfilled segment still shows its slot, so the bar reads as a bar from the start.
-      rect(r, r.h * 0.5f, {0.1f, 0.14f, 0.3f, 0.35f});
-      if (shown) {
-        rect(inset(r, 4 * s), r.h * 0.5f, c);
-        rect({r.x + r.h * 0.4f, r.y + r.h * 0.55f, r.w - r.h * 0.8f, r.h * 0.2f}, r.h * 0.1f, {1, 1, 1, 0.3f});
+    case ImageStyle::Segment: {
+      // An unfilled segment still shows its slot, so the bar reads as a bar from the start; a
+      // shown one (its stage reached) is drawn full to its fill, from the left.
+      rect(r, r.h * 0.5f, shown ? Color{0.16f, 0.2f, 0.4f, 0.55f} : Color{0.1f, 0.14f, 0.3f, 0.35f});
+      const float fill = clamp01(img->fill);
+      if (shown && fill > 0) {
+        Rect in = inset(r, 4 * s);
+        in.w *= fill;
+        rect(in, in.h * 0.5f, c);
+        rect({in.x + in.h * 0.3f, in.y + in.h * 0.55f, in.w - in.h * 0.6f, in.h * 0.25f}, in.h * 0.12f, {1, 1, 1, 0.3f});
       }
+      break;
+    }
+    case ImageStyle::Plate:
+      if (!shown) return;
+      rect(r, std::min(r.h * 0.5f, 28 * s), c);
       break;
     case ImageStyle::Banner:
       if (!shown) return;

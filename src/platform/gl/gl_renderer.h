@@ -5,7 +5,8 @@
 //
 // What it draws, in order: a gradient sky; every active object with a visible MeshRenderer
 // the camera can see, one instanced draw call per mesh kind (translucent ones in a second
-// call per kind); particles in one call; the user interface (Image on RectTransform, by
+// call per kind), swallowed bodies on their way into the mouth among them; particles and
+// the swallows' flashes in one call; the user interface (Image on RectTransform, by
 // order) and the advertising overlay in one call.
 
 #include <array>
@@ -17,7 +18,6 @@
 #include "platform/engine.h"
 #include "platform/environment.h"
 #include "platform/gl/font.h"
-#include "platform/gl/particles.h"
 #include "platform/gl/shaders.h"
 #include "platform/mesh_renderer.h"
 
@@ -45,8 +45,6 @@ class GlRenderer final : public Renderer {
   void setViewport(int width, int height);
   /// The advertising SDK's overlay to draw on top, or null.
   void setOverlay(const AdOverlay* overlay) { overlay_ = overlay; }
-  /// The particle output to give the engine (Services::particles).
-  ParticleSystem& particles() { return particles_; }
 
   void render(Engine& engine) override;
   const RenderStats& stats() const { return stats_; }
@@ -83,7 +81,8 @@ class GlRenderer final : public Renderer {
   void collect(Engine& engine);
   void drawSky();
   void drawMeshes();
-  void drawParticles(float dt);
+  void collectSwallows(const Engine& engine);
+  void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
   void buildOverlay(Vec2 screen);
@@ -108,7 +107,6 @@ class GlRenderer final : public Renderer {
   std::array<MeshGpu, static_cast<std::size_t>(MeshKind::Count)> meshes_{};
 
   Font font_;
-  ParticleSystem particles_;
   std::array<std::vector<Instance>, kBuckets> buckets_;
   std::vector<float> particleData_;
   std::vector<UiVertex> ui_;

@@ -86,7 +86,6 @@ class Page {
     services.audio = &audio_;
     services.device = &device_;
     services.renderer = renderer_.get();
-    services.particles = &renderer_->particles();
     if (!session_.start(services)) return false;
     session_.renderStats = [this](long long& bodiesDrawn, long long& drawCalls) {
       bodiesDrawn = renderer_->stats().bodiesDrawn;

@@ -347,6 +347,50 @@ TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   EXPECT_LT(ball.position().y, -1.0f);
 }
 
+// Bodies enter the world asleep where something holds them (the ground, a body below), at
+// the scene's start as when a stage is unfrozen; one in the air enters awake and falls. A
+// kinematic body pushing into one resting body wakes that one only.
+TEST(BulletSleep, BodiesEnterAsleepWhereTheyRestAndOnlyATouchWakesThem) {
+  Field f;
+  f.ground();
+  const BodySpec cube{Shape::Box, {0.5f, 0.5f, 0.5f}};
+  BodySpec frozenCube = cube;
+  frozenCube.frozen = true;
+  std::vector<GameObject*> resting;
+  for (int i = 0; i < 4; ++i)
+    resting.push_back(&f.add("Cube", {-3.0f + 2.0f * static_cast<float>(i), 0.25f, 0}, cube));
+  GameObject& top = f.add("Top", {3.0f, 0.75f, 0}, cube);  // on the last cube
+  std::vector<GameObject*> later;
+  for (int i = 0; i < 3; ++i)
+    later.push_back(&f.add("Later", {-3.0f + 2.0f * static_cast<float>(i), 0.25f, 4}, frozenCube));
+  GameObject& high = f.add("High", {0, 3, -4}, cube);
+  f.run(1);
+  auto asleep = [&](GameObject& o) { return f.bullet.sleeping(Field::collider(o).body()); };
+  for (GameObject* o : resting) EXPECT_TRUE(asleep(*o));
+  EXPECT_TRUE(asleep(top));
+  EXPECT_FALSE(asleep(high));
+  EXPECT_EQ(f.bullet.awakeBodies(), 1u);
+  f.run(60);
+  EXPECT_NEAR(high.position().y, 0.25f, 0.01f);
+
+  for (GameObject* o : later) Field::collider(*o).setFrozen(false);
+  f.run(1);
+  for (GameObject* o : later) EXPECT_TRUE(asleep(*o));
+
+  // A kinematic paddle slides into the first resting cube from the side.
+  GameObject& paddle = f.add("Paddle", {-4.5f, 0.25f, 0}, {Shape::Box, {0.5f, 0.5f, 0.5f},
+                                                          BodyType::Kinematic});
+  for (int i = 0; i < 20; ++i) {
+    paddle.setPosition(paddle.position() + Vec3{0.05f, 0, 0});
+    f.run(1);
+  }
+  EXPECT_FALSE(asleep(*resting[0]));
+  EXPECT_GT(resting[0]->position().x, -3.0f);
+  for (std::size_t i = 1; i < resting.size(); ++i) EXPECT_TRUE(asleep(*resting[i])) << i;
+  for (GameObject* o : later) EXPECT_TRUE(asleep(*o));
+  EXPECT_TRUE(asleep(top));
+}
+
 // A scene's teardown empties the world and the next body starts a fresh one: what was set
 // on the world still holds there, and ids of the old bodies name none of the new ones.
 TEST(BulletWorld, AFreshWorldAfterTeardownKeepsSettingsAndRetiresOldIds) {

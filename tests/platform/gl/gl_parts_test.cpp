@@ -1,4 +1,4 @@
-// The renderer's parts that need no GL context: meshes, text, culling, particles.
+// The renderer's parts that need no GL context: meshes, text, culling.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "platform/gl/font.h"
 #include "platform/gl/mat4.h"
 #include "platform/gl/meshes.h"
-#include "platform/gl/particles.h"
 
 namespace corral::gl {
 namespace {
@@ -104,30 +103,6 @@ TEST(Camera, FrustumSeesWhatIsInFrontOnly) {
   // +x is to the right of the screen: the clip-space x of a point right of the camera is > 0.
   float x = vp.at(0, 0) * 1 + vp.at(0, 2) * 10 + vp.at(0, 3);
   EXPECT_GT(x, 0);
-}
-
-TEST(Particles, BurstsFallFadeAndStayWithinThePool) {
-  ParticleSystem ps(1);
-  ps.emit({0, 1, 0}, 100, "spark");
-  ASSERT_EQ(ps.live().size(), 100u);
-  float y0 = 0;
-  for (const Particle& p : ps.live()) y0 += p.pos.y;
-  for (int i = 0; i < 30; ++i) ps.update(1.0f / 60);
-  float y1 = 0;
-  for (const Particle& p : ps.live()) y1 += p.pos.y;
-  EXPECT_LT(y1, y0);  // gravity wins over a shell thrown out evenly
-  for (int i = 0; i < 90; ++i) ps.update(1.0f / 60);
-  EXPECT_TRUE(ps.live().empty());
-
-  // A firework splits into bursts that start one after another.
-  ps.emit({0, 0, 0}, 200, "firework");
-  int waiting = 0;
-  for (const Particle& p : ps.live()) waiting += ParticleSystem::shown(p) ? 0 : 1;
-  EXPECT_GT(waiting, 0);
-  EXPECT_LT(waiting, 200);
-
-  ps.emit({0, 0, 0}, static_cast<int>(ParticleSystem::kCapacity) * 2, "spark");
-  EXPECT_EQ(ps.live().size(), ParticleSystem::kCapacity);
 }
 
 }  // namespace

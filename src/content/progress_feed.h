@@ -1,0 +1,43 @@
+#pragma once
+// Feeds the level's progress bar: the controller shows progress image j when stage j is
+// reached; this makes the bar read as the player's count. Stages cleared are full, the
+// current one fills with the count inside it, later ones are empty, and a label writes the
+// count against the current stage's target ("37 / 43"). Looks only: no call, no image shown.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+namespace corral::content {
+
+/// How full segment j (1-based) is, 0..1, with `reached` the highest stage whose image is
+/// shown (0: none) and `count` the bodies caught; `thresholds` are cumulative.
+float progressFill(std::span<const std::int32_t> thresholds, int reached, std::int32_t count, int j);
+/// "count / target of the stage reached"; empty when no stage is reached.
+std::string progressLabel(std::span<const std::int32_t> thresholds, int reached, std::int32_t count);
+
+class ProgressFeed : public Behaviour<ProgressFeed> {
+ public:
+  static std::string className() { return "ProgressFeed"; }
+
+  /// The level's controller (a LevelController).
+  ComponentRef controller;
+  /// The progress images in order: segments[j - 1] stands for stage j.
+  std::vector<Ref<Image>> segments;
+  /// The count's label.
+  Ref<Image> label;
+
+  void start() override { refresh(); }
+  void update() override { refresh(); }
+
+ private:
+  void refresh();
+  std::int32_t shownCount_ = -1;
+  int shownReached_ = -1;
+};
+
+}  // namespace corral::content
