@@ -485,6 +485,29 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
       if (taken > best.taken || (taken == best.taken && dist < best.dist)) best = {cx, topZ, taken, dist};
     }
   }
+  if (stalled_) {
+    // No catch for a while (boxed in, say, in the pocket of a picture's corner): take the
+    // nearest body the straight way. Going past the threshold by a few is harmless, as a
+    // stage's surplus never reaches the next stage's quota.
+    int near = -1;
+    float nearDist = 1e9f;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+      const Vec2 b = bodies_[i];
+      const float d = std::hypot(b.x - from.x, b.y - from.y);
+      bool safe = true;  // the way there keeps clear of hostile bodies
+      for (Vec2 ho : hostiles_)
+        if (!ct::glideClears({from.x, 0, from.y}, {b.x, 0, b.y}, {ho.x, 0, ho.y}, kHostileKeepOut * 1.5f))
+          safe = false;
+      if (safe && d < nearDist) {
+        near = static_cast<int>(i);
+        nearDist = d;
+      }
+    }
+    if (near >= 0) {
+      drive(bodies_[static_cast<std::size_t>(near)], 3.0f);
+      return true;
+    }
+  }
   if (best.taken == 0) return false;
   const float startZ = best.topZ + reach + 0.25f;
   if (std::fabs(from.x - best.cx) < 0.02f && from.y <= startZ + 0.05f && from.y > best.topZ) {
@@ -500,23 +523,6 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
     return d;
   };
   if (clearance(from) < reach + kTravelMargin || grid.at(grid.cellOf(from.x, from.y)) == 1) {
-    if (stalled_ && toGo >= 2) {
-      // Boxed in (the pocket inside a picture's corner) where stepping back finds no way out:
-      // the nearest body alone is a safe catch while more than one is still to go.
-      std::size_t near = 0;
-      for (std::size_t i = 1; i < bodies_.size(); ++i)
-        if (std::hypot(bodies_[i].x - from.x, bodies_[i].y - from.y) <
-            std::hypot(bodies_[near].x - from.x, bodies_[near].y - from.y))
-          near = i;
-      const Vec2 b = bodies_[near];
-      int close = 0;
-      for (Vec2 o : bodies_)
-        if (std::max(std::fabs(o.x - b.x), std::fabs(o.y - b.y)) < 2.0f * reach) ++close;
-      if (toGo >= 3 || close == 1) {
-        drive(b, 3.0f);
-        return true;
-      }
-    }
     // Between two bodies the clearance can stay level along a slot: a step that keeps it and
     // comes nearer the descent's start leads out of the slot.
     const Vec2 goal{best.cx, startZ};

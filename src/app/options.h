@@ -25,6 +25,7 @@ struct Options {
   bool android = false;         // --platform android
   std::string ads = "offline";  // offline | fill | nofill
   std::string screenshot;
+  std::string bodyMask;  // PNG of the pixels that show a collectable or hostile body
   std::string trace;
   std::string stats;
 };

@@ -598,6 +598,40 @@ void GlRenderer::drawUi(Engine& engine) {
   glBindVertexArray(0);
 }
 
+void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string>& tags,
+                             std::vector<std::uint8_t>& rgba) {
+  auto tagged = [&](const GameObject* o) {
+    for (const std::string& t : tags)
+      if (o->compareTag(t) || (o->parent() && o->parent()->compareTag(t))) return true;
+    return false;
+  };
+  for (auto& b : buckets_) b.clear();
+  for (GameObject* o : engine.objects()) {
+    if (o->removed() || !o->activeInHierarchy() || !tagged(o)) continue;
+    const auto* mr = o->getComponent<MeshRenderer>();
+    if (!mr || !mr->visible || !mr->enabled()) continue;
+    Quat q = o->rotation();
+    Vec3 p = o->position() + q.rotate(mr->offset);
+    buckets_[static_cast<std::size_t>(static_cast<int>(mr->mesh) * 2)].push_back(
+        {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {mr->size.x, mr->size.y, mr->size.z}, {255, 255, 255, 255}});
+  }
+  // White, lit by white light without fog, on black: every covered pixel comes out bright.
+  const SceneLook kept = look_;
+  look_.fog = look_.light = look_.skyTop = {1, 1, 1, 1};
+  look_.fogStart = look_.fogEnd = 1e6f;
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawMeshes();
+  look_ = kept;
+  readPixels(rgba);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const std::uint8_t v = rgba[i] > 60 || rgba[i + 1] > 60 || rgba[i + 2] > 60 ? 255 : 0;
+    rgba[i] = rgba[i + 1] = rgba[i + 2] = v;
+  }
+}
+
 void GlRenderer::readPixels(std::vector<std::uint8_t>& rgba) const {
   rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

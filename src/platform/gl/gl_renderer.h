@@ -51,6 +51,9 @@ class GlRenderer final : public Renderer {
 
   /// The frame just drawn, RGBA, rows from top to bottom (call before presenting it).
   void readPixels(std::vector<std::uint8_t>& rgba) const;
+  /// Draws over the frame which pixels show an object carrying one of these tags (or a child
+  /// of one), seen by the last frame's camera: white on black, RGBA, rows top to bottom.
+  void readTagMask(const Engine& engine, const std::vector<std::string>& tags, std::vector<std::uint8_t>& rgba);
   int width() const { return width_; }
   int height() const { return height_; }
 
