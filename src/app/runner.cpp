@@ -16,6 +16,10 @@
 #ifdef CORRAL_HAVE_BULLET
 #include "platform/bullet/bullet_physics.h"
 #endif
+#ifdef CORRAL_HAVE_SETTINGS_WRITER
+#include "platform/native/settings_writer.h"
+#endif
+#include "platform/settings_file.h"
 
 namespace corral {
 
@@ -46,7 +50,14 @@ static void reportOddSwitchValues(const SettingsStore& s) {
 
 bool Session::start(Services extra) {
   // A host that keeps settings elsewhere (the browser's localStorage) sets them first.
-  if (!settings) settings = std::make_unique<SettingsStore>(dataFolder(options) / "settings.ini");
+  if (!settings) {
+    std::unique_ptr<SettingsStorage> file =
+        std::make_unique<SettingsFile>(dataFolder(options) / "settings.ini");
+#ifdef CORRAL_HAVE_SETTINGS_WRITER
+    file = std::make_unique<SettingsWriter>(std::move(file));  // the disk waits off the frame
+#endif
+    settings = std::make_unique<SettingsStore>(std::move(file));
+  }
   reportOddSwitchValues(*settings);
   if (!options.trace.empty()) {
     trace = std::make_unique<TraceWriter>(options.trace);
@@ -106,6 +117,7 @@ void Session::frame(float dt) {
   engine->frame(dt);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double cpu = threadCpuSeconds() - cpu0;
+  settings->reportWrites();
   wallSeconds_ += wall;
   const TimedPhysics::Steps steps = timed_ ? timed_->take() : TimedPhysics::Steps{};
   RunStats::Frame f{wall, steps.wallSeconds, engine->physics().backend().simulatedBodies(), 0, 0};
@@ -143,6 +155,7 @@ bool Session::boundReached() const {
 bool Session::done() const { return engine->quitRequested() || boundReached(); }
 
 int Session::finish() {
+  settings->flush();  // every value set is on disk (or reported) before the run ends
   if (!options.stats.empty()) {
     std::ofstream out(options.stats);
     out << stats.json(engine->time().time, wallSeconds_) << '\n';

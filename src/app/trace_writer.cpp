@@ -26,6 +26,11 @@ std::string TraceWriter::format(double time, std::uint64_t frame, const Event& e
       break;
     case EventKind::Image: j["event"] = "image"; j["name"] = s(e.a); j["shown"] = e.flag; break;
     case EventKind::Setting: j["event"] = "setting"; j["key"] = s(e.a); j["value"] = e.n; break;
+    case EventKind::SettingWriteFailed:
+      j["event"] = "setting_write_failed";
+      j["key"] = s(e.a);
+      j["reason"] = s(e.b);
+      break;
     case EventKind::Vibrate: j["event"] = "vibrate"; break;
     case EventKind::Sound: j["event"] = "sound"; j["source"] = s(e.a); break;
     case EventKind::Particles:

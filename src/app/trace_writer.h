@@ -1,5 +1,9 @@
 #pragma once
 // Writes engine events as JSON lines: {"t":..,"frame":..,"event":"..", ...}.
+//
+// Every event sits at the game time of the frame that made it, except "setting_write_failed":
+// a settings write ends on its own thread, frames after the "setting" it carries, so a
+// comparison of traces in game time leaves that event out.
 
 #include <cstdio>
 #include <string>

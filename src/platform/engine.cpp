@@ -14,6 +14,11 @@ void onSettingChanged(void* ctx, std::string_view key, int value) {
   if (e->tracing()) e->emit({EventKind::Setting, key, {}, {}, value});
 }
 
+void onSettingWriteFailed(void* ctx, std::string_view key, std::string_view why) {
+  auto* e = static_cast<Engine*>(ctx);
+  if (e->tracing()) e->emit({EventKind::SettingWriteFailed, key, why});
+}
+
 }  // namespace
 
 // The effects draw from a generator of their own: they never shift the game's random numbers.
@@ -35,6 +40,7 @@ Engine::Engine(Services s, std::uint64_t seed)
   ads_ = s.ads ? s.ads : ownAds_.get();
   physics_ = std::make_unique<Physics>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
   settings_->setObserver(&onSettingChanged, this);
+  settings_->setFailureObserver(&onSettingWriteFailed, this);
   resetStepLists();
 }
 
@@ -55,6 +61,7 @@ void Engine::resetStepLists() {
 Engine::~Engine() {
   unloadScene();
   settings_->setObserver(nullptr, nullptr);
+  settings_->setFailureObserver(nullptr, nullptr);
 }
 
 // ---- scenes --------------------------------------------------------------------------

@@ -11,7 +11,9 @@ enum class EventKind {
   Call,       // object = a, class = b, op = c  (delayed or repeating call run by name)
   Routine,    // object = a, class = b, op = c  (routine started by name)
   Image,      // name = a, shown = flag
-  Setting,    // key = a, value = n  (a value that changed: one disk write)
+  Setting,    // key = a, value = n  (the game set a changed value; its write may end later)
+  SettingWriteFailed,  // key = a, reason = b  (a write of that value did not reach storage;
+                       // reported when it ended, so it has no fixed place in game time)
   Vibrate,
   Sound,      // source = a
   Particles,  // emitter = a, count = n

@@ -1,15 +1,11 @@
 #include "platform/settings_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+#include <unordered_map>
+
+#include "platform/settings_file.h"
 
 namespace corral {
 namespace {
@@ -20,8 +16,13 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// Some editors save UTF-8 with a byte-order mark; it is no part of the first key.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool validKey(std::string_view k) {
   if (k.empty() || k.size() > 256) return false;
+  // A key saved first would lose such a start on the way back.
+  if (k.substr(0, kByteOrderMark.size()) == kByteOrderMark) return false;
   for (char c : k) {
     auto u = static_cast<unsigned char>(c);
     if (u <= ' ' || u == '=' || u == 0x7f) return false;
@@ -29,49 +30,60 @@ bool validKey(std::string_view k) {
   return true;
 }
 
-bool writeAll(int fd, const std::string& s) {
-  const char* p = s.data();
-  std::size_t left = s.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::filesystem::path freeAsideName(const std::filesystem::path& file) {
-  std::error_code ec;
-  for (int i = 1;; ++i) {
-    std::filesystem::path p = file;
-    p += ".bad" + (i == 1 ? std::string() : "-" + std::to_string(i));
-    if (!std::filesystem::exists(p, ec)) return p;
-  }
-}
-
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+SettingsStore::SettingsStore(const std::filesystem::path& file)
+    : SettingsStore(std::make_unique<SettingsFile>(file)) {}
 
 SettingsStore::SettingsStore(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) {
-  std::string text;
-  if (!storage_ || !storage_->read(text)) return;
-  int bad = parse(text, entries_);
-  if (bad > 0) {
-    std::string aside = storage_->keepAside(text);
-    std::fprintf(stderr,
-                 "corral: stored settings have %d malformed line(s); they were dropped, the "
-                 "original is kept as %s\n",
-                 bad, aside.c_str());
-    persist();
+  if (storage_) load();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::load() {
+  std::string text, note;
+  switch (storage_->read(text, note)) {
+    case SettingsStorage::Found::Nothing:
+      if (!note.empty()) std::fprintf(stderr, "corral: %s\n", note.c_str());
+      return;
+    case SettingsStorage::Found::Untouchable:
+      frozen_ = "the stored settings could not be read";
+      std::fprintf(stderr,
+                   "corral: %s; it is left as it is, play goes on with defaults and nothing is "
+                   "saved this run\n",
+                   note.c_str());
+      return;
+    case SettingsStorage::Found::Text:
+      break;
   }
+  const int bad = parse(text, entries_);
+  if (bad == 0) return;
+  std::string why;
+  const std::string aside = storage_->keepAside(text, why);
+  const std::string name = storage_->name();
+  if (aside.empty()) {
+    // Rewriting now would drop the malformed lines while no copy of them exists.
+    frozen_ = "the damaged stored settings could not be kept aside";
+    std::fprintf(stderr,
+                 "corral: %s has %d malformed line(s), and no copy of it could be kept aside "
+                 "(%s); it is left as it is, play goes on from memory and nothing is saved this "
+                 "run\n",
+                 name.c_str(), bad, why.c_str());
+    return;
+  }
+  std::fprintf(stderr,
+               "corral: %s has %d malformed line(s); they were dropped, the original is kept as "
+               "%s\n",
+               name.c_str(), bad, aside.c_str());
+  persist({});  // so the next start does not report the same lines again
 }
 
 int SettingsStore::parse(std::string_view text, std::vector<std::pair<std::string, int>>& out) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  // Keys seen so far, as views into `text`, so a file of many keys loads in linear time.
+  std::vector<std::pair<std::string_view, int>> found;
+  std::unordered_map<std::string_view, std::size_t> at;
   int bad = 0;
   while (!text.empty()) {
     std::size_t nl = text.find('\n');
@@ -95,14 +107,21 @@ int SettingsStore::parse(std::string_view text, std::vector<std::pair<std::strin
       ++bad;
       continue;
     }
-    bool replaced = false;
-    for (auto& e : out) {
-      if (e.first == key) {
-        e.second = v;
-        replaced = true;
-      }
-    }
-    if (!replaced) out.emplace_back(std::string(key), v);
+    auto [it, added] = at.try_emplace(key, found.size());
+    if (added)
+      found.emplace_back(key, v);
+    else
+      found[it->second].second = v;
+  }
+  // Reserved first, so the views into `out` stay valid while it grows.
+  out.reserve(out.size() + found.size());
+  std::unordered_map<std::string_view, std::size_t> old;
+  for (std::size_t i = 0; i < out.size(); ++i) old.emplace(out[i].first, i);
+  for (const auto& [key, v] : found) {
+    if (auto it = old.find(key); it != old.end())
+      out[it->second].second = v;
+    else
+      out.emplace_back(std::string(key), v);
   }
   return bad;
 }
@@ -116,32 +135,6 @@ std::string SettingsStore::serialize(const std::vector<std::pair<std::string, in
     s += '\n';
   }
   return s;
-}
-
-void SettingsStore::load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream buf;
-  if (in) buf << in.rdbuf();
-  if (!in || !std::filesystem::is_regular_file(file_, ec)) {
-    auto aside = freeAsideName(file_);
-    std::filesystem::rename(file_, aside, ec);
-    std::fprintf(stderr, "corral: settings file %s is unreadable; kept as %s, using defaults\n",
-                 file_.c_str(), aside.c_str());
-    return;
-  }
-  std::string text = buf.str();
-  int bad = parse(text, entries_);
-  if (bad > 0) {
-    auto aside = freeAsideName(file_);
-    std::filesystem::copy_file(file_, aside, ec);
-    std::fprintf(stderr,
-                 "corral: settings file %s has %d malformed line(s); they were dropped, the "
-                 "original is kept as %s\n",
-                 file_.c_str(), bad, aside.c_str());
-    persist();  // so the next start does not report the same lines again
-  }
 }
 
 bool SettingsStore::has(std::string_view key) const {
@@ -173,46 +166,56 @@ bool SettingsStore::setInt(std::string_view key, int value) {
   }
   if (!found) entries_.emplace_back(std::string(key), value);
   if (observer_) observer_(observerCtx_, key, value);
-  return persist();
+  return persist(key);
 }
 
-bool SettingsStore::persist() {
-  if (storage_) {
-    if (!storage_->write(serialize(entries_))) {
-      std::fprintf(stderr, "corral: cannot store the settings\n");
+void SettingsStore::failed(std::string_view key, std::string_view why) {
+  if (failureObserver_ && !key.empty()) failureObserver_(failureCtx_, key, why);
+}
+
+bool SettingsStore::persist(std::string_view key) {
+  if (!storage_) return true;
+  if (!frozen_.empty()) {
+    failed(key, frozen_);
+    return false;
+  }
+  std::string why;
+  switch (storage_->write(serialize(entries_), why)) {
+    case SettingsStorage::Written::Done:
+      ++submitted_;
+      ++diskWrites_;
+      return true;
+    case SettingsStorage::Written::Queued:
+      pending_.emplace_back(++submitted_, key);
+      return true;
+    case SettingsStorage::Written::Failed:
+      ++submitted_;
+      std::fprintf(stderr, "corral: %s\n", why.c_str());
+      failed(key, why);
       return false;
+  }
+  return false;
+}
+
+void SettingsStore::reportWrites() {
+  if (!storage_) return;
+  SettingsStorage::Outcome o;
+  while (storage_->takeOutcome(o)) {
+    std::size_t settled = 0;
+    while (settled < pending_.size() && pending_[settled].first <= o.upTo) ++settled;
+    if (o.ok) {
+      ++diskWrites_;
+    } else {
+      std::fprintf(stderr, "corral: %s\n", o.why.c_str());
+      for (std::size_t i = 0; i < settled; ++i) failed(pending_[i].second, o.why);
     }
-    ++diskWrites_;
-    return true;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(settled));
   }
-  if (file_.empty()) return true;
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  std::string text = serialize(entries_);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    std::fprintf(stderr, "corral: cannot write %s: %s\n", tmp.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), file_.c_str()) == 0;
-  if (!ok) {
-    std::fprintf(stderr, "corral: cannot write %s: %s\n", file_.c_str(), std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  std::filesystem::path dir = file_.has_parent_path() ? file_.parent_path() : ".";
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  ++diskWrites_;
-  return true;
+}
+
+void SettingsStore::flush() {
+  waitForWrites();
+  reportWrites();
 }
 
 }  // namespace corral

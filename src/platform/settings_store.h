@@ -1,14 +1,17 @@
 #pragma once
-// Persistent integer settings by key, in one `KEY=VALUE` text file.
+// Persistent integer settings by key, in one `KEY=VALUE` text.
 //
-// A write that changes a value reaches disk atomically (temporary file, flush, rename), so a
-// crash or kill leaves either the old or the new file, never a torn one. A write of the value
-// already held touches no disk. Loading checks syntax only: a line `KEY=VALUE` with a 32-bit
-// integer; values are never reinterpreted. Lines that do not parse are dropped with one
-// diagnostic, and the original file is kept aside so nothing is lost.
+// A write that changes a value replaces the stored text as one whole (a file natively:
+// temporary file, flush, rename), so a crash or kill leaves either the old or the new text,
+// never a torn one. A write of the value already held touches no storage. Loading checks
+// syntax only: a line `KEY=VALUE` with a 32-bit integer; values are never reinterpreted.
+// Lines that do not parse are dropped with one diagnostic, once the original text is kept
+// whole aside; if it cannot be kept, nothing replaces it for the rest of the run and play goes
+// on from memory. The same holds for stored settings that exist but cannot be read.
 //
-// The file is the default place; a SettingsStorage puts the same text elsewhere (the browser
-// keeps it in localStorage, written whole on each change).
+// Where the text lives is a SettingsStorage: a file (settings_file.h), the browser's
+// localStorage, or a writer thread in front of the file (the game thread never waits on the
+// disk; outcomes are reported at `reportWrites`).
 
 #include <cstdint>
 #include <filesystem>
@@ -20,45 +23,88 @@
 
 namespace corral {
 
-class EventSink;
-
-/// Somewhere other than a file that holds the store's whole text.
+/// Somewhere that holds the store's whole text.
 class SettingsStorage {
  public:
+  enum class Found {
+    Nothing,      // nothing stored, or what stood there was moved aside (the note says so)
+    Text,         // the text was read
+    Untouchable,  // something is stored that cannot be read: it must not be replaced
+  };
+  enum class Written { Done, Failed, Queued };
+  /// How a queued write ended. Writes are counted from 1 in the order `write` was called; one
+  /// outcome settles every write up to `upTo` (a newer text replaces older ones still waiting).
+  struct Outcome {
+    std::uint64_t upTo = 0;
+    bool ok = true;
+    std::string why;
+  };
+
   virtual ~SettingsStorage() = default;
-  /// The stored text; false when nothing is stored.
-  virtual bool read(std::string& text) = 0;
-  /// Replaces the stored text as one whole, at once; false if it could not be stored.
-  virtual bool write(const std::string& text) = 0;
-  /// Keeps a text that did not parse beside the store; returns where, for the diagnostic.
-  virtual std::string keepAside(const std::string& text) = 0;
+  /// What is stored. `note`, when set, says what was found for the diagnostic (why it is
+  /// untouchable, or where something that was no settings text was moved).
+  virtual Found read(std::string& text, std::string& note) = 0;
+  /// Replaces the stored text as one whole. Failed: `why` says why.
+  virtual Written write(const std::string& text, std::string& why) = 0;
+  /// Keeps a text that did not parse beside the store, whole, before anything replaces it.
+  /// Returns where, or "" (with `why`) when it could not be kept.
+  virtual std::string keepAside(const std::string& text, std::string& why) = 0;
+  /// Names the storage for diagnostics ("settings file /x/settings.ini").
+  virtual std::string name() const = 0;
+  /// The next outcome of a queued write, oldest first; false when none is waiting.
+  virtual bool takeOutcome(Outcome&) { return false; }
+  /// Returns once no write is queued or under way. Safe to call from any thread.
+  virtual void flush() {}
 };
 
 class SettingsStore {
  public:
   /// In memory only (tests).
   SettingsStore() = default;
-  /// Backed by this file; loads it now. A missing file is an empty store.
-  explicit SettingsStore(std::filesystem::path file);
+  /// Backed by this file, written on the caller's thread; loads it now. A missing file is an
+  /// empty store.
+  explicit SettingsStore(const std::filesystem::path& file);
   /// Backed by this storage; loads it now.
   explicit SettingsStore(std::unique_ptr<SettingsStorage> storage);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   int getInt(std::string_view key, int defaultValue) const;
   bool has(std::string_view key) const;
-  /// Stores and, if the value changed, persists at once. Returns false if the disk write
-  /// failed (the value is still held in memory; the next change tries again).
+  /// Stores and, if the value changed, persists it. Returns false if the write failed or is
+  /// not allowed this run (the value is still held in memory; the next change tries again).
+  /// A queued write returns true; its failure comes through `reportWrites`.
   bool setInt(std::string_view key, int value);
 
-  /// Called with (key, value) for every value that changed.
+  /// Reports the outcomes of queued writes that have ended (call once a frame, on the game
+  /// thread): a failure is printed and handed to the failure observer.
+  void reportWrites();
+  /// Waits until every write has ended, then reports (quit, the app going to the background).
+  void flush();
+  /// Waits until every write has ended, reporting nothing: for a thread other than the game's
+  /// (a phone's background notice).
+  void waitForWrites() {
+    if (storage_) storage_->flush();
+  }
+
+  /// Called with (key, value) for every value that changed, at once.
   using Observer = void (*)(void* ctx, std::string_view key, int value);
   void setObserver(Observer fn, void* ctx) {
     observer_ = fn;
     observerCtx_ = ctx;
   }
+  /// Called with (key, why) for every changed value whose write failed or was not allowed.
+  using FailureObserver = void (*)(void* ctx, std::string_view key, std::string_view why);
+  void setFailureObserver(FailureObserver fn, void* ctx) {
+    failureObserver_ = fn;
+    failureCtx_ = ctx;
+  }
 
-  /// Number of files written so far.
+  /// Number of whole texts stored so far.
   std::uint64_t diskWrites() const { return diskWrites_; }
-  const std::filesystem::path& file() const { return file_; }
+  /// Why nothing is written this run ("" when writes go ahead).
+  const std::string& frozen() const { return frozen_; }
   const std::vector<std::pair<std::string, int>>& entries() const { return entries_; }
 
   /// Parses a settings file's text. Appends the well-formed entries (a later line for the
@@ -68,14 +114,20 @@ class SettingsStore {
 
  private:
   void load();
-  bool persist();
+  bool persist(std::string_view key);
+  void failed(std::string_view key, std::string_view why);
 
-  std::filesystem::path file_;
   std::unique_ptr<SettingsStorage> storage_;
   std::vector<std::pair<std::string, int>> entries_;
+  std::string frozen_;
+  // Queued writes not settled yet: (write number, key it carried).
+  std::vector<std::pair<std::uint64_t, std::string>> pending_;
+  std::uint64_t submitted_ = 0;
   std::uint64_t diskWrites_ = 0;
   Observer observer_ = nullptr;
   void* observerCtx_ = nullptr;
+  FailureObserver failureObserver_ = nullptr;
+  void* failureCtx_ = nullptr;
 };
 
 }  // namespace corral

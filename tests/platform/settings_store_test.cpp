@@ -16,36 +16,13 @@
 #include <thread>
 
 #include "platform/settings_store.h"
+#include "settings_files.h"
 
 namespace corral {
 namespace {
 
 namespace fs = std::filesystem;
 using Entries = std::vector<std::pair<std::string, int>>;
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "corral-settings-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path file() const { return path / "settings.ini"; }
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 /// A string literal with its embedded NULs.
 template <std::size_t N>
@@ -105,6 +82,9 @@ TEST(SettingsStore, ParseChecksSyntaxOnly) {
        {{"SOUND", 1}},
        8},
       {bytes("\0\xff\xfe binary\n"), {}, 1},
+      {"\xEF\xBB\xBFHighLevel=5\nSOUND=0\n", {{"HighLevel", 5}, {"SOUND", 0}}, 0},  // editor's BOM
+      {"\xEF\xBB\xBF", {}, 0},
+      {"A=1\n\xEF\xBB\xBF" "B=2\n", {{"A", 1}}, 1},  // not a first line: no key starts so
   };
   for (const Case& c : cases) {
     Entries got;
@@ -171,11 +151,13 @@ TEST(SettingsStore, StaleTemporaryFileIsIgnoredAndReplaced) {
   TempDir dir;
   writeFile(dir.file(), "SOUND=0\n");
   writeFile(dir.path / "settings.ini.tmp", "SOUND=1\nHALF");  // left by a killed writer
+  writeFile(dir.path / "settings.ini.tmp-41-7", "SOUND=1\nHA");
   SettingsStore s(dir.file());
   EXPECT_EQ(s.getInt("SOUND", 1), 0);
   EXPECT_TRUE(s.setInt("VIBRATE", 0));
   EXPECT_EQ(readFile(dir.file()), "SOUND=0\nVIBRATE=0\n");
   EXPECT_FALSE(fs::exists(dir.path / "settings.ini.tmp"));
+  EXPECT_FALSE(fs::exists(dir.path / "settings.ini.tmp-41-7"));
 }
 
 // A child process rewrites a large store as fast as it can and is killed at some moment;
@@ -232,23 +214,37 @@ struct MemoryStorage final : SettingsStorage {
   std::optional<std::string>* slot;
   std::string* aside;
   bool fail = false;
+  bool asideFails = false;
+  bool untouchable = false;
   int writes = 0;
   MemoryStorage(std::optional<std::string>* s, std::string* a) : slot(s), aside(a) {}
-  bool read(std::string& text) override {
-    if (!*slot) return false;
+  Found read(std::string& text, std::string& note) override {
+    if (untouchable) {
+      note = "cannot read it";
+      return Found::Untouchable;
+    }
+    if (!*slot) return Found::Nothing;
     text = **slot;
-    return true;
+    return Found::Text;
   }
-  bool write(const std::string& text) override {
+  Written write(const std::string& text, std::string& why) override {
     ++writes;
-    if (fail) return false;
+    if (fail) {
+      why = "storage full";
+      return Written::Failed;
+    }
     *slot = text;
-    return true;
+    return Written::Done;
   }
-  std::string keepAside(const std::string& text) override {
+  std::string keepAside(const std::string& text, std::string& why) override {
+    if (asideFails) {
+      why = "no room for a copy";
+      return {};
+    }
     *aside = text;
     return "aside";
   }
+  std::string name() const override { return "memory"; }
 };
 
 TEST(SettingsStore, StorageSeamKeepsTheFileStoresRules) {
@@ -280,6 +276,75 @@ TEST(SettingsStore, StorageSeamKeepsTheFileStoresRules) {
   EXPECT_FALSE(cleaned.has("SOUND"));
   EXPECT_EQ(aside, "HighLevel=7\nSOUND=x\n");
   EXPECT_EQ(slot, "HighLevel=7\n");
+}
+
+// Stored settings that cannot be read, or damaged ones whose copy cannot be kept, are the
+// only record of the player's progress: nothing may replace them during the run, and the
+// trace hears of every value that was set but not stored, with the reason.
+TEST(SettingsStore, WhatCannotBeKeptSafeIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    bool untouchable, asideFails;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"unreadable", true, false, "nothing is saved this run"},
+      {"damaged, copy refused", false, true, "no copy of it could be kept aside (no room for a copy)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<std::string> slot = "HighLevel=9\njunk\n";
+    std::string aside;
+    auto storage = std::make_unique<MemoryStorage>(&slot, &aside);
+    storage->untouchable = c.untouchable;
+    storage->asideFails = c.asideFails;
+    MemoryStorage* raw = storage.get();
+    testing::internal::CaptureStderr();
+    SettingsStore s(std::move(storage));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_NE(err.find("left as it is"), std::string::npos) << err;
+    EXPECT_FALSE(s.frozen().empty());
+
+    std::vector<std::string> set, failed;
+    struct Seen {
+      std::vector<std::string>*set, *failed;
+    } seen{&set, &failed};
+    s.setObserver([](void* p, std::string_view k, int) { static_cast<Seen*>(p)->set->emplace_back(k); },
+                  &seen);
+    s.setFailureObserver(
+        [](void* p, std::string_view k, std::string_view why) {
+          static_cast<Seen*>(p)->failed->push_back(std::string(k) + ": " + std::string(why));
+        },
+        &seen);
+    EXPECT_FALSE(s.setInt("HighLevel", 3));
+    EXPECT_EQ(s.getInt("HighLevel", 1), 3);  // play goes on from memory
+    EXPECT_EQ(raw->writes, 0);
+    EXPECT_EQ(slot, "HighLevel=9\njunk\n");
+    EXPECT_EQ(set, std::vector<std::string>{"HighLevel"});
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], "HighLevel: " + s.frozen());
+  }
+}
+
+TEST(SettingsStore, FailedWriteReachesTheFailureObserverWithItsReason) {
+  std::optional<std::string> slot;
+  std::string aside;
+  auto storage = std::make_unique<MemoryStorage>(&slot, &aside);
+  storage->fail = true;
+  SettingsStore s(std::move(storage));
+  std::vector<std::string> failed;
+  s.setFailureObserver(
+      [](void* p, std::string_view k, std::string_view why) {
+        static_cast<std::vector<std::string>*>(p)->push_back(std::string(k) + ": " + std::string(why));
+      },
+      &failed);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.setInt("SOUND", 0));
+  EXPECT_TRUE(s.setInt("SOUND", 0));  // unchanged: no write, no report
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("storage full"), std::string::npos);
+  EXPECT_EQ(failed, std::vector<std::string>{"SOUND: storage full"});
+  EXPECT_EQ(s.diskWrites(), 0u);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ const BadCase kCases[] = {
     {"nul_in_line", std::string("HighLevel=6\0\n", 13), 1, kMalformed, true},
     {"torn_last_line", "SOUND=1\nHighLev", 1, kMalformed, true},
     {"binary", binaryJunk(), 1, kMalformed, true},
+    {"byte_order_mark", "\xEF\xBB\xBFHighLevel=5\nSOUND=1\n", 5, {}, true},
     {"a_folder", "<dir>", 1, {"unreadable", "kept as"}, true},
     {"sound_two", "HighLevel=3\nSOUND=2\n", 3, {"SOUND=2 is neither 0 nor 1"}, false},
     {"sound_negative", "HighLevel=3\nSOUND=-1\nVIBRATE=9\n", 3,

@@ -25,8 +25,8 @@ TEST(Trace, EveryLineOfAWholeRunIsAJsonObjectInTimeOrder) {
   ASSERT_GT(t.events.size(), 100u);
 
   const std::set<std::string> known = {"scene_load", "call", "routine", "image", "setting",
-                                       "vibrate", "sound", "particles", "ad", "url", "log",
-                                       "quit"};
+                                       "setting_write_failed", "vibrate", "sound", "particles",
+                                       "ad", "url", "log", "quit"};
   std::set<std::string> seen;
   double lastTime = 0;
   std::uint64_t lastFrame = 0;
@@ -57,6 +57,35 @@ TEST(Trace, EveryLineOfAWholeRunIsAJsonObjectInTimeOrder) {
 
   const auto summary = nlohmann::json::parse(readFile(stats), nullptr, false);
   EXPECT_TRUE(summary.is_object()) << readFile(stats);
+  std::filesystem::remove_all(dir);
+}
+
+// "setting" is the game setting a value; whether the disk took it is a separate event, which
+// comes when the write has ended and says why it failed.
+TEST(Trace, AFailedSettingsWriteIsAnEventOfItsOwn) {
+  const auto dir = freshDir("trace-write-failed");
+  writeFile(dir / "blocker", "a file where the data folder should be");
+  const auto trace = dir / "trace.jsonl";
+  const RunResult r = run({"--headless", "--level", "1", "--autoplay", "--levels", "1", "--data-dir",
+                           (dir / "blocker" / "data").string(), "--trace", trace.string()},
+                          dir);
+  ASSERT_EQ(r.exit.code, 0) << r.err;
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+  const TraceLines t = parseTrace(readFile(trace));
+  std::uint64_t setAt = 0, failedAt = 0;
+  std::string reason;
+  for (const auto& e : t.events) {
+    if (e["event"] == "setting" && e["key"] == "HighLevel" && e["value"] == 2) setAt = e["frame"];
+    if (e["event"] == "setting_write_failed") {
+      EXPECT_EQ(e["key"], "HighLevel") << e.dump();
+      EXPECT_EQ(failedAt, 0u) << "one failure per failed write";
+      failedAt = e["frame"];
+      reason = e.value("reason", "");
+    }
+  }
+  ASSERT_GT(setAt, 0u) << "the level's win stored no resume level";
+  EXPECT_GE(failedAt, setAt);
+  EXPECT_NE(reason.find("Not a directory"), std::string::npos) << reason;
   std::filesystem::remove_all(dir);
 }
 

@@ -33,21 +33,27 @@ EM_JS(int, corral_storage_set, (const char* key, const char* text), {
 
 }  // namespace
 
-bool LocalStorage::read(std::string& text) {
+SettingsStorage::Found LocalStorage::read(std::string& text, std::string&) {
   char* p = corral_storage_get(key_.c_str());
-  if (!p) return false;
+  if (!p) return Found::Nothing;
   text = p;
   std::free(p);
-  return true;
+  return Found::Text;
 }
 
-bool LocalStorage::write(const std::string& text) {
-  return corral_storage_set(key_.c_str(), text.c_str()) != 0;
+SettingsStorage::Written LocalStorage::write(const std::string& text, std::string& why) {
+  if (corral_storage_set(key_.c_str(), text.c_str()) != 0) return Written::Done;
+  why = "cannot store the settings in " + name() + " (full or disabled)";
+  return Written::Failed;
 }
 
-std::string LocalStorage::keepAside(const std::string& text) {
+std::string LocalStorage::keepAside(const std::string& text, std::string& why) {
+  // A full store refuses the copy: then the damaged text must stay where it is.
   std::string aside = key_ + ".bad";
-  corral_storage_set(aside.c_str(), text.c_str());
+  if (corral_storage_set(aside.c_str(), text.c_str()) == 0) {
+    why = "localStorage refused the copy";
+    return {};
+  }
   return "localStorage '" + aside + "'";
 }
 

@@ -12,9 +12,10 @@ namespace corral::web {
 class LocalStorage final : public SettingsStorage {
  public:
   explicit LocalStorage(std::string key = "corral.settings") : key_(std::move(key)) {}
-  bool read(std::string& text) override;
-  bool write(const std::string& text) override;
-  std::string keepAside(const std::string& text) override;
+  Found read(std::string& text, std::string& note) override;
+  Written write(const std::string& text, std::string& why) override;
+  std::string keepAside(const std::string& text, std::string& why) override;
+  std::string name() const override { return "localStorage '" + key_ + "'"; }
 
  private:
   std::string key_;

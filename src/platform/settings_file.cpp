@@ -1,0 +1,215 @@
+#include "platform/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace corral {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTemporaryMark = ".tmp-";
+
+std::string errorText(int err) { return std::strerror(err); }
+
+bool writeAll(int fd, const std::string& s) {
+  const char* p = s.data();
+  std::size_t left = s.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The file a write lands in: a symlink's final target (which may not exist yet).
+fs::path resolveLinks(fs::path p) {
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p;
+}
+
+fs::path folderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
+
+// Makes a rename or a new file in the folder itself durable.
+void syncFolder(const fs::path& folder) {
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+// Opens a new file `base` + suffix that did not exist (a dangling symlink counts as taken, so
+// nothing is written through it). Returns the descriptor, or -1 with errno set.
+template <class Suffix>
+int createUnique(const fs::path& base, Suffix suffix, fs::path& made) {
+  for (int i = 1; i <= 1000; ++i) {
+    fs::path p = base;
+    p += suffix(i);
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      made = p;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes `text` whole into a fresh descriptor and closes it; on failure removes the file.
+bool fillAndClose(int fd, const fs::path& p, const std::string& text, int& err) {
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) ::unlink(p.c_str());
+  return ok;
+}
+
+}  // namespace
+
+SettingsStorage::Found SettingsFile::moveAside(const std::string& what, std::string& note) {
+  std::error_code ec;
+  for (int i = 1; i <= 1000; ++i) {
+    fs::path aside = file_;
+    aside += ".bad" + (i == 1 ? std::string() : "-" + std::to_string(i));
+    if (fs::exists(fs::symlink_status(aside, ec))) continue;
+    if (::rename(file_.c_str(), aside.c_str()) != 0) break;
+    syncFolder(folderOf(file_));
+    note = "settings file " + file_.string() + " is unreadable (" + what + "); kept as " +
+           aside.string() + ", using defaults";
+    return Found::Nothing;
+  }
+  note = "settings file " + file_.string() + " is unreadable (" + what +
+         ") and cannot be moved aside: " + errorText(errno);
+  return Found::Untouchable;
+}
+
+void SettingsFile::removeStaleTemporaries() const {
+  const fs::path target = resolveLinks(file_);
+  const std::string prefix = target.filename().string() + kTemporaryMark;
+  const std::string legacy = target.filename().string() + ".tmp";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folderOf(target), ec)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.rfind(prefix, 0) == 0 || name == legacy) && entry.is_regular_file(ec))
+      fs::remove(entry.path(), ec);
+  }
+}
+
+SettingsStorage::Found SettingsFile::read(std::string& text, std::string& note) {
+  removeStaleTemporaries();
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0) {
+    // Nothing yet, a link to nothing yet, or a folder that cannot exist: nothing is stored.
+    if (errno == ENOENT || errno == ENOTDIR) return Found::Nothing;
+    note = "cannot read settings file " + file_.string() + ": " + errorText(errno);
+    return Found::Untouchable;
+  }
+  if (!S_ISREG(st.st_mode)) return moveAside(kindOf(st.st_mode), note);
+  if (static_cast<std::size_t>(st.st_size) > kMaxBytes) return moveAside("larger than 1 MB", note);
+  // Non-blocking, in case a pipe took the file's place since the check above.
+  int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    note = "cannot read settings file " + file_.string() + ": " + errorText(errno);
+    return Found::Untouchable;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return moveAside(kindOf(st.st_mode), note);
+  }
+  text.clear();
+  char buf[16384];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      note = "cannot read settings file " + file_.string() + ": " + errorText(err);
+      return Found::Untouchable;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxBytes) {
+      ::close(fd);
+      text.clear();
+      return moveAside("larger than 1 MB", note);
+    }
+  }
+  ::close(fd);
+  return Found::Text;
+}
+
+std::string SettingsFile::keepAside(const std::string& text, std::string& why) {
+  fs::path aside;
+  int fd = createUnique(
+      file_, [](int i) { return ".bad" + (i == 1 ? std::string() : "-" + std::to_string(i)); },
+      aside);
+  int err = errno;
+  if (fd < 0 || !fillAndClose(fd, aside, text, err)) {
+    why = "cannot write a copy beside " + file_.string() + ": " + errorText(err);
+    return {};
+  }
+  syncFolder(folderOf(file_));
+  return aside.string();
+}
+
+SettingsStorage::Written SettingsFile::write(const std::string& text, std::string& why) {
+  const fs::path target = resolveLinks(file_);
+  const fs::path folder = folderOf(target);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // Unique per process and write, so neither a stray entry of a fixed name nor a second
+  // writer blocks or tears this one.
+  const std::string stem = kTemporaryMark + std::to_string(::getpid()) + "-";
+  fs::path tmp;
+  int fd = createUnique(
+      target, [&](int i) { return stem + std::to_string(++serial_) + (i == 1 ? "" : "-" + std::to_string(i)); },
+      tmp);
+  int err = errno;
+  if (fd < 0) {
+    why = "cannot write " + target.string() + ": " + errorText(err);
+    return Written::Failed;
+  }
+  bool ok = fillAndClose(fd, tmp, text, err);
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    ok = false;
+  }
+  if (!ok) {
+    why = "cannot write " + target.string() + ": " + errorText(err);
+    return Written::Failed;
+  }
+  syncFolder(folder);
+  return Written::Done;
+}
+
+}  // namespace corral

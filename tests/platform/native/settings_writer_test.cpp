@@ -1,0 +1,119 @@
+// The settings writer thread: the game thread hands a text over and goes on while the disk
+// waits; only the newest text is written; outcomes come back at reportWrites; flushing and
+// the end of the writer leave everything written.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/native/settings_writer.h"
+#include "platform/settings_file.h"
+#include "platform/settings_store.h"
+#include "settings_files.h"
+
+namespace corral {
+namespace {
+
+// A storage whose writes wait at a gate the test opens; it records what reached it.
+struct GatedStorage final : SettingsStorage {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  int entered = 0;
+  bool fail = false;
+  std::vector<std::string> written;
+
+  Found read(std::string&, std::string&) override { return Found::Nothing; }
+  std::string keepAside(const std::string&, std::string&) override { return "aside"; }
+  std::string name() const override { return "gated"; }
+  Written write(const std::string& text, std::string& why) override {
+    std::unique_lock lock(m);
+    ++entered;
+    cv.notify_all();
+    cv.wait(lock, [this] { return open; });
+    written.push_back(text);
+    if (fail) {
+      why = "the disk is full";
+      return Written::Failed;
+    }
+    return Written::Done;
+  }
+  void openGate() {
+    std::lock_guard lock(m);
+    open = true;
+    cv.notify_all();
+  }
+  void waitUntilEntered(int n) {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return entered >= n; });
+  }
+};
+
+struct Fixture {
+  GatedStorage* gate;
+  std::unique_ptr<SettingsStore> store;
+  std::vector<std::string> failures;
+  explicit Fixture(bool fail) {
+    auto inner = std::make_unique<GatedStorage>();
+    gate = inner.get();
+    gate->fail = fail;
+    store = std::make_unique<SettingsStore>(std::make_unique<SettingsWriter>(std::move(inner)));
+    store->setFailureObserver(
+        [](void* p, std::string_view k, std::string_view why) {
+          static_cast<Fixture*>(p)->failures.push_back(std::string(k) + ": " + std::string(why));
+        },
+        this);
+  }
+};
+
+TEST(SettingsWriter, TheGameGoesOnWhileTheDiskWaitsAndTheNewestTextWins) {
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "the write fails" : "the write lands");
+    ::alarm(20);  // a game thread that waited on the gate would hang here
+    Fixture f(fail);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(f.store->setInt("HighLevel", 2));
+    f.gate->waitUntilEntered(1);  // the first text is on its way, held at the gate
+    EXPECT_TRUE(f.store->setInt("HighLevel", 3));
+    EXPECT_TRUE(f.store->setInt("SOUND", 0));
+    f.store->reportWrites();
+    EXPECT_TRUE(f.failures.empty());  // nothing has ended yet
+    EXPECT_EQ(f.store->diskWrites(), 0u);
+
+    f.gate->openGate();
+    f.store->flush();
+    ::alarm(0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The middle text was replaced by the newest before the thread took it.
+    EXPECT_EQ(f.gate->written, (std::vector<std::string>{"HighLevel=2\n", "HighLevel=3\nSOUND=0\n"}));
+    if (fail) {
+      EXPECT_EQ(f.failures, (std::vector<std::string>{"HighLevel: the disk is full", "HighLevel: the disk is full",
+                                                      "SOUND: the disk is full"}));
+      EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
+      EXPECT_EQ(f.store->diskWrites(), 0u);
+    } else {
+      EXPECT_TRUE(f.failures.empty());
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(f.store->diskWrites(), 2u);
+    }
+  }
+}
+
+TEST(SettingsWriter, EndingTheWriterWritesWhatIsWaiting) {
+  TempDir dir;
+  {
+    SettingsStore s(std::make_unique<SettingsWriter>(std::make_unique<SettingsFile>(dir.file())));
+    for (int i = 1; i <= 50; ++i) ASSERT_TRUE(s.setInt("HighLevel", i));
+  }
+  EXPECT_EQ(readFile(dir.file()), "HighLevel=50\n");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    EXPECT_EQ(e.path().filename(), "settings.ini");
+}
+
+}  // namespace
+}  // namespace corral
