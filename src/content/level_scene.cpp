@@ -271,7 +271,7 @@ std::vector<DoorLerping*> buildDoors(Engine& e, const LevelLayout& lay, const Ma
   std::vector<DoorLerping*> doors;
   for (std::size_t k = 0; k < lay.advances.size(); ++k) {
     GameObject& d = solid(e, doorFieldName(static_cast<int>(k)), lay.advances[k].door,
-                          {kGroundX1 - kGroundX0, 1.2f, 0.3f}, th.door, BodyType::Kinematic);
+                          {kGroundX1 - kGroundX0, kDoorHeight, 0.3f}, th.door, BodyType::Kinematic);
     auto& door = d.addComponent<DoorLerping>();
     door.time = timing.doorTime;
     door.doorTargetPos = m.door[k];
