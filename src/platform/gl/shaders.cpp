@@ -19,6 +19,8 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;   // towards the light
 uniform vec3 uEye;
 uniform vec2 uFog;        // start, end distance
+uniform vec3 uLightColor; // the sun's colour
+uniform vec3 uSkyColor;   // tints the light from above
 out vec4 vColor;
 out float vFog;           // fog factor before squaring, unclamped: clamped per pixel
 vec3 qrot(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
@@ -27,13 +29,14 @@ void main() {
   vec3 n = normalize(qrot(iRot, aNormal / iScale));
   float diffuse = max(dot(n, uLightDir), 0.0);
   // Sky above, warm bounce below: soft and bright, no black sides.
-  vec3 ambient = mix(vec3(0.42, 0.40, 0.40), vec3(0.58, 0.62, 0.70), n.y * 0.5 + 0.5);
+  vec3 sky = mix(vec3(0.58, 0.62, 0.70), uSkyColor, 0.25);
+  vec3 ambient = mix(vec3(0.42, 0.40, 0.40), sky, n.y * 0.5 + 0.5);
   vec3 toEye = uEye - world;
   float dist = length(toEye);
   toEye /= max(dist, 1e-4);
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
   float specular = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
-  vColor = vec4(iColor.rgb * (ambient + diffuse * vec3(0.50, 0.48, 0.44)) + vec3(rim + specular), iColor.a);
+  vColor = vec4(iColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular), iColor.a);
   vFog = (dist - uFog.x) / (uFog.y - uFog.x);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
