@@ -100,7 +100,15 @@ bool Session::start(Services extra) {
 }
 
 void Session::onEvent(double, std::uint64_t, const Event& e) {
-  if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") ++levelsCompleted;
+  if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") {
+    ++levelsCompleted;
+    winTail_ = kWinTailFrames;
+  }
+  if (e.kind == EventKind::SceneLoad) inWin_ = false;  // the next level's load is no part of it
+  if (e.kind == EventKind::Log && e.a.substr(0, 10) == "You Win...") {
+    inWin_ = true;
+    winTail_ = -1;
+  }
   // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
   // scene load, a stage advance, a window, a win or a loss.
   const bool swallow = e.kind == EventKind::Sound ||
@@ -109,6 +117,13 @@ void Session::onEvent(double, std::uint64_t, const Event& e) {
 }
 
 void Session::frame(float dt) {
+  if (engine->paused()) {
+    // The game stands still: the built-in player waits with it, and the frame counts only
+    // towards the paused time (its cost is not the game's).
+    engine->frame(dt);
+    ++frames;
+    return;
+  }
   const std::uint64_t allocs0 = stats.allocations ? stats.allocations() : 0;
   eventful_ = false;
   if (autoplay) autoplay->beforeFrame(*engine);
@@ -137,6 +152,8 @@ void Session::frame(float dt) {
 #endif
   }
   f.steady = !eventful_ && frames > 0;
+  f.win = inWin_;
+  if (winTail_ >= 0 && winTail_-- == 0) inWin_ = false;
   if (stats.allocations) f.allocations = stats.allocations() - allocs0;
   stats.add(f);
   stats.noteSparks(engine->particleSystem().sparksAlive());
@@ -158,7 +175,7 @@ int Session::finish() {
   settings->flush();  // every value set is on disk (or reported) before the run ends
   if (!options.stats.empty()) {
     std::ofstream out(options.stats);
-    out << stats.json(engine->time().time, wallSeconds_) << '\n';
+    out << stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) << '\n';
     if (!out) {
       std::fprintf(stderr, "corral: cannot write stats file %s\n", options.stats.c_str());
       return 1;
@@ -170,8 +187,8 @@ int Session::finish() {
 
 int runHeadless(Session& s) {
   if (!s.start()) return 1;
-  if (!s.options.screenshot.empty())
-    std::fprintf(stderr, "corral: no frame is drawn headless; --screenshot needs the window\n");
+  if (!s.options.screenshot.empty() || !s.options.bodyMask.empty())
+    std::fprintf(stderr, "corral: no frame is drawn headless; --screenshot and --body-mask need the window\n");
   const auto dt = static_cast<float>(s.options.frameTime);
   // Without a bound or the built-in player nothing would ever happen: one frame, then stop.
   const bool open = s.options.frames || s.options.seconds || s.options.autoplay;

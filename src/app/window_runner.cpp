@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
 
 #include "app/session.h"
+#include "content/scene_names.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -81,11 +83,14 @@ int runWindow(Session& s) {
   router.setTouchScreen(sdl::TouchRouter::touchScreenPresent());
 
   Input& input = s.engine->input();
-  std::vector<std::uint8_t> shot;
+  std::vector<std::uint8_t> shot, mask;
   bool captured = false;
   auto capture = [&] {
-    if (s.options.screenshot.empty()) return;
+    if (s.options.screenshot.empty() && s.options.bodyMask.empty()) return;
     renderer.readPixels(shot);
+    // Drawn over the frame just read: the mask comes last, before the swap.
+    if (!s.options.bodyMask.empty())
+      renderer.readTagMask(*s.engine, {std::string(content::kFinishTag), std::string(content::kEnemyTag)}, mask);
     captured = true;
   };
   using Clock = std::chrono::steady_clock;
@@ -99,6 +104,14 @@ int runWindow(Session& s) {
     router.beginFrame(input);
     router.poll(input);
     if (router.quit()) break;
+    if (router.away() != s.engine->pausedFor(PauseReason::Focus)) {
+      if (router.away()) {
+        s.engine->pause(PauseReason::Focus);
+      } else {
+        s.engine->resume(PauseReason::Focus);
+      }
+    }
+    if (router.away()) window->waitForEvent(100);  // nothing to play: idle, not spin
 
     auto now = Clock::now();
     // A given --frame-time makes a window run the same game as a headless run (screenshots).
@@ -114,13 +127,14 @@ int runWindow(Session& s) {
     audio.pump();
     if (done) break;
   }
-  if (!s.options.screenshot.empty()) {
-    if (!captured) {
-      renderer.render(*s.engine);  // closed by the window: draw the last state once more
-      capture();
-    }
-    if (!gl::writePng(s.options.screenshot, renderer.width(), renderer.height(), shot)) {
-      std::fprintf(stderr, "corral: cannot write screenshot %s\n", s.options.screenshot.c_str());
+  if (!captured && (!s.options.screenshot.empty() || !s.options.bodyMask.empty())) {
+    renderer.render(*s.engine);  // closed by the window: draw the last state once more
+    capture();
+  }
+  for (const auto& [path, pixels] : {std::pair{&s.options.screenshot, &shot}, std::pair{&s.options.bodyMask, &mask}}) {
+    if (path->empty()) continue;
+    if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels)) {
+      std::fprintf(stderr, "corral: cannot write %s\n", path->c_str());
       return 1;
     }
   }
