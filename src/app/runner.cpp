@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -12,6 +11,7 @@
 #include "app/thread_clock.h"
 #include "content/game_scenes.h"
 #include "level/level_classes.h"
+#include "platform/output_file.h"
 #include "platform/settings_keys.h"
 #ifdef CORRAL_HAVE_BULLET
 #include "platform/bullet/bullet_physics.h"
@@ -62,7 +62,8 @@ bool Session::start(Services extra) {
   if (!options.trace.empty()) {
     trace = std::make_unique<TraceWriter>(options.trace);
     if (!trace->ok()) {
-      std::fprintf(stderr, "corral: cannot write trace file %s\n", options.trace.c_str());
+      std::fprintf(stderr, "corral: cannot write trace file %s: %s\n", options.trace.c_str(),
+                   trace->error().c_str());
       return false;
     }
     events.add(trace.get());
@@ -156,16 +157,40 @@ bool Session::done() const { return engine->quitRequested() || boundReached(); }
 
 int Session::finish() {
   settings->flush();  // every value set is on disk (or reported) before the run ends
+  // Every file the run was asked for is whole, or the run says which is not and fails.
+  bool written = true;
+  if (trace && !trace->close()) {
+    std::fprintf(stderr, "corral: cannot write trace file %s: %s\n", options.trace.c_str(),
+                 trace->error().c_str());
+    written = false;
+  }
   if (!options.stats.empty()) {
-    std::ofstream out(options.stats);
-    out << stats.json(engine->time().time, wallSeconds_) << '\n';
-    if (!out) {
-      std::fprintf(stderr, "corral: cannot write stats file %s\n", options.stats.c_str());
-      return 1;
+    OutputFile out(options.stats);
+    out.write(stats.json(engine->time().time, wallSeconds_) + '\n');
+    if (!out.close()) {
+      std::fprintf(stderr, "corral: cannot write stats file %s: %s\n", options.stats.c_str(),
+                   out.error().c_str());
+      written = false;
     }
   }
-  if (options.levels > 0 && levelsCompleted < options.levels) return 1;
+  if (!written) return 1;
+  if (options.levels > 0 && levelsCompleted < options.levels) {
+    std::fprintf(stderr, "corral: %s with %d of the %d levels asked for won\n", endReason().c_str(),
+                 levelsCompleted, options.levels);
+    return 1;
+  }
   return 0;
+}
+
+std::string Session::endReason() const {
+  char buf[96];
+  if (options.frames && frames >= *options.frames)
+    std::snprintf(buf, sizeof buf, "the run reached --frames %lld", *options.frames);
+  else if (options.seconds && engine->time().time >= *options.seconds)
+    std::snprintf(buf, sizeof buf, "the run reached --seconds %g", *options.seconds);
+  else
+    std::snprintf(buf, sizeof buf, "the run was ended");
+  return buf;
 }
 
 int runHeadless(Session& s) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,8 @@ struct Session final : EventSink {
 
   /// Whether a frame or time bound of the options has been reached.
   bool boundReached() const;
+  /// Why the run stopped short of its --levels, for the player: the bound, or a quit.
+  std::string endReason() const;
 
   void onEvent(double time, std::uint64_t frame, const Event& e) override;
 

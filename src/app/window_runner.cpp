@@ -119,8 +119,11 @@ int runWindow(Session& s) {
       renderer.render(*s.engine);  // closed by the window: draw the last state once more
       capture();
     }
-    if (!gl::writePng(s.options.screenshot, renderer.width(), renderer.height(), shot)) {
-      std::fprintf(stderr, "corral: cannot write screenshot %s\n", s.options.screenshot.c_str());
+    std::string why;
+    if (!gl::writePng(s.options.screenshot, renderer.width(), renderer.height(), shot, &why)) {
+      std::fprintf(stderr, "corral: cannot write screenshot %s: %s\n", s.options.screenshot.c_str(),
+                   why.c_str());
+      s.finish();  // the rest of the run's files still go out
       return 1;
     }
   }
