@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -8,6 +9,7 @@
 #endif
 
 #include "app/session.h"
+#include "app/stop_signals.h"
 #include "app/thread_clock.h"
 #include "content/game_scenes.h"
 #include "level/level_classes.h"
@@ -188,6 +190,8 @@ std::string Session::endReason() const {
     std::snprintf(buf, sizeof buf, "the run reached --frames %lld", *options.frames);
   else if (options.seconds && engine->time().time >= *options.seconds)
     std::snprintf(buf, sizeof buf, "the run reached --seconds %g", *options.seconds);
+  else if (stopSignal != 0)
+    std::snprintf(buf, sizeof buf, "the run was stopped by %s", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
   else
     std::snprintf(buf, sizeof buf, "the run was ended");
   return buf;
@@ -200,10 +204,17 @@ int runHeadless(Session& s) {
   const auto dt = static_cast<float>(s.options.frameTime);
   // Without a bound or the built-in player nothing would ever happen: one frame, then stop.
   const bool open = s.options.frames || s.options.seconds || s.options.autoplay;
+  const StopSignals signals;
   do {
     s.frame(dt);
+    if (signals.received() != 0 && s.stopSignal == 0) {
+      s.stopSignal = signals.received();
+      s.engine->requestQuit();  // the frame is done: end as a quit does
+    }
   } while (open && !s.done());
-  return s.finish();
+  const int code = s.finish();
+  // As a shell reports a run ended by a signal, once everything is written.
+  return s.stopSignal != 0 ? 128 + s.stopSignal : code;
 }
 
 int run(const Options& o, std::uint64_t (*allocations)()) {

@@ -74,6 +74,8 @@ struct Session final : EventSink {
   RunStats stats;
   long long frames = 0;
   int levelsCompleted = 0;
+  /// SIGTERM or SIGINT when a signal stopped the run, else 0.
+  int stopSignal = 0;
   /// The renderer's figures of its last frame (bodies drawn, draw calls); the window sets it.
   std::function<void(long long& bodiesDrawn, long long& drawCalls)> renderStats;
 
