@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio_source.h"
+#include "platform/mesh_renderer.h"
 #include "recorder.h"
 
 namespace corral::test {
@@ -79,6 +81,40 @@ TEST(FrameOrder, MatchesTheDocumentedOrder) {
     EXPECT_EQ(rec.take(), row.expected) << row.what;
   }
   e.removeFrameHook(&hook);
+}
+
+// Step 10: the effects of what the frame did (sparks emitted, a body swallowed) have aged by
+// the frame's dt when it is drawn, the swallowed body itself already removed.
+TEST(FrameOrder, EffectsAdvanceAfterRemovalsAndBeforeRender) {
+  struct Seen final : Renderer {
+    std::vector<float> ages;
+    bool bodyGone = false;
+    void render(Engine& en) override {
+      ages.clear();
+      for (const Particle& p : en.particleSystem().live()) ages.push_back(p.age);
+      for (const Swallow& sw : en.swallows().items()) ages.push_back(sw.age);
+      bodyGone = en.find("Body") == nullptr;
+    }
+  } seen;
+  RecLogScope rec;
+  Engine e(Services{.renderer = &seen});
+  e.setScenes({{"Effects", [](Engine& en) {
+                  addRec(en, "A", false);
+                  en.createObject("Body").addComponent<MeshRenderer>();
+                  en.createObject("particles").addComponent<ParticleEmitter>().style = "spark";
+                }}});
+  ASSERT_TRUE(e.loadSceneNow(0));
+  e.find("A")->getComponent<Rec>()->onUpdate = [](Rec& r) {
+    Engine& en = r.engine();
+    if (en.time().frameCount != 1) return;
+    en.find("particles")->getComponent<ParticleEmitter>()->emit(3);
+    en.swallow(*en.find("Body"), r.gameObject());
+  };
+  e.frame(0.02f);
+  e.frame(0.02f);
+  EXPECT_TRUE(seen.bodyGone);
+  ASSERT_EQ(seen.ages.size(), 4u);
+  for (float age : seen.ages) EXPECT_FLOAT_EQ(age, 0.02f);
 }
 
 TEST(FrameOrder, ClockAdvancesOnceAtFrameStartAndIsCapped) {
