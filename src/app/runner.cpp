@@ -112,6 +112,13 @@ void Session::onEvent(double, std::uint64_t, const Event& e) {
 }
 
 void Session::frame(float dt) {
+  if (engine->paused()) {
+    // The game stands still: the built-in player waits with it, and the frame counts only
+    // towards the paused time (its cost is not the game's).
+    engine->frame(dt);
+    ++frames;
+    return;
+  }
   const std::uint64_t allocs0 = stats.allocations ? stats.allocations() : 0;
   eventful_ = false;
   if (autoplay) autoplay->beforeFrame(*engine);
@@ -168,7 +175,7 @@ int Session::finish() {
   }
   if (!options.stats.empty()) {
     OutputFile out(options.stats);
-    out.write(stats.json(engine->time().time, wallSeconds_) + '\n');
+    out.write(stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) + '\n');
     if (!out.close()) {
       std::fprintf(stderr, "corral: cannot write stats file %s: %s\n", options.stats.c_str(),
                    out.error().c_str());

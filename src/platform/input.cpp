@@ -98,6 +98,15 @@ void Input::beginFrame() {
   keysPending_ = {};
 }
 
+void Input::beginPausedFrame() {
+  const Vec2 kept = fixedDelta_;  // drag from before the pause that no fixed step has seen
+  const std::uint64_t firstBefore = fingers_.empty() ? 0 : fingers_.front().serial;
+  beginFrame();
+  const bool sameFinger = !fingers_.empty() && fingers_.front().serial == firstBefore;
+  fixedDelta_ = sameFinger ? kept : Vec2{};
+  keysDown_ = {};
+}
+
 Touch Input::getTouch(int i) const {
   if (i < 0 || i >= touchCount()) return {};
   if (lingering()) {
