@@ -103,7 +103,15 @@ bool Session::start(Services extra) {
 }
 
 void Session::onEvent(double, std::uint64_t, const Event& e) {
-  if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") ++levelsCompleted;
+  if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") {
+    ++levelsCompleted;
+    winTail_ = kWinTailFrames;
+  }
+  if (e.kind == EventKind::SceneLoad) inWin_ = false;  // the next level's load is no part of it
+  if (e.kind == EventKind::Log && e.a.substr(0, 10) == "You Win...") {
+    inWin_ = true;
+    winTail_ = -1;
+  }
   // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
   // scene load, a stage advance, a window, a win or a loss.
   const bool swallow = e.kind == EventKind::Sound ||
@@ -147,6 +155,8 @@ void Session::frame(float dt) {
 #endif
   }
   f.steady = !eventful_ && frames > 0;
+  f.win = inWin_;
+  if (winTail_ >= 0 && winTail_-- == 0) inWin_ = false;
   if (stats.allocations) f.allocations = stats.allocations() - allocs0;
   stats.add(f);
   stats.noteSparks(engine->particleSystem().sparksAlive());

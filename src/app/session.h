@@ -92,6 +92,10 @@ struct Session final : EventSink {
   TimedPhysics* timed_ = nullptr;
   double wallSeconds_ = 0;
   bool eventful_ = false;  // the frame running now had more than swallows in it
+  // From a win's log line to a moment after its level-complete window.
+  bool inWin_ = false;
+  int winTail_ = -1;  // frames left after the window's call; -1: the window has not opened
+  static constexpr int kWinTailFrames = 30;
 };
 
 /// The user's data folder (or --data-dir).

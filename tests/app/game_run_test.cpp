@@ -219,6 +219,9 @@ TEST(GameRun, SteadyFramesAllocateNothingAndRestingFieldsSleep) {
   EXPECT_GE(stats["physics_ms_max"].get<double>(), stats["physics_step_ms_mean"].get<double>());
   EXPECT_GE(stats["physics_cpu_ms_max"].get<double>(), stats["physics_step_cpu_ms_mean"].get<double>());
   EXPECT_NEAR(stats["physics_steps"].get<double>(), stats["game_seconds"].get<double>() / 0.02, 2);
+  // From the win to its level-complete window, 4.2 s at 60 frames a second.
+  EXPECT_NEAR(stats["win_frames"].get<double>(), 4.2 * 60, 3);
+  EXPECT_LE(stats["win_frame_cpu_ms_max"].get<double>(), stats["frame_cpu_ms_max"].get<double>());
 }
 
 // A --stats or --trace file that cannot be written whole fails the run with the reason; the
