@@ -7,6 +7,7 @@
 #include "ads/ad_manager.h"
 #include "content/field_streamer.h"
 #include "content/level_layout.h"
+#include "content/pause_panel.h"
 #include "content/progress_feed.h"
 #include "content/level_themes.h"
 #include "content/scene_names.h"
@@ -206,20 +207,25 @@ void buildWindows(Engine& e, UIControllScript& ui) {
     int order;
   };
   constexpr Color kPanel{0.10f, 0.12f, 0.20f, 0.92f};
+  // No window covers another's buttons, whichever are shown together: the level-complete
+  // window sits above the middle, the game-over window below it, and the rate-us window is
+  // a low card between the game-over window and the banner strip, so the field stays in
+  // view and playable above it.
   const Def defs[] = {
-      {&UIControllScript::LevelCompleteBackGround, "LevelCompleteBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 20},
-      {&UIControllScript::LevelComplete, "LevelComplete", ImageStyle::Title, "Level Complete", {0, 250}, 500, 110, 21},
-      {&UIControllScript::NextButton, "NextButton", ImageStyle::Button, "Next", {0, 50}, 400, 130, 22},
-      {&UIControllScript::ExitButton, "ExitButton", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 22},
-      {&UIControllScript::GameOverBackGround, "GameOverBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 30},
-      {&UIControllScript::GameOver, "GameOver", ImageStyle::Title, "Game Over", {0, 250}, 500, 110, 31},
-      {&UIControllScript::Restart, "Restart", ImageStyle::Button, "Restart", {0, 50}, 400, 130, 32},
-      {&UIControllScript::ExitButton1, "ExitButton1", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 32},
-      {&UIControllScript::rateUsBackGround, "rateUsBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 40},
-      {&UIControllScript::rateUs, "rateUs", ImageStyle::Title, "Enjoying it?", {0, 250}, 500, 110, 41},
-      {&UIControllScript::rateUsButton, "rateUsButton", ImageStyle::Button, "Rate us", {0, 50}, 400, 130, 42},
-      {&UIControllScript::ExitButton2, "ExitButton2", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 42},
+      {&UIControllScript::LevelCompleteBackGround, "LevelCompleteBackGround", ImageStyle::Panel, "", {0, 250}, 560, 420, 20},
+      {&UIControllScript::LevelComplete, "LevelComplete", ImageStyle::Title, "Level Complete", {0, 390}, 500, 90, 21},
+      {&UIControllScript::NextButton, "NextButton", ImageStyle::Button, "Next", {0, 255}, 380, 120, 22},
+      {&UIControllScript::ExitButton, "ExitButton", ImageStyle::Button, "Exit", {0, 125}, 380, 90, 22},
+      {&UIControllScript::GameOverBackGround, "GameOverBackGround", ImageStyle::Panel, "", {0, -190}, 560, 420, 30},
+      {&UIControllScript::GameOver, "GameOver", ImageStyle::Title, "Game Over", {0, -50}, 500, 90, 31},
+      {&UIControllScript::Restart, "Restart", ImageStyle::Button, "Restart", {0, -185}, 380, 120, 32},
+      {&UIControllScript::ExitButton1, "ExitButton1", ImageStyle::Button, "Exit", {0, -315}, 380, 90, 32},
+      {&UIControllScript::rateUsBackGround, "rateUsBackGround", ImageStyle::Panel, "", {0, -465}, 680, 100, 40},
+      {&UIControllScript::rateUs, "rateUs", ImageStyle::Title, "Enjoying it?", {-170, -465}, 290, 50, 41},
+      {&UIControllScript::rateUsButton, "rateUsButton", ImageStyle::Button, "Rate us", {115, -465}, 180, 72, 42},
+      {&UIControllScript::ExitButton2, "ExitButton2", ImageStyle::Button, "Exit", {265, -465}, 110, 72, 42},
   };
+
   for (const Def& d : defs) {
     UiSpec s;
     s.style = d.style;
@@ -451,6 +457,7 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   restartSpec.h = 56;
   restartSpec.order = 5;
   bindButton(uiImage(e, kRestartButton, restartSpec), &ctrl, "RestartGame");
+  buildPausePanel(e, &ctrl);
 }
 
 /// The result windows, the advertisements, the store links and the rate-us window.

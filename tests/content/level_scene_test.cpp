@@ -132,7 +132,7 @@ TEST_P(LevelScene, EveryReferenceAndMarkerIsSet) {
       ASSERT_NE(target, nullptr) << o->name();
       EXPECT_NE(target->classInfo().find(b->op), ClassInfo::kNone) << o->name() << " " << b->op;
     }
-  EXPECT_EQ(buttons, 7);  // six window buttons and the restart button
+  EXPECT_EQ(buttons, 10);  // six window buttons, restart, pause, the pause panel's two
 }
 
 TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
