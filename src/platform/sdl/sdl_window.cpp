@@ -3,15 +3,50 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace corral::sdl {
+
+namespace {
+
+/// Why there is no display to open a window on, or null. Without one SDL falls back to a
+/// driver that draws nowhere and opens an invisible window nobody can play; a driver named
+/// in SDL_VIDEODRIVER is taken as asked for.
+const char* noDisplay() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return nullptr;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    return "SDL found no screen, only its offscreen driver";
+  return nullptr;
+}
+
+bool linuxWithoutDisplay() {
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  return std::strcmp(SDL_GetPlatform(), "Linux") == 0 && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
+         !set("SDL_VIDEODRIVER");
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is a touch, not also a click
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (linuxWithoutDisplay()) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  if (const char* why = noDisplay()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = why;
     return nullptr;
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
