@@ -259,7 +259,7 @@ TEST(GameRun, WithoutADisplayItSaysSoAndRunsHeadless) {
   };
   const Case cases[] = {
       {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093", "only its offscreen driver"},
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
   };
   for (const Case& c : cases) {
     RunResult r = runCorral("--data-dir " + dir.string(), dir, std::string(c.env) + " timeout 30");

@@ -9,18 +9,10 @@ namespace corral::sdl {
 
 namespace {
 
-/// Why there is no display to open a window on, or null. Without one SDL falls back to a
-/// driver that draws nowhere and opens an invisible window nobody can play; a driver named
-/// in SDL_VIDEODRIVER is taken as asked for.
-const char* noDisplay() {
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (asked && *asked) return nullptr;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-    return "SDL found no screen, only its offscreen driver";
-  return nullptr;
-}
-
+/// No display to open a window on: SDL would fall back to a driver that draws nowhere and
+/// open an invisible window nobody can play. (Its offscreen driver stays usable where a
+/// display is set but out of reach: tests render through it.) A driver named in
+/// SDL_VIDEODRIVER is taken as asked for.
 bool linuxWithoutDisplay() {
   auto set = [](const char* name) {
     const char* v = SDL_getenv(name);
@@ -42,11 +34,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
-    return nullptr;
-  }
-  if (const char* why = noDisplay()) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = why;
     return nullptr;
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
