@@ -23,8 +23,8 @@ namespace {
 // before the loop could see the notice: this watch runs on the thread that reports it and
 // waits there until the settings are on disk. A minimized desktop window counts the same.
 int flushSettingsOnBackground(void* store, SDL_Event* e) {
-  const bool away = e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_DIDENTERBACKGROUND ||
-                    e->type == SDL_APP_TERMINATING ||
+  const bool away = e->type == SDL_APP_WILLENTERBACKGROUND ||
+                    e->type == SDL_APP_DIDENTERBACKGROUND || e->type == SDL_APP_TERMINATING ||
                     (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_MINIMIZED);
   if (away) static_cast<SettingsStore*>(store)->waitForWrites();
   return 1;
@@ -32,7 +32,9 @@ int flushSettingsOnBackground(void* store, SDL_Event* e) {
 
 struct BackgroundFlush {
   SettingsStore* store;
-  explicit BackgroundFlush(SettingsStore* s) : store(s) { SDL_AddEventWatch(&flushSettingsOnBackground, store); }
+  explicit BackgroundFlush(SettingsStore* s) : store(s) {
+    SDL_AddEventWatch(&flushSettingsOnBackground, store);
+  }
   ~BackgroundFlush() { SDL_DelEventWatch(&flushSettingsOnBackground, store); }
   BackgroundFlush(const BackgroundFlush&) = delete;
   BackgroundFlush& operator=(const BackgroundFlush&) = delete;

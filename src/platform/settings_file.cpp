@@ -51,7 +51,9 @@ fs::path resolveLinks(fs::path p) {
   return p;
 }
 
-fs::path folderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
+fs::path folderOf(const fs::path& p) {
+  return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
 
 // Makes a rename or a new file in the folder itself durable.
 void syncFolder(const fs::path& folder) {
@@ -191,7 +193,10 @@ SettingsStorage::Written SettingsFile::write(const std::string& text, std::strin
   const std::string stem = kTemporaryMark + std::to_string(::getpid()) + "-";
   fs::path tmp;
   int fd = createUnique(
-      target, [&](int i) { return stem + std::to_string(++serial_) + (i == 1 ? "" : "-" + std::to_string(i)); },
+      target,
+      [&](int i) {
+        return stem + std::to_string(++serial_) + (i == 1 ? "" : "-" + std::to_string(i));
+      },
       tmp);
   int err = errno;
   if (fd < 0) {
