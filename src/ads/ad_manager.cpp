@@ -78,15 +78,15 @@ void ADManager::DisplayBanner_AD() {
 
 void ADManager::DisplayInterstital_AD() {
   if (!interstitial_AD || !interstitial_AD->isLoaded()) return;
+  // Refused while another full-screen advertisement covers the screen: nothing was shown.
+  if (!interstitial_AD->show()) return;
   trace("interstitial", "show");
-  interstitial_AD->show();
   engine().log("Adshown");
 }
 
 void ADManager::DisplayVideo_AD() {
   if (!rewardVideo_AD || !rewardVideo_AD->isLoaded()) return;
-  trace("video", "show");
-  rewardVideo_AD->show();
+  if (rewardVideo_AD->show()) trace("video", "show");
 }
 
 // ---- banner events ---------------------------------------------------------------------

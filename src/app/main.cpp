@@ -7,6 +7,7 @@
 #include "app/alloc_count.h"
 #include "app/options.h"
 #include "app/runner.h"
+#include "platform/sdl/sdl_device.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
   }
+  corral::takePlatform(parsed.options, corral::sdl::platformName());
   return corral::run(parsed.options, &corral::allocationCount);
 }

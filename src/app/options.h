@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corral {
@@ -22,7 +23,8 @@ struct Options {
   bool fixedFrameTime = false;  // --frame-time given: a window steps by it too
   std::string dataDir;          // empty: the user's data folder
   std::uint64_t seed = 1;
-  bool android = false;         // --platform android
+  std::string platform;         // --platform as given; empty: what the platform reports
+  bool android = false;         // behave as on a phone (back key): see takePlatform
   std::string ads = "offline";  // offline | fill | nofill
   std::string screenshot;
   std::string trace;
@@ -36,5 +38,9 @@ struct ParseResult {
 };
 
 ParseResult parseOptions(const std::vector<std::string>& args);
+
+/// Decides `android`: --platform when given, else the platform's own name (SDL reports
+/// "Android" on a phone), so a phone build honours the back key without being told.
+void takePlatform(Options& o, std::string_view reported);
 
 }  // namespace corral

@@ -61,13 +61,14 @@ void RunStats::markAllocations() {
   allocMarked_ = true;
 }
 
-std::string RunStats::json(double gameSeconds, double wallSeconds) const {
+std::string RunStats::json(double gameSeconds, double wallSeconds, double pausedSeconds) const {
   nlohmann::ordered_json j;
   const double n = static_cast<double>(std::max<std::size_t>(frames_, 1));
   const double steps = static_cast<double>(std::max<std::size_t>(steps_, 1));
   j["frames"] = frames_;
   j["game_seconds"] = gameSeconds;
   j["wall_seconds"] = wallSeconds;
+  j["paused_seconds"] = pausedSeconds;
   j["frame_ms_mean"] = frameMsSum_ / n;
   j["frame_ms_p99"] = frameMsP99();
   j["frame_ms_max"] = frameMsMax_;

@@ -38,7 +38,7 @@ class RunStats {
   void markAllocations();  // after the first frame, so scene building does not count
 
   /// The JSON summary of the run.
-  std::string json(double gameSeconds, double wallSeconds) const;
+  std::string json(double gameSeconds, double wallSeconds, double pausedSeconds = 0) const;
   std::size_t frames() const { return frames_; }
   /// The 99th percentile of the frame times, within one bin's width (1 %).
   double frameMsP99() const { return wall_.p99(frames_); }

@@ -109,6 +109,13 @@ void Session::onEvent(double, std::uint64_t, const Event& e) {
 }
 
 void Session::frame(float dt) {
+  if (engine->paused()) {
+    // The game stands still: the built-in player waits with it, and the frame counts only
+    // towards the paused time (its cost is not the game's).
+    engine->frame(dt);
+    ++frames;
+    return;
+  }
   const std::uint64_t allocs0 = stats.allocations ? stats.allocations() : 0;
   eventful_ = false;
   if (autoplay) autoplay->beforeFrame(*engine);
@@ -158,7 +165,7 @@ int Session::finish() {
   settings->flush();  // every value set is on disk (or reported) before the run ends
   if (!options.stats.empty()) {
     std::ofstream out(options.stats);
-    out << stats.json(engine->time().time, wallSeconds_) << '\n';
+    out << stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) << '\n';
     if (!out) {
       std::fprintf(stderr, "corral: cannot write stats file %s\n", options.stats.c_str());
       return 1;

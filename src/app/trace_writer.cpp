@@ -42,6 +42,7 @@ std::string TraceWriter::format(double time, std::uint64_t frame, const Event& e
     case EventKind::Url: j["event"] = "url"; j["address"] = s(e.a); break;
     case EventKind::Log: j["event"] = "log"; j["line"] = s(e.a); break;
     case EventKind::Quit: j["event"] = "quit"; break;
+    case EventKind::Pause: j["event"] = e.flag ? "pause" : "resume"; j["reason"] = s(e.a); break;
   }
   // Replace invalid UTF-8 rather than throw: a log line is the game's own text.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -79,6 +79,14 @@ int runWindow(Session& s) {
     router.beginFrame(input);
     router.poll(input);
     if (router.quit()) break;
+    if (router.away() != s.engine->pausedFor(PauseReason::Focus)) {
+      if (router.away()) {
+        s.engine->pause(PauseReason::Focus);
+      } else {
+        s.engine->resume(PauseReason::Focus);
+      }
+    }
+    if (router.away()) window->waitForEvent(100);  // nothing to play: idle, not spin
 
     auto now = Clock::now();
     // A given --frame-time makes a window run the same game as a headless run (screenshots).

@@ -4,7 +4,7 @@
 
 namespace corral::content {
 
-void FieldStreamer::update() {
+void FieldStreamer::fixedUpdate() {
   Engine& e = engine();
   GameObject* c = e.resolve(collector);
   if (!c) return;
@@ -14,9 +14,10 @@ void FieldStreamer::update() {
     if (z >= stageBegin[j]) here = static_cast<int>(j) + 1;
   // The stage being played and the next one are simulated, so the next stage's bodies have
   // settled long before the collector is carried onto them.
-  // A few hundred bodies a frame, so waking a large stage never stalls one frame.
+  // A bounded batch per physics step, which puts them into the world: a large stage never
+  // stalls one step, and frames without a step cannot pile two batches onto the next.
   const int want = here + 1;
-  int budget = kPerFrame;
+  int budget = kPerStep;
   while (through_ < want && through_ < static_cast<int>(stages.size()) && budget > 0) {
     auto& group = stages[static_cast<std::size_t>(through_)];
     for (; next_ < group.size() && budget > 0; ++next_, --budget)

@@ -22,12 +22,12 @@ class FieldStreamer : public Behaviour<FieldStreamer> {
   /// z where the area of each stage begins (its gate zone included).
   std::vector<float> stageBegin;
 
-  void update() override;
+  void fixedUpdate() override;
 
   /// Stages 1 .. this one are simulated (the last perhaps in part); the rest are frozen.
   int simulatedThrough() const { return through_; }
 
-  static constexpr int kPerFrame = 200;
+  static constexpr int kPerStep = 150;
 
  private:
   int through_ = 2;

@@ -171,8 +171,8 @@ LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds) {
   for (int k = 1; k < stages; ++k) {
     Corridor here = corridor(k), next = corridor(k + 1);
     AdvanceLayout a;
-    a.door = {kXMid, 0.6f, here.zEnd + kDoorOffset};
-    a.doorOpen = a.door + Vec3{kDoorSlide, 0, 0};
+    a.door = {kXMid, kDoorHeight * 0.5f, here.zEnd + kDoorOffset};
+    a.doorOpen = a.door + Vec3{0, -kDoorSink, 0};
     a.glide = {kXMid, kCollectorY, here.zEnd + kGlideOffset};
     a.ground = {kXMid, kCollectorY, next.zStart + kStartOffset};
     a.camera = a.ground + kCameraOffset;

@@ -29,7 +29,10 @@ inline constexpr float kCollectorY = 0.3f;       // collector's height above the
 inline constexpr float kStartOffset = 1.0f;      // collector starts this far into a corridor
 inline constexpr float kDoorOffset = 1.5f;       // door stands this far past the corridor end
 inline constexpr float kGlideOffset = 0.5f;      // glide target past the corridor end
-inline constexpr float kDoorSlide = 7.5f;        // an open door stands this far to the side
+inline constexpr float kDoorHeight = 1.2f;       // a door stands on the ground, this tall
+// An open door has sunk into the ground plate, its top just below the ground's: it never
+// stands beside the walls in view.
+inline constexpr float kDoorSink = kDoorHeight + 0.05f;
 inline const Vec3 kCameraOffset{0.0f, 11.7f, -4.2f};  // camera relative to the collector's start
 inline constexpr float kCameraPitch = 56.0f;     // degrees below the horizon
 

@@ -265,7 +265,7 @@ void buildLevelScene(Engine& e, int level) {
   std::vector<DoorLerping*> doors;
   for (int k = 1; k <= info.stageCount(); ++k) {
     const AdvanceLayout& a = lay.advances[static_cast<std::size_t>(k - 1)];
-    GameObject& d = solid(e, doorFieldName(k - 1), a.door, {kGroundX1 - kGroundX0, 1.2f, 0.3f},
+    GameObject& d = solid(e, doorFieldName(k - 1), a.door, {kGroundX1 - kGroundX0, kDoorHeight, 0.3f},
                           {0.95f, 0.45f, 0.20f, 1}, BodyType::Kinematic);
     auto& door = d.addComponent<DoorLerping>();
     door.time = timing.doorTime;

@@ -20,7 +20,9 @@ namespace corral::content {
 struct TransitionTiming {
   float lerpTime = 2.75f;
   float groundTime = 3.5f;
-  float cameraTime = 2.8f;  // not much shorter than the ground change: the camera never runs ahead
+  // As long as the ground change: the camera, going farther, must not overtake the collector
+  // (2.8 s let it slip to the bottom edge of the screen mid-way).
+  float cameraTime = 3.5f;
   float doorTime = 0.5f;
 };
 

@@ -78,7 +78,7 @@ void buildStartMenuScene(Engine& e) {
                    3.0f + 0.36f * static_cast<float>(i / 13)});
     auto& m = b.addComponent<MeshRenderer>();
     m.size = {0.26f, 0.26f, 0.26f};
-    m.color = i % 2 ? Color{0.98f, 0.42f, 0.36f, 1} : Color{0.99f, 0.77f, 0.25f, 1};
+    m.color = i % 2 ? Color{0.40f, 0.82f, 0.45f, 1} : Color{0.99f, 0.77f, 0.25f, 1};  // red is for hostile bodies only
   }
 
   // The ad manager comes first, so the menu's banner request finds a banner.

@@ -126,7 +126,9 @@ class InterstitialAd {
   virtual ~InterstitialAd() = default;
   virtual void loadAd(const AdRequest& request) = 0;
   virtual bool isLoaded() const = 0;
-  virtual void show() = 0;
+  /// Whether it took the screen: a loaded one is refused while another full-screen
+  /// advertisement covers the screen, and stays loaded.
+  virtual bool show() = 0;
 };
 
 /// The SDK's single shared rewarded-video object.
@@ -135,7 +137,8 @@ class RewardBasedVideoAd {
   virtual ~RewardBasedVideoAd() = default;
   virtual void loadAd(const AdRequest& request, std::string_view unitId) = 0;
   virtual bool isLoaded() const = 0;
-  virtual void show() = 0;
+  /// Whether it took the screen, as for an interstitial.
+  virtual bool show() = 0;
 };
 
 /// The SDK. Views and interstitials live as long as the game holds them; releasing the last
@@ -172,12 +175,12 @@ class NullAdsSdk final : public AdsSdk {
   struct Interstitial final : InterstitialAd {
     void loadAd(const AdRequest&) override {}
     bool isLoaded() const override { return false; }
-    void show() override {}
+    bool show() override { return false; }
   };
   struct Video final : RewardBasedVideoAd {
     void loadAd(const AdRequest&, std::string_view) override {}
     bool isLoaded() const override { return false; }
-    void show() override {}
+    bool show() override { return false; }
   };
   Video video_;
 };

@@ -338,6 +338,10 @@ void Engine::startRoutine(Component& owner, Routine r) {
 // ---- the frame -----------------------------------------------------------------------
 
 void Engine::frame(float dt) {
+  if (paused()) {
+    pausedFrame(dt);
+    return;
+  }
   applySceneLoad();  // 1
 
   double capped = std::clamp(static_cast<double>(dt), 0.0, static_cast<double>(time_.maxDeltaTime));
@@ -364,6 +368,34 @@ void Engine::frame(float dt) {
   advanceEffects(time_.deltaTime);  // 10
   if (renderer_) renderer_->render(*this);  // 11
   ++time_.frameCount;
+}
+
+void Engine::pausedFrame(float dt) {
+  if (dt > 0) pausedSeconds_ += dt;
+  input_.beginPausedFrame();
+  dispatchTaps();
+  // What draws by frame time stands still too; afterwards the clock reads as it did before
+  // the pause, so nothing that looks at the last frame's time can tell a pause happened.
+  const float last = time_.deltaTime;
+  time_.deltaTime = 0;
+  if (renderer_) renderer_->render(*this);
+  time_.deltaTime = last;
+}
+
+void Engine::pause(PauseReason reason) {
+  setPauseReasons(static_cast<std::uint8_t>(pauseReasons_ | bit(reason)), reason);
+}
+
+void Engine::resume(PauseReason reason) {
+  setPauseReasons(static_cast<std::uint8_t>(pauseReasons_ & ~bit(reason)), reason);
+}
+
+void Engine::setPauseReasons(std::uint8_t reasons, PauseReason changed) {
+  if (reasons == pauseReasons_) return;
+  const bool was = paused();
+  pauseReasons_ = reasons;
+  if (tracing()) emit({EventKind::Pause, pauseReasonName(changed), {}, {}, 0, pausedFor(changed)});
+  if (was != paused()) audio_->setPaused(paused());
 }
 
 void Engine::fixedStep() {
@@ -496,13 +528,14 @@ void Engine::dropDeadRoutines() {
 
 namespace {
 
-Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos) {
+Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos, bool paused) {
   Button* best = nullptr;
   int bestOrder = 0;
   for (GameObject* o : objects) {
     if (o->removed() || !o->activeInHierarchy()) continue;
     auto* b = o->getComponent<Button>();
     if (!b || !b->interactable || !b->enabled()) continue;
+    if (paused && !b->whilePaused) continue;
     auto* img = o->getComponent<Image>();
     if (img && !img->shown()) continue;  // a hidden button takes no press
     auto* rt = o->getComponent<RectTransform>();
@@ -519,7 +552,7 @@ Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos)
 }  // namespace
 
 bool Engine::pressAt(Vec2 screenPos) {
-  Button* b = buttonAt(order_, input_.screenSize(), screenPos);
+  Button* b = buttonAt(order_, input_.screenSize(), screenPos, paused());
   if (!b) return false;
   b->lastPress = time_.time;
   call(b->target, b->op);
@@ -528,8 +561,8 @@ bool Engine::pressAt(Vec2 screenPos) {
 
 void Engine::dispatchTaps() {
   for (const Input::Tap& t : input_.taps()) {
-    Button* down = buttonAt(order_, input_.screenSize(), t.down);
-    if (down && down == buttonAt(order_, input_.screenSize(), t.up)) pressAt(t.up);
+    Button* down = buttonAt(order_, input_.screenSize(), t.down, paused());
+    if (down && down == buttonAt(order_, input_.screenSize(), t.up, paused())) pressAt(t.up);
   }
 }
 

@@ -26,6 +26,12 @@
 //  10. advance the effects (particles, swallowed bodies) by the frame's dt: the renderer's,
 //      on the game clock, so a run without a window has them too; the game never reads them
 //  11. render
+// While the game is paused (Engine::pause) a frame runs none of 1-10: the clock, the frame
+// count, fixed steps, physics, routines, delayed calls and effects stand still and no scene
+// load completes. It samples input (a drag made meanwhile steers nothing afterwards), dispatches
+// presses to the buttons marked whilePaused only, and renders. A pause or resume asked for
+// during a frame takes effect from the next frame, so paused time does not exist in game
+// time: a run read in game time is the same with and without its pauses.
 // "All" in 5 and 6 means every started, active and enabled component whose class has that
 // step of its own, in the order they started. A removal (5, 9) disables, then destroys, the
 // removed objects' components; their routines and pending calls end before the objects are
@@ -45,6 +51,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/particle_system.h"
+#include "platform/pause.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/routine.h"
@@ -147,6 +154,15 @@ class Engine {
   void requestQuit();
   bool quitRequested() const { return quit_; }
 
+  /// Holds the game still for `reason` until resume(reason) (frame order above). Sound stands
+  /// still with it. Each reason is held once; the game goes on when none is left.
+  void pause(PauseReason reason);
+  void resume(PauseReason reason);
+  bool paused() const { return pauseReasons_ != 0; }
+  bool pausedFor(PauseReason reason) const { return (pauseReasons_ & bit(reason)) != 0; }
+  /// Real time that paused frames covered (their dt, uncapped).
+  double pausedSeconds() const { return pausedSeconds_; }
+
   /// Delivers a trigger report as the physics would after a step, then runs removals.
   void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
   /// A press at a screen position: the topmost shown button under it is called.
@@ -199,6 +215,8 @@ class Engine {
   void awakePending();
   void startPending();
   void dispatchTaps();
+  void pausedFrame(float dt);
+  void setPauseReasons(std::uint8_t reasons, PauseReason changed);
   void fixedStep();
   void dispatchTriggers();
   void stepRoutines();
@@ -259,6 +277,8 @@ class Engine {
   Random random_;
   Input input_;
   bool quit_ = false;
+  std::uint8_t pauseReasons_ = 0;
+  double pausedSeconds_ = 0;
 };
 
 }  // namespace corral

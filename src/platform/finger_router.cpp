@@ -65,4 +65,10 @@ void FingerRouter::cancel(std::int64_t deviceId, Input& in) {
   forget(deviceId);
 }
 
+void FingerRouter::cancelAll(Input& in) {
+  for (const Finger& f : fingers_)
+    if (f.toGame) in.touchCancel(f.id);
+  fingers_.clear();
+}
+
 }  // namespace corral

@@ -29,6 +29,8 @@ class FingerRouter {
   void up(std::int64_t deviceId, Vec2 pos, Input& in);
   /// The system took the finger away (a browser's touchcancel): no tap, no close.
   void cancel(std::int64_t deviceId, Input& in);
+  /// Every finger held goes (the player left the window): cancelled for the game.
+  void cancelAll(Input& in);
 
  private:
   struct Finger {

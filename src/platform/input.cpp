@@ -23,6 +23,15 @@ void Input::beginFrame() {
   // Touch 0's drag not yet seen by a fixed step belongs to its finger: it is dropped when
   // another finger becomes touch 0, including when touch 0 leaves below.
   const std::uint64_t firstBefore = fingers_.empty() ? 0 : fingers_.front().serial;
+  // A touch 0 that lifted with drag no fixed step has seen keeps it for the next fixed step
+  // (an older one still waiting keeps its place). A canceled touch's drag goes with it.
+  if (!fingers_.empty() && lingerDelta_ == Vec2{} && fixedDelta_ != Vec2{}) {
+    const Finger& f0 = fingers_.front();
+    if (f0.ending && !f0.canceled && f0.phase == TouchPhase::Ended) {
+      linger_ = {f0.id, f0.pos, fixedDelta_, TouchPhase::Moved};
+      lingerDelta_ = fixedDelta_;
+    }
+  }
   // Touches reported Ended or Canceled last frame are gone now.
   std::erase_if(fingers_, [](const Finger& f) {
     return (f.ending || f.canceled) && f.phase != TouchPhase::Began;
@@ -89,8 +98,21 @@ void Input::beginFrame() {
   keysPending_ = {};
 }
 
+void Input::beginPausedFrame() {
+  const Vec2 kept = fixedDelta_;  // drag from before the pause that no fixed step has seen
+  const std::uint64_t firstBefore = fingers_.empty() ? 0 : fingers_.front().serial;
+  beginFrame();
+  const bool sameFinger = !fingers_.empty() && fingers_.front().serial == firstBefore;
+  fixedDelta_ = sameFinger ? kept : Vec2{};
+  keysDown_ = {};
+}
+
 Touch Input::getTouch(int i) const {
   if (i < 0 || i >= touchCount()) return {};
+  if (lingering()) {
+    if (i == 0) return linger_;
+    return touches_[static_cast<std::size_t>(i - 1)];
+  }
   Touch t = touches_[static_cast<std::size_t>(i)];
   if (inFixedStep_ && i == 0) {
     t.deltaPosition = fixedDelta_;
@@ -104,8 +126,12 @@ Touch Input::getTouch(int i) const {
 }
 
 void Input::endFixedStep() {
+  // The step saw one touch 0: the lifted one if it was waiting, else the current one.
+  if (lingering())
+    lingerDelta_ = {};
+  else
+    fixedDelta_ = {};
   inFixedStep_ = false;
-  fixedDelta_ = {};
 }
 
 }  // namespace corral

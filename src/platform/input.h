@@ -7,7 +7,10 @@
 //
 // Fixed steps see touch 0's movement accumulated since the previous fixed step, not the
 // frame's movement: with two fixed steps in a frame the frame's drag would otherwise count
-// twice, and with none it would be lost. Every pixel of drag reaches exactly one fixed step.
+// twice, and with none it would be lost. Every pixel of drag reaches exactly one fixed step:
+// a touch 0 that lifts with drag no fixed step has seen yet (a flick's last frame, in a
+// frame without a fixed step) stays touch 0 for the fixed steps of the frames that follow,
+// Moved with that drag, until one of them has seen it. Frames see it end once, as usual.
 
 #include <array>
 #include <cstdint>
@@ -40,7 +43,7 @@ class Input {
   void keyDown(Key k);
 
   // ---- game side ---------------------------------------------------------------------
-  int touchCount() const { return static_cast<int>(touches_.size()); }
+  int touchCount() const { return static_cast<int>(touches_.size()) + (lingering() ? 1 : 0); }
   /// Touch i of this frame (0 is the first). In a fixed step touch 0 reports the movement
   /// accumulated for fixed steps and is Moved exactly when that is not zero.
   Touch getTouch(int i) const;
@@ -56,6 +59,9 @@ class Input {
   // ---- engine side -------------------------------------------------------------------
   /// Turns the raw events since the last frame into this frame's touches and keys.
   void beginFrame();
+  /// The same for a frame in which the game stands still: touches and taps as usual, but
+  /// a drag made meanwhile is not handed to the fixed steps that follow, and keys are dropped.
+  void beginPausedFrame();
   void beginFixedStep() { inFixedStep_ = true; }
   /// The fixed step has seen touch 0's movement: it is consumed.
   void endFixedStep();
@@ -83,6 +89,9 @@ class Input {
     bool canceled = false;
   };
 
+  /// A lifted touch 0 whose drag still waits for a fixed step: seen by fixed steps only.
+  bool lingering() const { return inFixedStep_ && lingerDelta_ != Vec2{}; }
+
   std::vector<Raw> raw_;
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
@@ -90,6 +99,8 @@ class Input {
   std::array<bool, static_cast<int>(Key::Count)> keysDown_{};
   std::array<bool, static_cast<int>(Key::Count)> keysPending_{};
   Vec2 fixedDelta_{};  // touch 0's drag not yet seen by a fixed step
+  Touch linger_{};     // the lifted touch 0 of lingerDelta_
+  Vec2 lingerDelta_{};  // its drag, not yet seen by a fixed step
   std::uint64_t nextSerial_ = 1;
   bool inFixedStep_ = false;
   bool android_ = false;

@@ -32,6 +32,8 @@ class AudioOut {
  public:
   virtual ~AudioOut() = default;
   virtual void play(std::string_view clip, float volume) = 0;
+  /// While paused nothing is heard; sounds resume where they stood.
+  virtual void setPaused(bool) {}
 };
 
 /// Particle output (the renderer draws them; headless drops them).

@@ -80,6 +80,8 @@ class Button : public Builtin<Button> {
   Ref<Component> target;
   std::string op;
   bool interactable = true;
+  /// Takes presses while the game is paused (the pause panel's buttons); others wait.
+  bool whilePaused = false;
   /// Game time of the last press, for the renderer's press feedback.
   double lastPress = -1;
 };

@@ -182,6 +182,28 @@ TEST(ADManager, InterstitialOnlyWhenLoadedAndOncePerLevel) {
   EXPECT_EQ(w.trace.count("video show"), 1);
 }
 
+// A loaded interstitial asked for while the rewarded video covers the screen is not shown:
+// no "Adshown"; once the screen is free, the next show is the one that happens.
+TEST(ADManager, AdshownOnlyForAShowThatHappens) {
+  World w(AdMode::Fill);
+  w.load(1);
+  w.runFor(kLoaded);
+  w.e.call(&w.ads(), "DisplayVideo_AD");
+  ASSERT_EQ(w.net.fullScreenKind(), "video");
+  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  EXPECT_EQ(w.logged("Adshown"), 0);
+  EXPECT_EQ(w.trace.count("interstitial show"), 0);
+  EXPECT_EQ(w.net.fullScreenKind(), "video");
+  w.runFor(SimAdNetwork::kHeadlessShowTime + kDt);
+  ASSERT_FALSE(w.net.fullScreenVisible());
+  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  EXPECT_EQ(w.logged("Adshown"), 1);
+  EXPECT_EQ(w.net.fullScreenKind(), "interstitial");
+  w.runFor(SimAdNetwork::kHeadlessShowTime + kDt);
+  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  EXPECT_EQ(w.logged("Adshown"), 1) << "each load shows once";
+}
+
 TEST(ADManager, BannerHandlersRunOnlyWhileAttached) {
   World w(AdMode::Fill);
   w.load(1);

@@ -96,7 +96,9 @@ TEST(LevelLayout, MarkersFollowTheCorridors) {
     EXPECT_LT(a.glide.z + kCollectorTrigger.z * 0.5f, a.door.z - 0.15f);
     EXPECT_GT(a.ground.z, next.zStart);    // carried onto the start of the next corridor
     EXPECT_LT(a.ground.z + kCollectorTrigger.z * 0.5f, next.zStart + kClearStart);
-    EXPECT_GT(std::fabs(a.doorOpen.x - a.door.x), 7.0f);  // the open door clears the path
+    // The open door has sunk below the ground's top, out of the path and out of sight.
+    EXPECT_LT(a.doorOpen.y + kDoorHeight * 0.5f, 0.0f);
+    EXPECT_EQ(a.doorOpen.x, a.door.x);
     EXPECT_NEAR(a.camera.z - a.ground.z, lay.cameraStart.z - lay.collectorStart.z, 1e-3f);
   }
 }

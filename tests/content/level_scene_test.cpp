@@ -310,7 +310,7 @@ TEST(FieldStreamer, ThawsTheNextStageAsTheCollectorArrives) {
   EXPECT_EQ(frozenIn(3).first, frozenIn(3).second);
   EXPECT_EQ(frozenIn(18).first, frozenIn(18).second);
 
-  // Carried past the door of stage 1: stage 3 thaws, a few hundred bodies a frame.
+  // Carried past the door of stage 1: stage 3 thaws, a batch of bodies a physics step.
   GameObject* col = e.find(kCollector);
   col->setPosition({kXMid, kCollectorY, corridor(1).zEnd + 2.0f});
   for (int i = 0; i < 10; ++i) e.frame(1.0f / 60.0f);

@@ -45,5 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (o.frames && *o.frames < 0) fail("negative frame bound");
   if (o.seconds && !(*o.seconds >= 0)) fail("negative or NaN time bound");
   if (o.ads != "offline" && o.ads != "fill" && o.ads != "nofill") fail("unknown ad mode");
+  // An accepted seed was written as a whole number: nothing wrapped into 64 bits.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string v;
+    if (args[i] == "--seed" && i + 1 < args.size())
+      v = args[i + 1];
+    else if (args[i].rfind("--seed=", 0) == 0)
+      v = args[i].substr(7);
+    else
+      continue;
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) fail("seed not a whole number");
+  }
   return 0;
 }

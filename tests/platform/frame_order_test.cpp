@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio_source.h"
+#include "platform/mesh_renderer.h"
 #include "recorder.h"
 
 namespace corral::test {
@@ -79,6 +81,122 @@ TEST(FrameOrder, MatchesTheDocumentedOrder) {
     EXPECT_EQ(rec.take(), row.expected) << row.what;
   }
   e.removeFrameHook(&hook);
+}
+
+// A paused frame samples input, presses only the pause panel's buttons and renders; the
+// clock, frame count, steps, routines and due calls wait, and go on as if no time had passed.
+TEST(FrameOrder, PausedFramesStandStillAndPlayGoesOnWhereItStood) {
+  RecLogScope rec;
+  ScriptedPhysics physics;
+  physics.log = &rec.log;
+  LoggingRenderer renderer(rec.log);
+  struct Sound final : AudioOut {
+    void play(std::string_view, float) override {}
+    void setPaused(bool on) override { changes.push_back(on); }
+    std::vector<bool> changes;
+  } sound;
+  Services s;
+  s.physics = &physics;
+  s.renderer = &renderer;
+  s.audio = &sound;
+  Engine e(s);
+  auto button = [](Engine& en, const char* name, Vec2 at, const char* op, bool whilePaused) {
+    GameObject& o = en.createObject(name);
+    auto& rt = o.addComponent<RectTransform>();
+    rt.anchor = at;
+    auto& b = o.addComponent<Button>();
+    b.target = en.find("A")->getComponent<Rec>();
+    b.op = op;
+    b.whilePaused = whilePaused;
+  };
+  e.setScenes({{"Pause", [&](Engine& en) {
+                  addRec(en, "A");
+                  button(en, "Play", {0.25f, 0.5f}, "Ping", false);
+                  button(en, "Resume", {0.75f, 0.5f}, "Pong", true);
+                }}});
+  ASSERT_TRUE(e.loadSceneNow(0));
+  Rec& a = *e.find("A")->getComponent<Rec>();
+  a.onStart = [](Rec& r) {
+    r.engine().startRoutine(ComponentRef(&r), "Steps");
+    r.engine().invoke(&r, "Hook", 0.03f);
+  };
+  // Asked for inside a frame, the pause waits for the frame to end.
+  a.onUpdate = [](Rec& r) {
+    if (r.engine().time().frameCount == 1) r.engine().pause(PauseReason::Player);
+  };
+  e.frame(0.02f);
+  rec.take();
+  EXPECT_EQ(e.time().frameCount, 1u);
+  e.frame(0.02f);
+  EXPECT_EQ(rec.take(), (Log{"A:fixed", "physics", "A:update", "A:step2", "render"}))
+      << "the frame that asked for the pause runs to its end";
+  ASSERT_TRUE(e.paused());
+
+  const Vec2 screen = e.input().screenSize();
+  auto tapAt = [&](Vec2 rel) {
+    Vec2 p{screen.x * rel.x, screen.y * rel.y};
+    e.input().touchDown(0, p);
+    e.frame(0.5f);
+    e.input().touchUp(0, p);
+    e.frame(0.5f);
+  };
+  const double clock = e.time().time;
+  e.pause(PauseReason::Focus);
+  tapAt({0.25f, 0.5f});  // an ordinary button waits for play
+  EXPECT_EQ(rec.take(), (Log{"render", "render"}));
+  tapAt({0.75f, 0.5f});  // the panel's button answers
+  EXPECT_EQ(rec.take(), (Log{"render", "A:Pong", "render"}));
+  EXPECT_EQ(e.time().time, clock);
+  EXPECT_EQ(e.time().frameCount, 2u);
+  EXPECT_FLOAT_EQ(e.time().deltaTime, 0.02f) << "the last frame's time, as before the pause";
+  EXPECT_EQ(e.runningRoutines(), 1u);
+  EXPECT_DOUBLE_EQ(e.pausedSeconds(), 2.0);
+
+  e.resume(PauseReason::Player);
+  EXPECT_TRUE(e.paused()) << "the window is still away";
+  e.frame(0.02f);
+  EXPECT_EQ(rec.take(), (Log{"render"}));
+  e.resume(PauseReason::Focus);
+  e.frame(0.02f);
+  EXPECT_EQ(rec.take(), (Log{"A:fixed", "physics", "A:update", "steps-ended", "A:Hook", "render"}))
+      << "the routine takes its next step and the call falls due as if no time had passed";
+  EXPECT_NEAR(e.time().time, clock + 0.02, 1e-9);
+  EXPECT_EQ(e.time().frameCount, 3u);
+  EXPECT_EQ(sound.changes, (std::vector<bool>{true, false})) << "silent from the first reason to the last";
+}
+
+// Step 10: the effects of what the frame did (sparks emitted, a body swallowed) have aged by
+// the frame's dt when it is drawn, the swallowed body itself already removed.
+TEST(FrameOrder, EffectsAdvanceAfterRemovalsAndBeforeRender) {
+  struct Seen final : Renderer {
+    std::vector<float> ages;
+    bool bodyGone = false;
+    void render(Engine& en) override {
+      ages.clear();
+      for (const Particle& p : en.particleSystem().live()) ages.push_back(p.age);
+      for (const Swallow& sw : en.swallows().items()) ages.push_back(sw.age);
+      bodyGone = en.find("Body") == nullptr;
+    }
+  } seen;
+  RecLogScope rec;
+  Engine e(Services{.renderer = &seen});
+  e.setScenes({{"Effects", [](Engine& en) {
+                  addRec(en, "A", false);
+                  en.createObject("Body").addComponent<MeshRenderer>();
+                  en.createObject("particles").addComponent<ParticleEmitter>().style = "spark";
+                }}});
+  ASSERT_TRUE(e.loadSceneNow(0));
+  e.find("A")->getComponent<Rec>()->onUpdate = [](Rec& r) {
+    Engine& en = r.engine();
+    if (en.time().frameCount != 1) return;
+    en.find("particles")->getComponent<ParticleEmitter>()->emit(3);
+    en.swallow(*en.find("Body"), r.gameObject());
+  };
+  e.frame(0.02f);
+  e.frame(0.02f);
+  EXPECT_TRUE(seen.bodyGone);
+  ASSERT_EQ(seen.ages.size(), 4u);
+  for (float age : seen.ages) EXPECT_FLOAT_EQ(age, 0.02f);
 }
 
 TEST(FrameOrder, ClockAdvancesOnceAtFrameStartAndIsCapped) {

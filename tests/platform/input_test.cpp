@@ -176,6 +176,8 @@ TEST_F(FixedStepDrag, AMoveInTheFrameOfTheDownIsSeenByTheFixedStep) {
 
 TEST_F(FixedStepDrag, DragOfALiftedFingerIsNotGivenToTheNextTouch0) {
   // Finger 0 drags, no fixed step sees it, and it lifts; then touch 0 is another finger.
+  // The lifted finger's drag reaches the next fixed step as its own, the other finger's
+  // steps start from nothing.
   struct Case {
     const char* what;
     int nextFinger;
@@ -196,10 +198,54 @@ TEST_F(FixedStepDrag, DragOfALiftedFingerIsNotGivenToTheNextTouch0) {
     if (c.nextGoesDown) e.input().touchDown(c.nextFinger, {300, 100});
     seen.clear();
     e.frame(0.02f);
-    EXPECT_EQ(seen, (std::vector<std::string>{c.nextGoesDown ? "began" : "stationary"})) << c.what;
+    e.frame(0.02f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"moved 50", "stationary"})) << c.what;
     e.input().touchUp(c.nextFinger, {300, 100});
     e.frame(0);
     e.frame(0);
+  }
+}
+
+// A flick: the finger moves in each of a few frames and lifts in the frame of its last move.
+// Whatever the phase of the frames against the fixed steps, every pixel reaches one step,
+// also when the last frame holds none; frames see the touch end once.
+TEST_F(FixedStepDrag, AFlicksLastFrameReachesAFixedStep) {
+  struct Rate {
+    float dt;
+    int period;  // frames in which the fixed steps come round to the same phase (0.1 s)
+  };
+  long frames = 0;
+  auto frame = [&](float dt) {
+    e.frame(dt);
+    ++frames;
+  };
+  for (Rate r : {Rate{1.0f / 60.0f, 6}, Rate{0.0125f, 8}}) {
+    const float dt = r.dt;
+    frame(0.1f);  // a whole number of steps: the accumulator starts empty
+    frames = 0;
+    for (int phase = 0; phase < r.period; ++phase) {
+      while (frames % r.period != phase) frame(dt);
+      e.input().touchDown(0, {50, y});
+      frame(dt);
+      seen.clear();
+      int ended = 0;
+      for (int i = 1; i <= 4; ++i) {
+        y += 10;
+        e.input().touchMove(0, {50, y});
+        if (i == 4) e.input().touchUp(0, {50, y});
+        frame(dt);
+      }
+      for (int i = 0; i < 4; ++i) {
+        if (e.input().touchCount() && e.input().getTouch(0).phase == TouchPhase::Ended) ++ended;
+        frame(dt);
+      }
+      int total = 0;
+      for (const std::string& s : seen)
+        if (s.rfind("moved ", 0) == 0) total += std::stoi(s.substr(6));
+      EXPECT_EQ(total, 40) << "frame " << dt << " s, phase " << phase;
+      EXPECT_LE(ended, 1) << "frame " << dt << " s, phase " << phase;
+      EXPECT_EQ(e.input().touchCount(), 0);
+    }
   }
 }
 

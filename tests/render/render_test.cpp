@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/game_scenes.h"
 #include "platform/ad_overlay_layout.h"
 #include "platform/audio_source.h"
 #include "render_harness.h"
@@ -143,6 +144,39 @@ TEST(MenuRender, SwitchHandlesSitWhereTheGamePutsThem) {
   h.engine().find("SoundHandle")->getComponent<RectTransform>()->localPosition = {55, 0, 0};
   h.run(1);
   EXPECT_EQ(handleSide("SoundTrack"), 1);
+}
+
+// The real start menu: a switch's track is green while its feature is on, grey while off,
+// and a tap on its icon slides it, the track's colour following.
+TEST(MenuRender, SwitchTracksShowTheFeatureStateByColour) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  Engine& e = h.engine();
+  e.settings().setInt("VIBRATE", 0);
+  e.setScenes(content::gameScenes());
+  ASSERT_TRUE(e.loadSceneNow(0));
+  h.run();
+  h.save("menu_switches");
+  auto green = [&](const char* track) { return h.count(screenRectOf(e, track), greenish); };
+  auto grey = [&](const char* track) {
+    return h.count(screenRectOf(e, track), [](Rgb c) {
+      return std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 30 && c.r > 140 && c.r < 215;
+    });
+  };
+  EXPECT_GT(green("SoundToggle"), 4000);  // sound on (nothing stored)
+  EXPECT_LT(grey("SoundToggle"), 300);
+  EXPECT_EQ(green("VibrationToggle"), 0);  // vibration off
+  EXPECT_GT(grey("VibrationToggle"), 4000);
+
+  Vec2 icon = screenRectOf(e, "SoundOffIcon").center();  // "sound on" shows while it is on
+  e.input().touchDown(0, icon);
+  h.run(1);
+  e.input().touchUp(0, icon);
+  h.run(90);
+  h.save("menu_switches_sound_off");
+  EXPECT_EQ(e.settings().getInt("SOUND", 1), 0);
+  EXPECT_EQ(green("SoundToggle"), 0);
+  EXPECT_GT(grey("SoundToggle"), 4000);
 }
 
 TEST(MenuRender, APressedButtonLooksPressed) {

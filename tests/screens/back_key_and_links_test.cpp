@@ -109,6 +109,11 @@ TEST(StoreLinks, EachButtonOpensItsBuildAddressUnchanged) {
     device.urls.clear();
     ASSERT_TRUE(e.pressAt(centreOf(e, *e.find(c.op))));
     EXPECT_EQ(device.urls, std::vector<std::string>{c.address});
+    // A web address: every desktop and phone browser opens it, and a phone hands a store
+    // page to its store application; a store-only scheme opens nowhere else.
+    const std::string a = c.address;
+    EXPECT_EQ(a.rfind("https://", 0), 0u) << a;
+    EXPECT_EQ(a.find_first_of(" \"'<>"), std::string::npos) << a;
   }
   EXPECT_TRUE(log.lines.empty());  // opening logs nothing
 }

@@ -232,7 +232,7 @@ for (const { query, back } of [{ query: '?level=1&platform=android', back: true 
     await page.touch('touchStart', [{ x: 180, y: 295, id: 1 }]);  // "Rate us"
     await page.touch('touchEnd', []);
     await page.waitFor('window.corralOpened.length > 0', 5000, 'a new tab');
-    assert.deepStrictEqual(await page.eval('window.corralOpened'), [['market://details?id=com.corral.game', '_blank']]);
+    assert.deepStrictEqual(await page.eval('window.corralOpened'), [['https://play.google.com/store/apps/details?id=com.corral.game', '_blank']]);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/bullet/contact_world.h"
 #include "platform/bullet/trigger_pairs.h"
 #include "platform/engine.h"
 
@@ -365,7 +366,7 @@ struct BulletPhysics::World {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  ContactWorld world;
   btGhostPairCallback ghostPairs;
   Filter filter;
 

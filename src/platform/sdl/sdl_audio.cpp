@@ -59,6 +59,10 @@ void SdlAudio::play(std::string_view clip, float volume) {
   }
 }
 
+void SdlAudio::setPaused(bool on) {
+  if (device_) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
+
 void SdlAudio::pump() {
   if (!device_) return;
   const std::size_t target = kSampleRate * 6 / 100;

@@ -25,6 +25,8 @@ class SdlAudio final : public AudioOut {
 
   bool hasDevice() const { return device_ != 0; }
   void play(std::string_view clip, float volume) override;
+  /// Holds the device: what is queued and mixing waits, and goes on where it stood.
+  void setPaused(bool on) override;
   /// Once per frame: tops the device's queue up to about 60 ms of sound.
   void pump();
 

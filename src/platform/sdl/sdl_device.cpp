@@ -8,6 +8,8 @@
 
 namespace corral::sdl {
 
+std::string_view platformName() { return SDL_GetPlatform(); }
+
 SdlDevice::SdlDevice() {
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
   subsystem_ = true;

@@ -11,6 +11,9 @@ struct _SDL_Haptic;
 
 namespace corral::sdl {
 
+/// The platform SDL was built for, as SDL names it ("Linux", "Android", ...).
+std::string_view platformName();
+
 class SdlDevice final : public Device {
  public:
   SdlDevice();

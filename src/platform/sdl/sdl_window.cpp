@@ -76,4 +76,6 @@ std::string SdlWindow::glVersion() const {
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+void SdlWindow::waitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+
 }  // namespace corral::sdl

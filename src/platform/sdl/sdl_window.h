@@ -37,6 +37,8 @@ class SdlWindow {
   /// The GL version string of the context.
   std::string glVersion() const;
   void swap();
+  /// Sleeps until an event is queued or `ms` milliseconds have passed (leaves it queued).
+  static void waitForEvent(int ms);
 
  private:
   SdlWindow() = default;

@@ -23,6 +23,10 @@ Vec2 TouchRouter::mousePixels(int x, int y) const {
 }
 
 void TouchRouter::handle(const SDL_Event& e, Input& in) {
+  if (focus_.handle(e)) {
+    if (focus_.away()) fingers_.cancelAll(in);
+    return;
+  }
   auto fingerPos = [this](const SDL_TouchFingerEvent& t) { return Vec2{t.x * drawable_.x, (1.0f - t.y) * drawable_.y}; };
   switch (e.type) {
     case SDL_QUIT:

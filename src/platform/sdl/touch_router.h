@@ -7,10 +7,13 @@
 //   SDL's mouse events made from touches are dropped, so nothing arrives twice.
 // - Escape and the Android back key are the engine's escape key.
 // - While a full-screen advertisement covers the screen, touches go to it (FingerRouter).
+// - When the player goes away (focus lost, minimised, app in the background) the fingers
+//   held go with them: the game sees them cancelled, not held until they come back.
 
 #include <cstdint>
 
 #include "platform/finger_router.h"
+#include "platform/sdl/app_focus.h"
 #include "platform/input.h"
 #include "platform/services.h"
 
@@ -34,6 +37,8 @@ class TouchRouter {
   static bool touchScreenPresent();
   /// The window was closed.
   bool quit() const { return quit_; }
+  /// The player is away from the game (the window loop pauses it meanwhile).
+  bool away() const { return focus_.away(); }
 
  private:
   static constexpr std::int64_t kMouse = -1000;
@@ -44,6 +49,7 @@ class TouchRouter {
   bool touchScreen_ = false;
   bool quit_ = false;
   FingerRouter fingers_;
+  AppFocus focus_;
 };
 
 }  // namespace corral::sdl

@@ -18,7 +18,7 @@ struct SimAdNetwork::Ad : std::enable_shared_from_this<Ad> {
   virtual ~Ad() = default;
   virtual BannerView* banner() { return nullptr; }
   void load(const AdRequest& r, std::string_view unit) { net.requestLoad(*this, r, unit); }
-  void showFullScreen() { net.showFullScreen(*this); }
+  bool showFullScreen() { return net.showFullScreen(*this); }
 
   SimAdNetwork& net;
   std::string_view kind;  // "banner", "interstitial", "video": the trace's names
@@ -60,7 +60,7 @@ class SimInterstitial final : public SimAdNetwork::Ad, public InterstitialAd {
   using Ad::Ad;
   void loadAd(const AdRequest& r) override;
   bool isLoaded() const override { return state == State::Loaded; }
-  void show() override;
+  bool show() override;
 };
 
 class SimVideo final : public SimAdNetwork::Ad, public RewardBasedVideoAd {
@@ -68,7 +68,7 @@ class SimVideo final : public SimAdNetwork::Ad, public RewardBasedVideoAd {
   using Ad::Ad;
   void loadAd(const AdRequest& r, std::string_view unit) override;
   bool isLoaded() const override { return state == State::Loaded; }
-  void show() override;
+  bool show() override;
 };
 
 void emitAd(Engine& e, std::string_view kind, std::string_view action) {
@@ -79,12 +79,12 @@ void emitAd(Engine& e, std::string_view kind, std::string_view action) {
 
 void SimBanner::loadAd(const AdRequest& r) { load(r, unitId); }
 void SimInterstitial::loadAd(const AdRequest& r) { load(r, unitId); }
-void SimInterstitial::show() { showFullScreen(); }
+bool SimInterstitial::show() { return showFullScreen(); }
 void SimVideo::loadAd(const AdRequest& r, std::string_view unit) {
   unitId = unit;
   load(r, unitId);
 }
-void SimVideo::show() { showFullScreen(); }
+bool SimVideo::show() { return showFullScreen(); }
 
 SimAdNetwork::SimAdNetwork(AdMode mode, std::uint64_t seed, bool headless)
     : mode_(mode), headless_(headless), random_(seed),
@@ -148,9 +148,9 @@ void SimAdNetwork::requestLoad(Ad& ad, const AdRequest& request, std::string_vie
   pending_.push_back(std::move(p));
 }
 
-void SimAdNetwork::showFullScreen(Ad& ad) {
+bool SimAdNetwork::showFullScreen(Ad& ad) {
   // One full-screen advertisement at a time; each load shows once.
-  if (ad.state != State::Loaded || showing_) return;
+  if (ad.state != State::Loaded || showing_) return false;
   ad.state = State::Shown;
   showing_ = ad.shared_from_this();
   ++showId_;
@@ -159,6 +159,7 @@ void SimAdNetwork::showFullScreen(Ad& ad) {
     p.showId = showId_;
     pending_.push_back(std::move(p));
   }
+  return true;
 }
 
 void SimAdNetwork::closeFullScreen() {

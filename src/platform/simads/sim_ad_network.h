@@ -76,7 +76,7 @@ class SimAdNetwork final : public AdsSdk, public FrameHook, public AdOverlay {
  private:
   struct Pending;
   void requestLoad(Ad& ad, const AdRequest& request, std::string_view unitId);
-  void showFullScreen(Ad& ad);
+  bool showFullScreen(Ad& ad);
   void deliver(Engine& engine, const Pending& p);
   void record(Call c);
 

@@ -36,11 +36,18 @@ EM_JS(void, corral_audio_init, (), {
         return b;
       });
     }
-    if (a.ctx.state === "suspended") a.ctx.resume();
+    if (a.ctx.state === "suspended" && !a.paused) a.ctx.resume();
   };
   ["pointerdown", "touchend", "mousedown", "keydown"].forEach(function(type) {
     window.addEventListener(type, start, true);
   });
+});
+
+EM_JS(void, corral_audio_pause, (int on), {
+  var a = window.corralAudio;
+  if (!a) return;
+  a.paused = !!on;
+  if (a.ctx) on ? a.ctx.suspend() : a.ctx.resume();
 });
 
 EM_JS(void, corral_audio_clip, (int id, const float* samples, int count, int rate), {
@@ -72,6 +79,8 @@ WebAudio::WebAudio(std::uint64_t seed) : random_(seed) {
   corral_audio_clip(kPop, pop.data(), static_cast<int>(pop.size()), sdl::kSampleRate);
   corral_audio_clip(kFireworks, fireworks.data(), static_cast<int>(fireworks.size()), sdl::kSampleRate);
 }
+
+void WebAudio::setPaused(bool on) { corral_audio_pause(on ? 1 : 0); }
 
 void WebAudio::play(std::string_view clip, float volume) {
   if (clip == "pop" || clip == "blocks") {

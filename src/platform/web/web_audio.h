@@ -19,6 +19,8 @@ class WebAudio final : public AudioOut {
  public:
   explicit WebAudio(std::uint64_t seed = 3);
   void play(std::string_view clip, float volume) override;
+  /// Suspends the page's audio context (a gesture does not wake it while paused).
+  void setPaused(bool on) override;
 
  private:
   Random random_;

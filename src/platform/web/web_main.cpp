@@ -105,10 +105,25 @@ class Page {
   using Clock = std::chrono::steady_clock;
 
   static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-    // While hidden the loop stands still; coming back it goes on with an ordinary frame,
-    // not with the time the page was away (that would be a burst of fixed steps).
-    static_cast<Page*>(self)->hidden_ = e->hidden;
+    static_cast<Page*>(self)->setHidden(e->hidden != 0);
     return EM_FALSE;
+  }
+
+  // While hidden the game is paused and the loop idles; coming back, the time away counts
+  // as one paused frame and play goes on with an ordinary frame, not with a burst of fixed
+  // steps for the time the page was away.
+  void setHidden(bool hidden) {
+    if (hidden == hidden_ || finished_) return;
+    hidden_ = hidden;
+    Engine* e = engine();
+    if (!e) return;
+    if (hidden) {
+      e->pause(PauseReason::Hidden);
+      hiddenAt_ = Clock::now();
+      return;
+    }
+    session_.frame(std::chrono::duration<float>(Clock::now() - hiddenAt_).count());
+    e->resume(PauseReason::Hidden);
   }
 
   void fitCanvas() {
@@ -147,7 +162,8 @@ class Page {
     finished_ = true;
     emscripten_cancel_main_loop();
     int code = session_.finish();
-    std::string stats = session_.stats.json(session_.engine->time().time, frameSeconds_);
+    std::string stats = session_.stats.json(session_.engine->time().time, frameSeconds_,
+                                            session_.engine->pausedSeconds());
     corral_page_finished(code, stats.c_str());
     // A page cannot close its tab: it says the game has ended.
     corral_page_status(code == 0 ? "The game has ended: reload the page to play again."
@@ -163,6 +179,7 @@ class Page {
   Clock::time_point last_ = Clock::now();
   double frameSeconds_ = 0;  // spent in the game's frames, as the native run counts it
   bool hidden_ = false;
+  Clock::time_point hiddenAt_ = Clock::now();
   bool resumed_ = true;
   bool finished_ = false;
 };

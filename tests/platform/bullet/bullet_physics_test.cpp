@@ -391,6 +391,30 @@ TEST(BulletSleep, BodiesEnterAsleepWhereTheyRestAndOnlyATouchWakesThem) {
   EXPECT_TRUE(asleep(top));
 }
 
+// Sleep islands follow real contact, not bounding boxes: of two stacks a hair apart (their
+// boxes overlap, their shapes do not touch), the one a kinematic body comes near wakes whole,
+// bottom and top, and the other sleeps on.
+TEST(BulletSleep, OnlyTouchingBodiesWakeTogether) {
+  Field f;
+  f.ground();
+  const BodySpec cube{Shape::Box, {0.5f, 0.5f, 0.5f}};
+  constexpr float kGap = 0.03f;  // within Bullet's bounding-box padding, beyond its contacts
+  std::vector<GameObject*> near, far;
+  for (float y : {0.25f, 0.75f}) {
+    near.push_back(&f.add("Near", {0, y, 0}, cube));
+    far.push_back(&f.add("Far", {0.5f + kGap, y, 0}, cube));
+  }
+  f.run(1);
+  auto asleep = [&](GameObject& o) { return f.bullet.sleeping(Field::collider(o).body()); };
+  for (GameObject* o : near) ASSERT_TRUE(asleep(*o));
+  for (GameObject* o : far) ASSERT_TRUE(asleep(*o));
+  f.add("Paddle", {-0.5f - kGap, 0.25f, 0}, {Shape::Box, {0.5f, 0.5f, 0.5f}, BodyType::Kinematic});
+  f.run(5);
+  for (GameObject* o : near) EXPECT_FALSE(asleep(*o));
+  for (GameObject* o : far) EXPECT_TRUE(asleep(*o));
+  EXPECT_EQ(f.bullet.awakeBodies(), near.size());
+}
+
 // A scene's teardown empties the world and the next body starts a fresh one: what was set
 // on the world still holds there, and ids of the old bodies name none of the new ones.
 TEST(BulletWorld, AFreshWorldAfterTeardownKeepsSettingsAndRetiresOldIds) {

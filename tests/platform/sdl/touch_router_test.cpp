@@ -175,6 +175,60 @@ TEST_F(Fixture, FullScreenAdTakesTouchesUntilClosed) {
   EXPECT_EQ(in.touchCount(), 1);
 }
 
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event appEvent(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+// Each way of leaving the game, and the way back: away until every one has come back.
+TEST_F(Fixture, AwayWhileUnfocusedMinimisedOrInTheBackground) {
+  struct Case {
+    const char* what;
+    SDL_Event leave, back;
+  };
+  const Case cases[] = {
+      {"focus", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+      {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED)},
+      {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), windowEvent(SDL_WINDOWEVENT_SHOWN)},
+      {"background (phone)", appEvent(SDL_APP_WILLENTERBACKGROUND), appEvent(SDL_APP_DIDENTERFOREGROUND)},
+  };
+  EXPECT_FALSE(router.away()) << "a window that never had focus is not away";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    send(c.leave);
+    EXPECT_TRUE(router.away());
+    send(c.back);
+    EXPECT_FALSE(router.away());
+  }
+  send(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  send(windowEvent(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_TRUE(router.away()) << "restored but still without focus";
+  send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_FALSE(router.away());
+}
+
+TEST_F(Fixture, LeavingTheWindowCancelsHeldFingers) {
+  send(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+  frame();
+  ASSERT_EQ(in.touchCount(), 1);
+  send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  frame();
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_TRUE(in.taps().empty());
+  send(finger(SDL_FINGERUP, 5, 0.5f, 0.5f));  // the lift that comes later is nobody's
+  frame();
+  EXPECT_EQ(in.touchCount(), 0);
+}
+
 TEST_F(Fixture, ClosingTheWindowQuits) {
   EXPECT_FALSE(router.quit());
   SDL_Event e{};

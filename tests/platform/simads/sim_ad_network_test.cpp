@@ -132,18 +132,18 @@ TEST(SimAdNetwork, AFullScreenAdCoversUntilClosed) {
     SCOPED_TRACE(headless ? "headless" : "window");
     World w(AdMode::Fill, headless);
     auto inter = w.net.createInterstitial("i");
-    inter->show();  // not loaded yet
+    EXPECT_FALSE(inter->show());  // not loaded yet
     EXPECT_FALSE(w.net.fullScreenVisible());
     inter->loadAd({});
     auto second = w.net.createInterstitial("i");
     second->loadAd({});
     w.runFor(SimAdNetwork::kMaxLatency + kDt);
 
-    inter->show();
+    EXPECT_TRUE(inter->show());
     EXPECT_TRUE(w.net.fullScreenVisible());
     EXPECT_EQ(w.net.fullScreenKind(), "interstitial");
     EXPECT_FALSE(inter->isLoaded()) << "a load shows once";
-    second->show();  // one at a time: stays loaded for later
+    EXPECT_FALSE(second->show());  // one at a time: stays loaded for later
     EXPECT_TRUE(second->isLoaded());
 
     w.runFor(SimAdNetwork::kHeadlessShowTime - 0.1);
@@ -162,7 +162,7 @@ TEST(SimAdNetwork, AFullScreenAdCoversUntilClosed) {
 
     w.net.rewardBasedVideo().loadAd({}, "v");
     w.runFor(SimAdNetwork::kMaxLatency + kDt);
-    w.net.rewardBasedVideo().show();
+    EXPECT_TRUE(w.net.rewardBasedVideo().show());
     EXPECT_EQ(w.net.fullScreenKind(), "video");
   }
 }

@@ -1,0 +1,90 @@
+// A pause holds the game still: a level played with pauses, read in game time, is the same
+// run as one played straight through, and the paused time is counted apart.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/session.h"
+
+namespace corral {
+namespace {
+
+struct Played {
+  std::vector<std::string> trace;  // without the pause and resume lines
+  int pauses = 0;
+  nlohmann::json stats;
+};
+
+// Level 1 won by the built-in player; every `every` frames (0: never) the game pauses for
+// `length` frames, by turns for the window's focus and for the pause button.
+Played playLevelOne(const std::string& name, int every, int length) {
+  const auto dir = std::filesystem::temp_directory_path() / ("corral-pause-" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.level = 1;
+  o.levels = 1;
+  o.seconds = 300;
+  o.dataDir = dir.string();
+  o.trace = (dir / "trace.jsonl").string();
+  o.stats = (dir / "stats.json").string();
+  Played p;
+  {
+    Session s(o);
+    RecordingLog log;
+    s.logSink = &log;
+    EXPECT_TRUE(s.start());
+    int frame = 0;
+    while (!s.done()) {
+      ++frame;
+      if (every > 0 && frame % every == 0) {
+        const PauseReason why = (frame / every) % 2 ? PauseReason::Focus : PauseReason::Player;
+        const double clock = s.engine->time().time;
+        const std::uint64_t count = s.engine->time().frameCount;
+        const std::size_t calls = s.engine->pendingCalls();
+        s.engine->pause(why);
+        for (int i = 0; i < length; ++i) s.frame(1.0f / 60.0f);
+        EXPECT_EQ(s.engine->time().time, clock) << "the clock stood still";
+        EXPECT_EQ(s.engine->time().frameCount, count);
+        EXPECT_EQ(s.engine->pendingCalls(), calls) << "no delayed call ran";
+        s.engine->resume(why);
+        ++p.pauses;
+      }
+      s.frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(log.lines.back(), "You Win...83");
+  }
+  std::ifstream trace(o.trace);
+  for (std::string line; std::getline(trace, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["event"] != "pause" && j["event"] != "resume") p.trace.push_back(line);
+  }
+  std::ifstream stats(o.stats);
+  p.stats = nlohmann::json::parse(stats);
+  return p;
+}
+
+TEST(Pause, APausedRunIsTheSameRunInGameTime) {
+  const Played straight = playLevelOne("straight", 0, 0);
+  // Pauses of 0.4 s every 0.7 s of play land in every kind of moment: mid-drag, mid-glide,
+  // between a threshold and its delayed door, during the fireworks before the window.
+  const Played paused = playLevelOne("paused", 41, 23);
+  ASSERT_GT(paused.pauses, 15);
+  ASSERT_EQ(paused.trace.size(), straight.trace.size());
+  for (std::size_t i = 0; i < straight.trace.size(); ++i)
+    ASSERT_EQ(paused.trace[i], straight.trace[i]) << "event " << i;
+  EXPECT_EQ(straight.stats["paused_seconds"].get<double>(), 0.0);
+  EXPECT_NEAR(paused.stats["paused_seconds"].get<double>(), paused.pauses * 23 / 60.0, 1e-3);
+  EXPECT_EQ(paused.stats["frames"], straight.stats["frames"]) << "paused frames are not the game's";
+  EXPECT_EQ(paused.stats["game_seconds"], straight.stats["game_seconds"]);
+}
+
+}  // namespace
+}  // namespace corral

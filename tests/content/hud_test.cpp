@@ -1,0 +1,111 @@
+// The level's HUD and effects read the game as the player plays it: the progress bar fills
+// with the count, and a swallowed body is seen going into the collector after it is gone.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "content/game_scenes.h"
+#include "content/progress_feed.h"
+#include "content/scene_names.h"
+#include "level/level_table.h"
+#include "platform/engine.h"
+
+namespace corral::content {
+namespace {
+
+TEST(ProgressFill, ClearedFullCurrentByTheCountInsideItLaterEmpty) {
+  const std::array<std::int32_t, 3> t{43, 83, 100};
+  struct Case {
+    int reached;
+    std::int32_t count;
+    std::array<float, 3> fill;
+    const char* label;
+  } cases[] = {
+      {1, 0, {0, 0, 0}, "0 / 43"},           // a level opens with an empty bar
+      {1, 20, {20.0f / 43, 0, 0}, "20 / 43"},
+      {1, 42, {42.0f / 43, 0, 0}, "42 / 43"},
+      {2, 43, {1, 0, 0}, "43 / 83"},         // the advance: the next stage starts empty
+      {2, 63, {1, 0.5f, 0}, "63 / 83"},
+      {3, 91, {1, 1, 8.0f / 17}, "91 / 100"},
+      {3, 130, {1, 1, 1}, "130 / 100"},      // bodies caught after the win
+      {0, 5, {0, 0, 0}, ""},                 // no image shown: nothing reached
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("reached " + std::to_string(c.reached) + ", count " + std::to_string(c.count));
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_FLOAT_EQ(progressFill(t, c.reached, c.count, j), c.fill[static_cast<std::size_t>(j - 1)]) << j;
+    EXPECT_EQ(progressLabel(t, c.reached, c.count), c.label);
+  }
+}
+
+class LevelOne : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.setScenes(gameScenes());
+    ASSERT_TRUE(e.loadSceneNow(1));
+    e.frame(1.0f / 60.0f);
+    col = e.find(kCollector);
+    ASSERT_NE(col, nullptr);
+    for (const auto& c : col->components())
+      if (auto* cc = dynamic_cast<Collider*>(c.get()); cc && cc->isTrigger) trigger = cc;
+    ASSERT_NE(trigger, nullptr);
+  }
+  /// The collector takes `n` of the field's bodies.
+  void take(int n) {
+    for (GameObject* o : std::vector<GameObject*>(e.objects())) {
+      if (n == 0) break;
+      if (o->removed() || !o->compareTag("Finish")) continue;
+      e.reportTrigger(TriggerPhase::Enter, *trigger, *o->getComponent<Collider>());
+      --n;
+    }
+    e.frame(1.0f / 60.0f);
+  }
+  float fill(int j) { return e.find(progressFieldName(j))->getComponent<Image>()->fill; }
+  std::string label() { return e.find("ProgressCount")->getComponent<Image>()->text; }
+
+  Engine e;
+  GameObject* col = nullptr;
+  Collider* trigger = nullptr;
+};
+
+TEST_F(LevelOne, TheBarFillsWithTheCountAndStartsTheNextStageEmpty) {
+  EXPECT_EQ(fill(1), 0.0f);
+  EXPECT_EQ(fill(2), 0.0f);
+  EXPECT_EQ(label(), "0 / 43");
+  take(20);
+  EXPECT_FLOAT_EQ(fill(1), 20.0f / 43);
+  EXPECT_EQ(label(), "20 / 43");
+  take(23);
+  EXPECT_EQ(fill(1), 1.0f);
+  EXPECT_EQ(fill(2), 0.0f);
+  EXPECT_EQ(label(), "43 / 83");
+}
+
+TEST_F(LevelOne, ASwallowedBodyIsGoneAtOnceAndSeenFallingIntoTheMouth) {
+  GameObject* body = nullptr;
+  for (GameObject* o : e.objects())
+    if (o->compareTag("Finish")) body = o;
+  ASSERT_NE(body, nullptr);
+  const ObjectRef ref = body;
+  e.reportTrigger(TriggerPhase::Enter, *trigger, *body->getComponent<Collider>());
+  EXPECT_EQ(e.resolve(ref), nullptr);  // removed in the report's own removal point
+  ASSERT_EQ(e.swallows().items().size(), 1u);
+  const Swallow& s = e.swallows().items().front();
+  const float before = length(SwallowEffects::look(s).pos - col->position());
+  e.frame(1.0f / 60.0f);
+  for (int i = 0; i < 6; ++i) e.frame(1.0f / 60.0f);
+  SwallowLook mid = SwallowEffects::look(e.swallows().items().front());
+  ASSERT_TRUE(mid.body);
+  EXPECT_LT(length(mid.pos - col->position()), before);  // on its way in
+  EXPECT_LT(mid.size.x, s.size.x);                          // and shrinking
+  for (int i = 0; i < 8; ++i) e.frame(1.0f / 60.0f);
+  SwallowLook late = SwallowEffects::look(e.swallows().items().front());
+  EXPECT_FALSE(late.body);  // inside: only the flash at the mouth is left
+  EXPECT_TRUE(late.flash);
+  for (int i = 0; i < 12; ++i) e.frame(1.0f / 60.0f);
+  EXPECT_TRUE(e.swallows().items().empty());
+}
+
+}  // namespace
+}  // namespace corral::content
