@@ -24,6 +24,7 @@ constexpr Vec2 kAnchor{360, 330};  // where the finger goes down: no button lies
 constexpr float kSafeX0 = 30, kSafeX1 = 690, kSafeY0 = 30, kSafeY1 = 1250;
 constexpr double kAdLook = 1.5;     // seconds a full-screen advertisement is looked at
 constexpr double kWatchdog = 15.0;  // seconds without a catch before restarting the level
+constexpr double kStall = 3.0;      // seconds without a catch before trying a plainer way
 // Room kept between the trigger and any body while travelling among them: more than half a
 // planning cell's diagonal, so a straight line over free cells never grazes a body.
 constexpr float kTravelMargin = 0.1f;
@@ -380,6 +381,7 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
 
   // Near a threshold the count must land on it exactly, with nothing left on the glide
   // path: otherwise leftovers carried into the next stage can set off its advance too.
+  stalled_ = e.time().time - lastCatch_ > kStall;
   if (Vec2 aim; toGo <= kCarefulCount && toGo > 0) {
     if (float limit = 0; careful(cor, lastStage, toGo, half, from, aim, limit)) {
       drive(aim, limit);
@@ -481,6 +483,29 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
       }
       float dist = std::hypot(p.x - from.x, p.y - from.y);
       if (taken > best.taken || (taken == best.taken && dist < best.dist)) best = {cx, topZ, taken, dist};
+    }
+  }
+  if (stalled_) {
+    // No catch for a while (boxed in, say, in the pocket of a picture's corner): take the
+    // nearest body the straight way. Going past the threshold by a few is harmless, as a
+    // stage's surplus never reaches the next stage's quota.
+    int near = -1;
+    float nearDist = 1e9f;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+      const Vec2 b = bodies_[i];
+      const float d = std::hypot(b.x - from.x, b.y - from.y);
+      bool safe = true;  // the way there keeps clear of hostile bodies
+      for (Vec2 ho : hostiles_)
+        if (!ct::glideClears({from.x, 0, from.y}, {b.x, 0, b.y}, {ho.x, 0, ho.y}, kHostileKeepOut * 1.5f))
+          safe = false;
+      if (safe && d < nearDist) {
+        near = static_cast<int>(i);
+        nearDist = d;
+      }
+    }
+    if (near >= 0) {
+      drive(bodies_[static_cast<std::size_t>(near)], 3.0f);
+      return true;
     }
   }
   if (best.taken == 0) return false;

@@ -75,6 +75,7 @@ class AutoPlayer final : public EventSink {
   std::vector<Stage> stages_;
   std::vector<std::int32_t> thresholds_;
   int advancesSeen_ = 0;
+  bool stalled_ = false;  // no catch for a while
   double waitUntil_ = 0;
   // the finger
   bool down_ = false;

@@ -69,6 +69,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   app.add_option("--ads", o.ads, "Simulated ad network: offline, fill or nofill")
       ->check(CLI::IsMember({"offline", "fill", "nofill"}));
   app.add_option("--screenshot", o.screenshot, "Write the last rendered frame as PNG");
+  app.add_option("--body-mask", o.bodyMask,
+                 "Write which pixels of the last frame show a body (white on black) as PNG");
   app.add_option("--trace", o.trace, "Write one JSON object per engine event");
   app.add_option("--stats", o.stats, "Write a JSON summary at the end");
 

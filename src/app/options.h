@@ -27,6 +27,7 @@ struct Options {
   bool android = false;         // behave as on a phone (back key): see takePlatform
   std::string ads = "offline";  // offline | fill | nofill
   std::string screenshot;
+  std::string bodyMask;  // PNG of the pixels that show a collectable or hostile body
   std::string trace;
   std::string stats;
 };

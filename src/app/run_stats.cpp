@@ -45,9 +45,15 @@ void RunStats::add(const Frame& f) {
   stepMsMax_ = std::max(stepMsMax_, f.stepMaxSeconds * 1000.0);
   stepCpuMsMax_ = std::max(stepCpuMsMax_, f.stepCpuMaxSeconds * 1000.0);
   awakeMax_ = std::max(awakeMax_, f.bodiesAwakeMax);
+  simulatedMax_ = std::max(simulatedMax_, f.bodiesSimulated);
   bodiesSimulated_ += static_cast<double>(f.bodiesSimulated);
   bodiesDrawn_ += static_cast<double>(f.bodiesDrawn);
   drawCalls_ += static_cast<double>(f.drawCalls);
+  if (f.win) {
+    ++winFrames_;
+    winMsMax_ = std::max(winMsMax_, ms);
+    winCpuMsMax_ = std::max(winCpuMsMax_, cpuMs);
+  }
   if (f.steady) {
     ++steadyFrames_;
     steadyAllocations_ += f.allocations;
@@ -82,9 +88,15 @@ std::string RunStats::json(double gameSeconds, double wallSeconds, double paused
   j["physics_step_cpu_ms_mean"] = physicsCpuMs_ / steps;
   j["physics_cpu_ms_max"] = stepCpuMsMax_;
   j["bodies_simulated"] = bodiesSimulated_ / n;
+  j["bodies_simulated_max"] = simulatedMax_;
   j["bodies_awake_max"] = awakeMax_;
   j["bodies_drawn"] = bodiesDrawn_ / n;
   j["draw_calls"] = drawCalls_ / n;
+  if (winFrames_ > 0) {
+    j["win_frames"] = winFrames_;
+    j["win_frame_ms_max"] = winMsMax_;
+    j["win_frame_cpu_ms_max"] = winCpuMsMax_;
+  }
   j["particles_max"] = particlesMax_;
   if (allocMarked_) {
     double frames = static_cast<double>(std::max<std::size_t>(frames_ - allocBaseFrame_, 1));

@@ -29,6 +29,9 @@ class RunStats {
     /// No scene load, stage advance, window or win happened in it: it should allocate nothing.
     bool steady = false;
     std::uint64_t allocations = 0;  // heap allocations made during it
+    /// Between a win and a moment after its level-complete window (which stores the resume
+    /// level): the frames where a disk wait would show.
+    bool win = false;
   };
   void add(const Frame& f);
   /// Sparks alive at the end of a frame; the most of them goes out as particles_max.
@@ -62,10 +65,12 @@ class RunStats {
   double physicsMs_ = 0, physicsCpuMs_ = 0;
   double stepMsMax_ = 0, stepCpuMsMax_ = 0;
   std::size_t steps_ = 0;
-  std::size_t awakeMax_ = 0;
+  std::size_t awakeMax_ = 0, simulatedMax_ = 0;
   double bodiesSimulated_ = 0, bodiesDrawn_ = 0, drawCalls_ = 0;
   int particlesMax_ = 0;
   std::size_t steadyFrames_ = 0;
+  std::size_t winFrames_ = 0;
+  double winMsMax_ = 0, winCpuMsMax_ = 0;
   std::uint64_t steadyAllocations_ = 0;
   std::uint64_t allocBase_ = 0;
   std::size_t allocBaseFrame_ = 0;

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/background_flush.h"
 #include "app/session.h"
+#include "content/scene_names.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -61,11 +63,14 @@ int runWindow(Session& s) {
   router.setTouchScreen(sdl::TouchRouter::touchScreenPresent());
 
   Input& input = s.engine->input();
-  std::vector<std::uint8_t> shot;
+  std::vector<std::uint8_t> shot, mask;
   bool captured = false;
   auto capture = [&] {
-    if (s.options.screenshot.empty()) return;
+    if (s.options.screenshot.empty() && s.options.bodyMask.empty()) return;
     renderer.readPixels(shot);
+    // Drawn over the frame just read: the mask comes last, before the swap.
+    if (!s.options.bodyMask.empty())
+      renderer.readTagMask(*s.engine, {std::string(content::kFinishTag), std::string(content::kEnemyTag)}, mask);
     captured = true;
   };
   using Clock = std::chrono::steady_clock;
@@ -102,13 +107,16 @@ int runWindow(Session& s) {
     audio.pump();
     if (done) break;
   }
-  if (!s.options.screenshot.empty()) {
-    if (!captured) {
-      renderer.render(*s.engine);  // closed by the window: draw the last state once more
-      capture();
-    }
-    if (!gl::writePng(s.options.screenshot, renderer.width(), renderer.height(), shot)) {
-      std::fprintf(stderr, "corral: cannot write screenshot %s\n", s.options.screenshot.c_str());
+  if (!captured && (!s.options.screenshot.empty() || !s.options.bodyMask.empty())) {
+    renderer.render(*s.engine);  // closed by the window: draw the last state once more
+    capture();
+  }
+  for (const auto& [path, pixels] : {std::pair{&s.options.screenshot, &shot}, std::pair{&s.options.bodyMask, &mask}}) {
+    if (path->empty()) continue;
+    std::string why;
+    if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels, &why)) {
+      std::fprintf(stderr, "corral: cannot write %s: %s\n", path->c_str(), why.c_str());
+      s.finish();  // the rest of the run's files still go out
       return 1;
     }
   }

@@ -1,7 +1,6 @@
 #include "content/level_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace corral::content {
@@ -20,19 +19,10 @@ float segmentDistXZ(Vec3 a, Vec3 b, Vec3 p) {
   return std::sqrt(sq(a.x + dx * t - p.x) + sq(a.z + dz * t - p.z));
 }
 
-struct Area {
-  float x0, x1, z0, z1;
-};
-
 /// The part of a corridor where bodies may lie.
 Area bodyArea(Corridor c) {
   return {kXMin + 0.1f, kXMax - 0.1f, c.zStart + kClearStart + 0.15f, c.zEnd - kClearEnd - 0.1f};
 }
-
-struct Candidate {
-  Vec3 p;
-  float score;
-};
 
 std::vector<Vec3> gridPoints(const Area& a, float s) {
   std::vector<Vec3> out;
@@ -48,10 +38,19 @@ std::vector<Vec3> gridPoints(const Area& a, float s) {
   return out;
 }
 
-/// Grid points of the area that a hostile body leaves free: far enough from it, and not where
-/// a glide to `glide` starting from a body there would pass it.
-std::vector<Vec3> freePoints(const Area& a, float s, const std::vector<Vec3>& hostiles, Vec3 glide) {
-  std::vector<Vec3> pts = gridPoints(a, s);
+/// Footprint of a body on a lattice of spacing s: big bodies where the pattern is sparse,
+/// never bigger than a hostile one.
+float bodySizeAt(float s) { return std::min(s * 0.72f, 0.4f); }
+
+/// Lattice spots (moved within their cells as the pattern likes) that a hostile body leaves
+/// free: far enough from it, and not where a glide to `glide` starting from a body there
+/// would pass it. Bodies stay whole inside the area.
+std::vector<Vec3> freePoints(const PatternField& field, const Area& a, float s, const std::vector<Vec3>& hostiles,
+                             Vec3 glide) {
+  const float size = bodySizeAt(s), room = s - size;
+  const float in = std::max(0.0f, size * 0.5f - 0.1f) + room * 0.5f;
+  std::vector<Vec3> pts = gridPoints({a.x0 + in, a.x1 - in, a.z0 + in, a.z1 - in}, s);
+  for (Vec3& p : pts) p = field.jitter(p, room);
   std::erase_if(pts, [&](Vec3 p) {
     for (Vec3 h : hostiles)
       if (distXZ(p, h) < kHostileClearance || !glideClears(p, glide, h, kGlideClearance)) return true;
@@ -60,23 +59,59 @@ std::vector<Vec3> freePoints(const Area& a, float s, const std::vector<Vec3>& ho
   return pts;
 }
 
-/// Heap centres in the order heaps are opened, spread over the area.
-std::vector<Vec3> heapCentres(const Area& a) {
-  constexpr std::array<std::array<float, 2>, 8> kSlots{{
-      {0.28f, 0.14f}, {0.72f, 0.62f}, {0.72f, 0.38f}, {0.28f, 0.86f},
-      {0.72f, 0.14f}, {0.28f, 0.62f}, {0.28f, 0.38f}, {0.72f, 0.86f},
-  }};
-  std::vector<Vec3> out;
-  for (auto s : kSlots) out.push_back({a.x0 + (a.x1 - a.x0) * s[0], 0, a.z0 + (a.z1 - a.z0) * s[1]});
-  return out;
+/// The densest lattice a stage may need: up to 976 bodies on one layer of the corridor.
+float densestSpacing(int n) { return n > 640 ? 0.22f : (n > 250 ? 0.26f : 0.3f); }
+
+/// The lattice spacing the pattern is drawn at and the free spots there: the widest at which
+/// the pattern's lines hold every body, else the densest, where the lines thicken. `onLines`
+/// tells which.
+float chooseSpacing(const PatternField& field, const Area& area, int n, const std::vector<Vec3>& hostiles,
+                    Vec3 glide, std::vector<Vec3>& pts, bool& onLines) {
+  const float densest = densestSpacing(n);
+  onLines = true;
+  for (float s = field.widestSpacing(); s > densest; s -= 0.02f) {
+    pts = freePoints(field, area, s, hostiles, glide);
+    const float band = field.band(s);
+    if (std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n) return s;
+  }
+  pts = freePoints(field, area, densest, hostiles, glide);
+  const float band = field.band(densest);
+  onLines = std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n;
+  return densest;
 }
 
-StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thresholds) {
+/// Hostile bodies of the formation, as many as leave the pattern room: first as many as keep
+/// its lines whole, else as many as leave room for every body at all.
+std::vector<Vec3> makeRoom(const PatternField& field, const Area& area, int n, std::vector<Vec3> hostiles,
+                           Vec3 glide, std::vector<Vec3>& pts, float& s) {
+  bool onLines = false;
+  for (std::size_t keep = hostiles.size();; --keep) {
+    std::vector<Vec3> h(hostiles.begin(), hostiles.begin() + static_cast<std::ptrdiff_t>(keep));
+    s = chooseSpacing(field, area, n, h, glide, pts, onLines);
+    if (onLines || keep == 0) {
+      if (onLines) return h;
+      break;
+    }
+  }
+  while (!hostiles.empty()) {  // the lines thicken in any case: keep what leaves room
+    s = chooseSpacing(field, area, n, hostiles, glide, pts, onLines);
+    if (static_cast<int>(pts.size()) >= n) return hostiles;
+    hostiles.pop_back();
+  }
+  s = chooseSpacing(field, area, n, hostiles, glide, pts, onLines);
+  return hostiles;
+}
+
+StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thresholds,
+                        const LevelDesign& design) {
   StageLayout st;
   st.stage = stage;
   st.quota = stageQuota(thresholds, stage);
   st.surplus = stageSurplus(thresholds, stage);
   st.corridor = corridor(stage);
+  const StageLook& look = design.look(stage);
+  st.pattern = look.pattern;
+  st.shape = design.shape(stage);
   const int stages = static_cast<int>(thresholds.size());
   st.groundStart = stage == 1 ? st.corridor.zStart - 3.0f : st.corridor.zStart - 0.5f;
   st.groundEnd = stage == stages ? st.corridor.zEnd + 3.0f : st.corridor.zEnd + 16.5f;
@@ -84,50 +119,31 @@ StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thre
   const int n = st.quota + st.surplus;
   const Area area = bodyArea(st.corridor);
   const Vec3 glide{kXMid, kCollectorY, st.corridor.zEnd + kGlideOffset};
-  // Denser where the stage asks for more: up to 976 bodies on one layer of the corridor.
-  float s = n > 640 ? 0.22f : (n > 250 ? 0.26f : 0.3f);
-  st.bodySize = s * 0.72f;
+  const std::uint32_t seed = design.seed * 2654435761U + static_cast<std::uint32_t>(stage) * 40503U;
+  const PatternField field(look.pattern, look.variant, seed, area);
 
-  // Hostile bodies from level 2 on, in two of every three stages that leave room for them.
-  // They stand near the corridor's start, to one side, so the player must steer around them
-  // and no glide to the door ever crosses them.
+  // Hostile bodies from level 2 on, in two of every three stages that leave room for them,
+  // in the stage's formation; the last ones stand down while the field lacks room.
   std::vector<Vec3> hostiles;
-  if (level >= 2 && (stage + level) % 3 != 1 && n <= 450) {
-    float side = stage % 2 == 1 ? 1.0f : -1.0f;
-    hostiles.push_back({kXMid + side * 1.65f, kHostileSize * 0.5f, st.corridor.zStart + 4.3f});
-    if (n <= 200) hostiles.push_back({kXMid - side * 1.65f, kHostileSize * 0.5f, st.corridor.zStart + 6.8f});
-  }
-  std::vector<Vec3> pts = freePoints(area, s, hostiles, glide);
-  while (static_cast<int>(pts.size()) < n && !hostiles.empty()) {
-    hostiles.pop_back();
-    pts = freePoints(area, s, hostiles, glide);
-  }
+  if ((stage + level) % 3 != 1 && n <= 450)
+    hostiles = formation(look.guard, hostileCount(level), st.corridor.zStart, kHostileSize, seed);
+  std::vector<Vec3> pts;
+  float s = 0;
+  hostiles = makeRoom(field, area, n, std::move(hostiles), glide, pts, s);
   while (static_cast<int>(pts.size()) < n && s > 0.2f) {  // never for the table's levels
     s -= 0.01f;
-    st.bodySize = s * 0.72f;
-    pts = freePoints(area, s, hostiles, glide);
+    pts = freePoints(field, area, s, hostiles, glide);
   }
   st.hostiles = hostiles;
+  st.bodySize = bodySizeAt(s);
+  st.bodyExtents = bodyExtents(st.shape, st.bodySize);
 
-  // Heaps: round clusters that grow from their centres and merge into a carpet when the
-  // stage asks for most of the area.
-  std::vector<Vec3> centres = heapCentres(area);
-  int heaps = std::clamp((n + 40) / 80, 1, static_cast<int>(centres.size()));
-  centres.resize(static_cast<std::size_t>(heaps));
-  std::vector<Candidate> cand;
-  cand.reserve(pts.size());
-  for (Vec3 p : pts) {
-    float best = 1e9f;
-    for (Vec3 c : centres) best = std::min(best, distXZ(p, c));
-    cand.push_back({p, best});
-  }
-  std::stable_sort(cand.begin(), cand.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
-  const int take = std::min(n, static_cast<int>(cand.size()));
+  std::stable_sort(pts.begin(), pts.end(), [&](Vec3 a, Vec3 b) { return field.value(a) < field.value(b); });
+  const int take = std::min(n, static_cast<int>(pts.size()));
   st.bodies.reserve(static_cast<std::size_t>(take));
   for (int i = 0; i < take; ++i) {
-    Vec3 p = cand[static_cast<std::size_t>(i)].p;
-    p.y = st.bodySize * 0.5f;
+    Vec3 p = pts[static_cast<std::size_t>(i)];
+    p.y = st.bodyExtents.y * 0.5f;
     st.bodies.push_back(p);
   }
   return st;
@@ -160,11 +176,25 @@ bool glideClears(Vec3 b, Vec3 glide, Vec3 h, float clearance) {
   return segmentDistXZ(b, glide, h) >= clearance;
 }
 
+Vec3 bodyExtents(BodyShape shape, float f) {
+  switch (shape) {
+    case BodyShape::Cylinder: return {f, f * 1.3f, f};
+    case BodyShape::Prism: return {f, f * 0.85f, f};
+    case BodyShape::Cube:
+    case BodyShape::Sphere: break;
+  }
+  return {f, f, f};
+}
+
 LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds) {
+  return layoutLevel(level, thresholds, levelDesign(level));
+}
+
+LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds, const LevelDesign& design) {
   LevelLayout l;
   l.level = level;
   const int stages = static_cast<int>(thresholds.size());
-  for (int j = 1; j <= stages; ++j) l.stages.push_back(layoutStage(level, j, thresholds));
+  for (int j = 1; j <= stages; ++j) l.stages.push_back(layoutStage(level, j, thresholds, design));
   Corridor c1 = corridor(1);
   l.collectorStart = {kXMid, kCollectorY, c1.zStart + kStartOffset};
   l.cameraStart = l.collectorStart + kCameraOffset;

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "content/level_designs.h"
 #include "platform/math.h"
 
 namespace corral::content {
@@ -69,7 +70,10 @@ struct StageLayout {
   int stage = 0;
   int quota = 0;
   int surplus = 0;
-  float bodySize = 0;            // edge of a collectable cube
+  Pattern pattern = Pattern::Grid;
+  BodyShape shape = BodyShape::Cube;
+  float bodySize = 0;            // footprint of a collectable body: edge or diameter
+  Vec3 bodyExtents{};            // its full extents (shapes differ in height)
   std::vector<Vec3> bodies;      // centres, resting on the ground
   std::vector<Vec3> hostiles;    // centres, resting on the ground
   Corridor corridor{};
@@ -94,8 +98,13 @@ struct LevelLayout {
 };
 
 /// The layout of level `level` with these cumulative thresholds (stage thresholds, then the
-/// win threshold). Deterministic: the same level always looks the same.
+/// win threshold), drawn from the level's row of the design table. Deterministic: the same
+/// row and seed always give the same field.
 LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds);
+LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds, const LevelDesign& design);
+
+/// Full extents of a collectable body of this shape and footprint.
+Vec3 bodyExtents(BodyShape shape, float footprint);
 
 /// Whether a hostile body at `h` is safe from a glide that starts near a body at `b` and ends
 /// at `glide` (the glide passes at least `clearance` from it).

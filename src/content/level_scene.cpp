@@ -7,13 +7,16 @@
 #include "ads/ad_manager.h"
 #include "content/field_streamer.h"
 #include "content/level_layout.h"
+#include "content/pause_panel.h"
 #include "content/progress_feed.h"
+#include "content/level_themes.h"
 #include "content/scene_names.h"
 #include "content/scene_ui.h"
 #include "level/change_ball_layer.h"
 #include "level/circles_destroyer.h"
 #include "level/level_classes.h"
 #include "level/level_table.h"
+#include "platform/environment.h"
 #include "platform/mesh_renderer.h"
 #include "screens/rate_us_script.h"
 #include "screens/ui_controll_script.h"
@@ -35,16 +38,6 @@ constexpr float kWallThickness = 0.3f, kWallHeight = 0.6f;
 constexpr float kBridgeStart = 2.5f, kBridgeEnd = 14.5f;  // past the corridor's end
 // The progress bar, in reference pixels from the top centre: right of the level's title.
 constexpr float kHudBarX = 62, kHudBarWidth = 500;
-
-const std::array<Color, 8> kPalette{{
-    {0.98f, 0.42f, 0.36f, 1}, {0.99f, 0.77f, 0.25f, 1}, {0.40f, 0.82f, 0.45f, 1},
-    {0.30f, 0.70f, 0.98f, 1}, {0.72f, 0.48f, 0.96f, 1}, {0.98f, 0.55f, 0.80f, 1},
-    {0.35f, 0.88f, 0.85f, 1}, {0.96f, 0.62f, 0.30f, 1},
-}};
-constexpr Color kGroundColor{0.86f, 0.88f, 0.92f, 1};
-constexpr Color kWallColor{0.55f, 0.60f, 0.70f, 1};
-constexpr Color kHostileColor{0.15f, 0.12f, 0.14f, 1};
-constexpr Color kCollectorColor{0.20f, 0.35f, 0.95f, 1};
 
 GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
                   BodyType type = BodyType::Static, int layer = kLayerDefault,
@@ -78,41 +71,56 @@ struct Field {
   std::vector<float> begin;
 };
 
-void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, Field& field) {
-  const int j = st.stage;
-  const bool last = j == static_cast<int>(lay.stages.size());
-  const bool frozen = j > 2;
-  auto& group = field.stages[static_cast<std::size_t>(j - 1)];
-  const float width = kGroundX1 - kGroundX0;
+/// The shape of each collectable body: its collider and its mesh.
+struct ShapeParts {
+  Shape collider;
+  MeshKind mesh;
+};
+ShapeParts partsOf(BodyShape s) {
+  switch (s) {
+    case BodyShape::Sphere: return {Shape::Sphere, MeshKind::Sphere};
+    case BodyShape::Cylinder: return {Shape::Cylinder, MeshKind::Cylinder};
+    case BodyShape::Prism: return {Shape::Prism, MeshKind::Prism};
+    case BodyShape::Cube: break;
+  }
+  return {Shape::Box, MeshKind::Cube};
+}
 
-  // Ground: one plate, or two around the pit of a bridge.
+void buildGroundAndWalls(Engine& e, const LevelLayout& lay, const StageLayout& st, const Theme& th) {
+  const bool last = st.stage == static_cast<int>(lay.stages.size());
+  const float width = kGroundX1 - kGroundX0;
+  // One plate, or two around the pit of a bridge.
   float groundEnd = st.groundEnd;
   if (!last && hasBridges(lay.level)) groundEnd = st.corridor.zEnd + kBridgeStart;
   auto plate = [&](float z0, float z1) {
-    solid(e, "Ground", {kXMid, -0.5f, (z0 + z1) * 0.5f}, {width, 1.0f, z1 - z0}, kGroundColor);
+    solid(e, "Ground", {kXMid, -0.5f, (z0 + z1) * 0.5f}, {width, 1.0f, z1 - z0}, th.ground);
   };
   plate(st.groundStart, groundEnd);
   if (groundEnd != st.groundEnd) plate(st.corridor.zEnd + kBridgeEnd, st.groundEnd);
   const float wallLen = st.groundEnd - st.groundStart;
   const float wallZ = (st.groundStart + st.groundEnd) * 0.5f;
-  solid(e, "Wall", {kGroundX0 + kWallThickness * 0.5f, kWallHeight * 0.5f, wallZ},
-        {kWallThickness, kWallHeight, wallLen}, kWallColor);
-  solid(e, "Wall", {kGroundX1 - kWallThickness * 0.5f, kWallHeight * 0.5f, wallZ},
-        {kWallThickness, kWallHeight, wallLen}, kWallColor);
-  if (j == 1 || last) {
-    float z = j == 1 ? st.groundStart + kWallThickness * 0.5f : st.groundEnd - kWallThickness * 0.5f;
-    solid(e, "Wall", {kXMid, kWallHeight * 0.5f, z}, {width, kWallHeight, kWallThickness}, kWallColor);
+  for (float x : {kGroundX0 + kWallThickness * 0.5f, kGroundX1 - kWallThickness * 0.5f})
+    solid(e, "Wall", {x, kWallHeight * 0.5f, wallZ}, {kWallThickness, kWallHeight, wallLen}, th.wall);
+  if (st.stage == 1 || last) {
+    float z = st.stage == 1 ? st.groundStart + kWallThickness * 0.5f : st.groundEnd - kWallThickness * 0.5f;
+    solid(e, "Wall", {kXMid, kWallHeight * 0.5f, z}, {width, kWallHeight, kWallThickness}, th.wall);
   }
+}
 
-  // Collectable bodies: cubes in heaps, in the stage's colour.
-  const Color color = kPalette[static_cast<std::size_t>(lay.level + j) % kPalette.size()];
+void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
+                 std::vector<Ref<Collider>>& group) {
+  const Color color = th.bodies[static_cast<std::size_t>(st.stage - 1) % th.bodies.size()];
+  const ShapeParts parts = partsOf(st.shape);
   for (Vec3 p : st.bodies) {
-    GameObject& b = solid(e, "Body", p, {st.bodySize, st.bodySize, st.bodySize}, color,
-                          BodyType::Dynamic, kLayerField);
+    GameObject& b = solid(e, "Body", p, st.bodyExtents, color, BodyType::Dynamic, kLayerField, parts.mesh);
     b.setTag(kFinishTag);
     auto* c = b.getComponent<Collider>();
+    c->shape = parts.collider;
+    c->radius = st.bodySize * 0.5f;
     c->mass = 0.05f;
     c->friction = 0.9f;
+    // Balls would roll away from a nudge: they stop where they are put.
+    if (st.shape == BodyShape::Sphere) c->angularDamping = 0.9f;
     c->frozen = frozen;
     group.push_back(c);
   }
@@ -130,52 +138,62 @@ void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, Field&
     auto& sm = spike.addComponent<MeshRenderer>();
     sm.mesh = MeshKind::Cone;
     sm.size = {kHostileSize * 0.7f, kHostileSize * 0.6f, kHostileSize * 0.7f};
-    sm.color = {0.92f, 0.22f, 0.18f, 1};
+    sm.color = kHostileSpikeColor;
   }
-  if (last) return;
+}
 
-  // The gate zone after the stage.
-  const float zEnd = st.corridor.zEnd;
-  if (hasBridges(lay.level)) {
-    for (float x : {kXMid - 1.05f, kXMid + 1.05f})
-      solid(e, "BridgeRail", {x, -0.25f, zEnd + (kBridgeStart + kBridgeEnd) * 0.5f},
-            {0.2f, 0.2f, kBridgeEnd - kBridgeStart}, kWallColor, BodyType::Static, kLayerBridge);
-    constexpr float kPlank = 0.5f;
-    for (float z = zEnd + kBridgeStart + kPlank * 0.5f; z < zEnd + kBridgeEnd; z += kPlank) {
-      GameObject& p = solid(e, "Plank", {kXMid, -0.075f, z}, {2.4f, 0.15f, kPlank - 0.04f},
-                            {0.62f, 0.42f, 0.25f, 1}, BodyType::Dynamic, kLayerBridge);
-      p.setTag("Bridge");
-      auto* c = p.getComponent<Collider>();
-      c->friction = 1.0f;
-      c->frozen = frozen;
-      group.push_back(c);
+void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th, std::vector<Ref<Collider>>& group) {
+  for (float x : {kXMid - 1.05f, kXMid + 1.05f})
+    solid(e, "BridgeRail", {x, -0.25f, zEnd + (kBridgeStart + kBridgeEnd) * 0.5f},
+          {0.2f, 0.2f, kBridgeEnd - kBridgeStart}, th.wall, BodyType::Static, kLayerBridge);
+  constexpr float kPlank = 0.5f;
+  for (float z = zEnd + kBridgeStart + kPlank * 0.5f; z < zEnd + kBridgeEnd; z += kPlank) {
+    GameObject& p = solid(e, "Plank", {kXMid, -0.075f, z}, {2.4f, 0.15f, kPlank - 0.04f},
+                          {0.62f, 0.42f, 0.25f, 1}, BodyType::Dynamic, kLayerBridge);
+    p.setTag("Bridge");
+    auto* c = p.getComponent<Collider>();
+    c->friction = 1.0f;
+    c->frozen = frozen;
+    group.push_back(c);
+  }
+}
+
+void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th, std::vector<Ref<Collider>>& group) {
+  solid(e, "Shelf", {kXMid, 1.75f, zEnd + 8.5f}, {2.6f, 0.1f, 9.0f}, {0.7f, 0.9f, 1.0f, 0.35f},
+        BodyType::Static, kLayerShelf);
+  for (int row = 0; row < 12; ++row) {
+    for (int col = -1; col <= 1; ++col) {
+      GameObject& ball = e.createObject("Ball");
+      ball.setPosition({kXMid + 0.6f * static_cast<float>(col), 1.95f,
+                        zEnd + 4.4f + 0.75f * static_cast<float>(row)});
+      ball.setTag("Player");
+      ball.setLayer(kLayerShelfBall);
+      auto& c = ball.addComponent<Collider>();
+      c.shape = Shape::Sphere;
+      c.radius = 0.15f;
+      c.bodyType = BodyType::Dynamic;
+      c.mass = 0.2f;
+      c.restitution = 0.3f;
+      c.frozen = frozen;
+      auto& m = ball.addComponent<MeshRenderer>();
+      m.mesh = MeshKind::Sphere;
+      m.size = {0.3f, 0.3f, 0.3f};
+      m.color = th.bodies[static_cast<std::size_t>(row + col + 1) % th.bodies.size()];
+      group.push_back(&c);
     }
   }
-  if (hasBallGates(lay.level)) {
-    solid(e, "Shelf", {kXMid, 1.75f, zEnd + 8.5f}, {2.6f, 0.1f, 9.0f}, {0.7f, 0.9f, 1.0f, 0.35f},
-          BodyType::Static, kLayerShelf);
-    for (int row = 0; row < 12; ++row) {
-      for (int col = -1; col <= 1; ++col) {
-        GameObject& ball = e.createObject("Ball");
-        ball.setPosition({kXMid + 0.6f * static_cast<float>(col), 1.95f,
-                          zEnd + 4.4f + 0.75f * static_cast<float>(row)});
-        ball.setTag("Player");
-        ball.setLayer(kLayerShelfBall);
-        auto& c = ball.addComponent<Collider>();
-        c.shape = Shape::Sphere;
-        c.radius = 0.15f;
-        c.bodyType = BodyType::Dynamic;
-        c.mass = 0.2f;
-        c.restitution = 0.3f;
-        c.frozen = frozen;
-        auto& m = ball.addComponent<MeshRenderer>();
-        m.mesh = MeshKind::Sphere;
-        m.size = {0.3f, 0.3f, 0.3f};
-        m.color = kPalette[static_cast<std::size_t>(row + col + 1) % kPalette.size()];
-        group.push_back(&c);
-      }
-    }
-  }
+}
+
+/// Stage j's ground, walls, bodies and, before the next stage, its gate zone.
+void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, const Theme& th, Field& field) {
+  const bool last = st.stage == static_cast<int>(lay.stages.size());
+  const bool frozen = st.stage > 2;
+  auto& group = field.stages[static_cast<std::size_t>(st.stage - 1)];
+  buildGroundAndWalls(e, lay, st, th);
+  buildBodies(e, st, frozen, th, group);
+  if (last) return;
+  if (hasBridges(lay.level)) buildBridge(e, st.corridor.zEnd, frozen, th, group);
+  if (hasBallGates(lay.level)) buildBallShelf(e, st.corridor.zEnd, frozen, th, group);
 }
 
 void buildWindows(Engine& e, UIControllScript& ui) {
@@ -189,20 +207,25 @@ void buildWindows(Engine& e, UIControllScript& ui) {
     int order;
   };
   constexpr Color kPanel{0.10f, 0.12f, 0.20f, 0.92f};
+  // No window covers another's buttons, whichever are shown together: the level-complete
+  // window sits above the middle, the game-over window below it, and the rate-us window is
+  // a low card between the game-over window and the banner strip, so the field stays in
+  // view and playable above it.
   const Def defs[] = {
-      {&UIControllScript::LevelCompleteBackGround, "LevelCompleteBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 20},
-      {&UIControllScript::LevelComplete, "LevelComplete", ImageStyle::Title, "Level Complete", {0, 250}, 500, 110, 21},
-      {&UIControllScript::NextButton, "NextButton", ImageStyle::Button, "Next", {0, 50}, 400, 130, 22},
-      {&UIControllScript::ExitButton, "ExitButton", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 22},
-      {&UIControllScript::GameOverBackGround, "GameOverBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 30},
-      {&UIControllScript::GameOver, "GameOver", ImageStyle::Title, "Game Over", {0, 250}, 500, 110, 31},
-      {&UIControllScript::Restart, "Restart", ImageStyle::Button, "Restart", {0, 50}, 400, 130, 32},
-      {&UIControllScript::ExitButton1, "ExitButton1", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 32},
-      {&UIControllScript::rateUsBackGround, "rateUsBackGround", ImageStyle::Panel, "", {0, 40}, 560, 640, 40},
-      {&UIControllScript::rateUs, "rateUs", ImageStyle::Title, "Enjoying it?", {0, 250}, 500, 110, 41},
-      {&UIControllScript::rateUsButton, "rateUsButton", ImageStyle::Button, "Rate us", {0, 50}, 400, 130, 42},
-      {&UIControllScript::ExitButton2, "ExitButton2", ImageStyle::Button, "Exit", {0, -140}, 400, 110, 42},
+      {&UIControllScript::LevelCompleteBackGround, "LevelCompleteBackGround", ImageStyle::Panel, "", {0, 250}, 560, 420, 20},
+      {&UIControllScript::LevelComplete, "LevelComplete", ImageStyle::Title, "Level Complete", {0, 390}, 500, 90, 21},
+      {&UIControllScript::NextButton, "NextButton", ImageStyle::Button, "Next", {0, 255}, 380, 120, 22},
+      {&UIControllScript::ExitButton, "ExitButton", ImageStyle::Button, "Exit", {0, 125}, 380, 90, 22},
+      {&UIControllScript::GameOverBackGround, "GameOverBackGround", ImageStyle::Panel, "", {0, -190}, 560, 420, 30},
+      {&UIControllScript::GameOver, "GameOver", ImageStyle::Title, "Game Over", {0, -50}, 500, 90, 31},
+      {&UIControllScript::Restart, "Restart", ImageStyle::Button, "Restart", {0, -185}, 380, 120, 32},
+      {&UIControllScript::ExitButton1, "ExitButton1", ImageStyle::Button, "Exit", {0, -315}, 380, 90, 32},
+      {&UIControllScript::rateUsBackGround, "rateUsBackGround", ImageStyle::Panel, "", {0, -465}, 680, 100, 40},
+      {&UIControllScript::rateUs, "rateUs", ImageStyle::Title, "Enjoying it?", {-170, -465}, 290, 50, 41},
+      {&UIControllScript::rateUsButton, "rateUsButton", ImageStyle::Button, "Rate us", {115, -465}, 180, 72, 42},
+      {&UIControllScript::ExitButton2, "ExitButton2", ImageStyle::Button, "Exit", {265, -465}, 110, 72, 42},
   };
+
   for (const Def& d : defs) {
     UiSpec s;
     s.style = d.style;
@@ -216,64 +239,59 @@ void buildWindows(Engine& e, UIControllScript& ui) {
   }
 }
 
-}  // namespace
+/// The transition markers of every stage advance.
+struct Markers {
+  std::vector<GameObject*> glide, camera, door;
+};
 
-bool hasBallGates(int level) { return level % 3 == 0 && level % 4 != 0; }
-bool hasBridges(int level) { return level % 4 == 0; }
-
-void applyLayerMatrix(Engine& e) {
-  LayerMatrix m;
-  m.set(kLayerField, kLayerField, false);
-  m.set(kLayerField, kLayerHostile, false);
-  for (int l = 0; l < kLayers; ++l)
-    if (l != kLayerShelfBall) m.set(kLayerShelf, l, false);
-  for (int ball : {kLayerShelfBall, kLayerFalling, kLayerLoose})
-    for (int other : {kLayerField, kLayerHostile, kLayerBridge}) m.set(ball, other, false);
-  // A falling ball passes everything but the ground; a loose one rolls among the others.
-  for (int other : {kLayerShelfBall, kLayerFalling, kLayerLoose}) m.set(kLayerFalling, other, false);
-  m.set(kLayerBridge, kLayerField, false);
-  m.set(kLayerBridge, kLayerHostile, false);
-  e.physics().layers() = m;
-  e.physics().applyLayerMatrix();
+Markers buildMarkers(Engine& e, const LevelLayout& lay) {
+  Markers m;
+  for (std::size_t k = 1; k <= lay.advances.size(); ++k) {
+    const AdvanceLayout& a = lay.advances[k - 1];
+    const int n = static_cast<int>(k);
+    m.glide.push_back(&marker(e, PlayerLerping::kMarkerBase, n, a.glide));
+    marker(e, playerGroundChange::kMarkerBase, n, a.ground);
+    m.camera.push_back(&marker(e, CameraFollowScript::kMarkerBase, n, a.camera));
+    m.door.push_back(&marker(e, DoorLerping::kMarkerBase, n, a.doorOpen));
+  }
+  return m;
 }
 
-void buildLevelScene(Engine& e, int level) {
-  const LevelInfo& info = levelInfo(level);
-  const LevelLayout lay = layoutLevel(level, thresholdsOf(info));
-  const TransitionTiming timing;
-  applyLayerMatrix(e);
-
-  // Markers of the stage transitions.
-  std::vector<GameObject*> glideMarkers, cameraMarkers, doorMarkers;
-  for (int k = 1; k <= info.stageCount(); ++k) {
-    const AdvanceLayout& a = lay.advances[static_cast<std::size_t>(k - 1)];
-    glideMarkers.push_back(&marker(e, PlayerLerping::kMarkerBase, k, a.glide));
-    marker(e, playerGroundChange::kMarkerBase, k, a.ground);
-    cameraMarkers.push_back(&marker(e, CameraFollowScript::kMarkerBase, k, a.camera));
-    doorMarkers.push_back(&marker(e, DoorLerping::kMarkerBase, k, a.doorOpen));
-  }
-
-  // The field.
+Field buildField(Engine& e, const LevelLayout& lay, const Theme& th) {
   Field field;
   field.stages.resize(lay.stages.size());
   for (const StageLayout& st : lay.stages) {
-    buildStage(e, lay, st, field);
+    buildStage(e, lay, st, th, field);
     field.begin.push_back(st.stage == 1 ? -1e9f : st.corridor.zStart - CollectorSteering::kStageGap);
   }
+  return field;
+}
 
-  // Doors, one per stage advance.
+/// Sky, sunlight and fog of the level's theme.
+void buildEnvironment(Engine& e, const Theme& th) {
+  e.createObject("Environment").addComponent<Environment>().look = th.look;
+}
+
+std::vector<DoorLerping*> buildDoors(Engine& e, const LevelLayout& lay, const Markers& m, const Theme& th,
+                                     const TransitionTiming& timing) {
   std::vector<DoorLerping*> doors;
-  for (int k = 1; k <= info.stageCount(); ++k) {
-    const AdvanceLayout& a = lay.advances[static_cast<std::size_t>(k - 1)];
-    GameObject& d = solid(e, doorFieldName(k - 1), a.door, {kGroundX1 - kGroundX0, kDoorHeight, 0.3f},
-                          {0.95f, 0.45f, 0.20f, 1}, BodyType::Kinematic);
+  for (std::size_t k = 0; k < lay.advances.size(); ++k) {
+    GameObject& d = solid(e, doorFieldName(static_cast<int>(k)), lay.advances[k].door,
+                          {kGroundX1 - kGroundX0, kDoorHeight, 0.3f}, th.door, BodyType::Kinematic);
     auto& door = d.addComponent<DoorLerping>();
     door.time = timing.doorTime;
-    door.doorTargetPos = doorMarkers[static_cast<std::size_t>(k - 1)];
+    door.doorTargetPos = m.door[k];
     doors.push_back(&door);
   }
+  return doors;
+}
 
-  // Camera.
+struct CameraParts {
+  Camera* camera;
+  CameraFollowScript* follow;
+};
+
+CameraParts buildCamera(Engine& e, const LevelLayout& lay, const Markers& m, const TransitionTiming& timing) {
   GameObject& cam = e.createObject(kCamera);
   cam.setPosition(lay.cameraStart);
   cam.setRotation(Quat::euler(kCameraPitch, 0, 0));
@@ -281,44 +299,36 @@ void buildLevelScene(Engine& e, int level) {
   auto& follow = cam.addComponent<CameraFollowScript>();
   follow.time = timing.cameraTime;
   follow.cameraStartPos[0] = &cam;
-  for (std::size_t k = 1; k < cameraMarkers.size(); ++k) follow.cameraStartPos[k] = cameraMarkers[k - 1];
+  for (std::size_t k = 1; k < m.camera.size(); ++k) follow.cameraStartPos[k] = m.camera[k - 1];
+  return {&camera, &follow};
+}
 
-  // The collector: controller, steering, transitions, its body and trigger volume.
-  GameObject& col = e.createObject(kCollector);
-  col.setPosition(lay.collectorStart);
-  LevelController& ctrl = addLevelController(col, level);
-  addSteering(col, level);
-  auto& lerp = col.addComponent<PlayerLerping>();
-  lerp.lerpTime = timing.lerpTime;
-  auto& ground = col.addComponent<playerGroundChange>();
-  ground.time = timing.groundTime;
-  ground.cameraFollow = &follow;
-  for (std::size_t k = 0; k < glideMarkers.size(); ++k) {
-    lerp.target[k] = glideMarkers[k];
-    ground.startPos[k] = glideMarkers[k];  // the ground change starts where the glide ends
-  }
-  {
-    auto& body = col.addComponent<Collider>();
-    body.shape = Shape::Box;
-    body.size = kCollectorBody;
-    body.bodyType = BodyType::Kinematic;
-    auto& trigger = col.addComponent<Collider>();
-    trigger.shape = Shape::Box;
-    trigger.size = kCollectorTrigger;
-    trigger.center = {0, 0.1f, 0};
-    trigger.bodyType = BodyType::Kinematic;
-    trigger.isTrigger = true;
-    auto& m = col.addComponent<MeshRenderer>();
-    m.mesh = MeshKind::Cylinder;
-    m.size = kCollectorBody;
-    m.color = kCollectorColor;
-    GameObject& rim = e.createObject("CollectorRim", &col);
-    rim.setLocalPosition({0, -kCollectorY + 0.01f, 0});
-    auto& rm = rim.addComponent<MeshRenderer>();
-    rm.mesh = MeshKind::Ring;
-    rm.size = {kCollectorTrigger.x, 0.02f, kCollectorTrigger.z};
-    rm.color = {1, 1, 1, 0.8f};
-  }
+/// The collector's body, its trigger volume and what it looks like.
+void buildCollectorBody(Engine& e, GameObject& col) {
+  auto& body = col.addComponent<Collider>();
+  body.shape = Shape::Box;
+  body.size = kCollectorBody;
+  body.bodyType = BodyType::Kinematic;
+  auto& trigger = col.addComponent<Collider>();
+  trigger.shape = Shape::Box;
+  trigger.size = kCollectorTrigger;
+  trigger.center = {0, 0.1f, 0};
+  trigger.bodyType = BodyType::Kinematic;
+  trigger.isTrigger = true;
+  auto& m = col.addComponent<MeshRenderer>();
+  m.mesh = MeshKind::Cylinder;
+  m.size = kCollectorBody;
+  m.color = kCollectorColor;
+  GameObject& rim = e.createObject("CollectorRim", &col);
+  rim.setLocalPosition({0, -kCollectorY + 0.01f, 0});
+  auto& rm = rim.addComponent<MeshRenderer>();
+  rm.mesh = MeshKind::Ring;
+  rm.size = {kCollectorTrigger.x, 0.02f, kCollectorTrigger.z};
+  rm.color = {1, 1, 1, 0.8f};
+}
+
+/// The volumes riding with the collector that set off the level's ball gates and bridges.
+void buildGateTriggers(Engine& e, GameObject& col, int level) {
   if (hasBallGates(level)) {
     // Shelf balls drop once this volume, riding above the collector, passes under them.
     GameObject& gate = e.createObject("BallGate", &col);
@@ -341,8 +351,31 @@ void buildLevelScene(Engine& e, int level) {
     c.isTrigger = true;
     breaker.addComponent<CirclesDestroyer>();
   }
+}
 
-  // Camera shake, fireworks and sounds.
+/// The collector with its controller, steering and transition components.
+LevelController& buildCollector(Engine& e, const LevelLayout& lay, const Markers& m, CameraFollowScript& follow,
+                                const TransitionTiming& timing) {
+  GameObject& col = e.createObject(kCollector);
+  col.setPosition(lay.collectorStart);
+  LevelController& ctrl = addLevelController(col, lay.level);
+  addSteering(col, lay.level);
+  auto& lerp = col.addComponent<PlayerLerping>();
+  lerp.lerpTime = timing.lerpTime;
+  auto& ground = col.addComponent<playerGroundChange>();
+  ground.time = timing.groundTime;
+  ground.cameraFollow = &follow;
+  for (std::size_t k = 0; k < m.glide.size(); ++k) {
+    lerp.target[k] = m.glide[k];
+    ground.startPos[k] = m.glide[k];  // the ground change starts where the glide ends
+  }
+  buildCollectorBody(e, col);
+  buildGateTriggers(e, col, lay.level);
+  return ctrl;
+}
+
+/// Camera shake, the four firework emitters over the last stage and the sounds.
+void buildEffects(Engine& e, const LevelLayout& lay, Camera& camera, LevelController& ctrl) {
   GameObject& shakeObj = e.createObject("cameraShaking");
   auto& shake = shakeObj.addComponent<CameraShakeScript>();
   shake.mainCamera = &camera;
@@ -365,13 +398,22 @@ void buildLevelScene(Engine& e, int level) {
   GameObject& blocksSound = e.createObject("blocks");
   auto& blocks = blocksSound.addComponent<AudioSource>();
   blocks.clip = "blocks";
+  ctrl.cameraShaking = &shake;
+  ctrl.particles = emitters[0];
+  ctrl.particles1 = emitters[1];
+  ctrl.particles2 = emitters[2];
+  ctrl.particles3 = emitters[3];
+  ctrl.FireWorks_Sound = &fw;
+  ctrl.blocks = &blocks;
+}
 
-  // User interface: a compact strip along the top (title, progress bar with the count, a
-  // small retry button) that leaves the far end of the field in view; the three windows.
+/// A compact strip along the top (title, progress bar with the count, a small retry button)
+/// that leaves the far end of the field in view.
+void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   const int segments = info.progressImageCount();
   UiSpec title;
   title.style = ImageStyle::Title;
-  title.text = "Level " + std::to_string(level);
+  title.text = "Level " + std::to_string(info.number);
   title.anchor = {0.5f, 1.0f};
   title.at = {-292, -38};
   title.w = 120;
@@ -415,7 +457,11 @@ void buildLevelScene(Engine& e, int level) {
   restartSpec.h = 56;
   restartSpec.order = 5;
   bindButton(uiImage(e, kRestartButton, restartSpec), &ctrl, "RestartGame");
+  buildPausePanel(e, &ctrl);
+}
 
+/// The result windows, the advertisements, the store links and the rate-us window.
+void buildScreens(Engine& e, LevelController& ctrl) {
   GameObject& adObj = e.createObject("adManger");
   auto& ads = adObj.addComponent<ADManager>();
   GameObject& uiObj = e.createObject("UiControll");
@@ -427,23 +473,56 @@ void buildLevelScene(Engine& e, int level) {
   bindWindowButtons(ui, &ctrl, &urls);
   GameObject& rateObj = e.createObject("RateUsScript");
   rateObj.addComponent<RateUsScript>().showRateUsMenu = &ui;
-
-  // The controller's references.
-  ctrl.cameraShaking = &shake;
   ctrl.UiControll = &ui;
-  ctrl.particles = emitters[0];
-  ctrl.particles1 = emitters[1];
-  ctrl.particles2 = emitters[2];
-  ctrl.particles3 = emitters[3];
-  ctrl.FireWorks_Sound = &fw;
-  ctrl.blocks = &blocks;
-  for (int i = 0; i < info.doorCount(); ++i) ctrl.doorLerp(i) = doors[static_cast<std::size_t>(i)];
+}
 
+/// Wakes the stages as the collector nears them.
+void buildStreamer(Engine& e, GameObject& collector, Field field) {
   GameObject& streamObj = e.createObject("FieldStreamer");
   auto& streamer = streamObj.addComponent<FieldStreamer>();
-  streamer.collector = &col;
+  streamer.collector = &collector;
   streamer.stages = std::move(field.stages);
   streamer.stageBegin = std::move(field.begin);
+}
+
+}  // namespace
+
+bool hasBallGates(int level) { return level % 3 == 0 && level % 4 != 0; }
+bool hasBridges(int level) { return level % 4 == 0; }
+
+void applyLayerMatrix(Engine& e) {
+  LayerMatrix m;
+  m.set(kLayerField, kLayerField, false);
+  m.set(kLayerField, kLayerHostile, false);
+  for (int l = 0; l < kLayers; ++l)
+    if (l != kLayerShelfBall) m.set(kLayerShelf, l, false);
+  for (int ball : {kLayerShelfBall, kLayerFalling, kLayerLoose})
+    for (int other : {kLayerField, kLayerHostile, kLayerBridge}) m.set(ball, other, false);
+  // A falling ball passes everything but the ground; a loose one rolls among the others.
+  for (int other : {kLayerShelfBall, kLayerFalling, kLayerLoose}) m.set(kLayerFalling, other, false);
+  m.set(kLayerBridge, kLayerField, false);
+  m.set(kLayerBridge, kLayerHostile, false);
+  e.physics().layers() = m;
+  e.physics().applyLayerMatrix();
+}
+
+void buildLevelScene(Engine& e, int level) {
+  const LevelInfo& info = levelInfo(level);
+  const LevelLayout lay = layoutLevel(level, thresholdsOf(info));
+  const Theme& th = theme(levelDesign(level).theme);
+  const TransitionTiming timing;
+  applyLayerMatrix(e);
+  buildEnvironment(e, th);
+  const Markers markers = buildMarkers(e, lay);
+  Field field = buildField(e, lay, th);
+  const std::vector<DoorLerping*> doors = buildDoors(e, lay, markers, th, timing);
+  const CameraParts cam = buildCamera(e, lay, markers, timing);
+  LevelController& ctrl = buildCollector(e, lay, markers, *cam.follow, timing);
+  buildEffects(e, lay, *cam.camera, ctrl);
+  buildHud(e, info, ctrl);
+  buildScreens(e, ctrl);
+  for (int i = 0; i < info.doorCount(); ++i) ctrl.doorLerp(i) = doors[static_cast<std::size_t>(i)];
+  buildStreamer(e, ctrl.gameObject(), std::move(field));
 }
 
 }  // namespace corral::content

@@ -59,6 +59,7 @@ void Engine::resetStepLists() {
 }
 
 Engine::~Engine() {
+  pauseReasons_ = 0;  // the services may be gone by now: a last resume must not reach them
   unloadScene();
   settings_->setObserver(nullptr, nullptr);
   settings_->setFailureObserver(nullptr, nullptr);

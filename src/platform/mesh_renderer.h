@@ -20,6 +20,7 @@ enum class MeshKind : std::uint8_t {
   Cone,      // along y, tip up: base diameter size.x, height size.y
   Plane,     // flat on x/z, facing +y: size.x by size.z (size.y ignored)
   Ring,      // flat annulus on x/z, facing +y: outer diameter size.x, inner 60 % of it
+  Prism,     // a triangle of base size.x and height size.y (tip up), size.z long
   Count,
 };
 

@@ -12,7 +12,10 @@
 
 namespace corral {
 
-enum class Shape : std::uint8_t { Box, Sphere, Capsule };
+/// Box, Cylinder (upright, diameter size.x, height size.y) and Prism (a triangle of base
+/// size.x and height size.y standing on the ground, size.z long) take `size`; Sphere and
+/// Capsule take `radius` (and `height`).
+enum class Shape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Prism };
 enum class BodyType : std::uint8_t { Static, Kinematic, Dynamic };
 enum class TriggerPhase : std::uint8_t { Enter, Stay, Exit };
 
@@ -46,7 +49,7 @@ class Collider : public Builtin<Collider> {
   static std::string className() { return "Collider"; }
 
   Shape shape = Shape::Box;
-  Vec3 size{1, 1, 1};  // box: full extents
+  Vec3 size{1, 1, 1};  // box, cylinder, prism: full extents
   float radius = 0.5f;  // sphere, capsule
   float height = 2.0f;  // capsule: total height along its y axis
   Vec3 center{};        // offset from the object's origin, in its own axes

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 
 #include "level/level_table.h"
 
@@ -51,6 +52,10 @@ TEST(LevelLayout, EveryStageFitsItsCorridorWithItsClearZones) {
     for (const StageLayout& st : lay.stages) {
       SCOPED_TRACE("level " + std::to_string(l.number) + " stage " + std::to_string(st.stage));
       EXPECT_EQ(static_cast<int>(st.bodies.size()), st.quota + st.surplus);
+      EXPECT_EQ(st.pattern, levelDesign(l.number).look(st.stage).pattern);
+      if (st.stage > 1) {
+        EXPECT_NE(st.pattern, lay.stages[static_cast<std::size_t>(st.stage - 2)].pattern);
+      }
       float half = st.bodySize * 0.5f;
       for (Vec3 b : st.bodies) {
         EXPECT_GE(b.x - half, kXMin);
@@ -85,6 +90,102 @@ TEST(LevelLayout, HostileBodiesFromLevelTwoOn) {
   };
   EXPECT_EQ(hostileStages(1), 0);
   for (int level = 2; level <= kLevelCount; ++level) EXPECT_GT(hostileStages(level), 0) << level;
+}
+
+// The collector's centre keeps this far from a hostile body's centre (half trigger, half
+// hostile body, a margin), as the built-in player keeps it.
+constexpr float kKeepOut = 0.7f + 0.25f + 0.3f;
+
+/// Cells of a corridor the collector's centre can reach from its start without coming near a
+/// hostile body.
+struct Reach {
+  static constexpr float kCell = 0.1f;
+  Corridor c;
+  int nx, nz;
+  std::vector<char> seen;
+  Reach(Corridor cor, const std::vector<Vec3>& hostiles)
+      : c(cor),
+        nx(static_cast<int>((kXMax - kXMin) / kCell) + 1),
+        nz(static_cast<int>((cor.zEnd - cor.zStart) / kCell) + 1),
+        seen(static_cast<std::size_t>(nx * nz), 0) {
+    auto blocked = [&](int x, int z) {
+      float px = kXMin + static_cast<float>(x) * kCell, pz = c.zStart + static_cast<float>(z) * kCell;
+      for (Vec3 h : hostiles)
+        if (std::fabs(h.x - px) < kKeepOut && std::fabs(h.z - pz) < kKeepOut) return true;
+      return false;
+    };
+    std::deque<int> q;
+    auto visit = [&](int x, int z) {
+      if (x < 0 || z < 0 || x >= nx || z >= nz || seen[static_cast<std::size_t>(z * nx + x)] || blocked(x, z)) return;
+      seen[static_cast<std::size_t>(z * nx + x)] = 1;
+      q.push_back(z * nx + x);
+    };
+    visit(cellX(kXMid), cellZ(cor.zStart + kStartOffset));
+    while (!q.empty()) {
+      int i = q.front();
+      q.pop_front();
+      for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) visit(i % nx + dx, i / nx + dz);
+    }
+  }
+  int cellX(float x) const { return std::clamp(static_cast<int>(std::lround((x - kXMin) / kCell)), 0, nx - 1); }
+  int cellZ(float z) const { return std::clamp(static_cast<int>(std::lround((z - c.zStart) / kCell)), 0, nz - 1); }
+  /// Whether the collector gets within swallowing reach of p (its trigger touches a body there).
+  bool touches(Vec3 p, float half) const {
+    const float r = 0.7f + half - 0.05f;
+    for (int z = cellZ(p.z - r); z <= cellZ(p.z + r); ++z)
+      for (int x = cellX(p.x - r); x <= cellX(p.x + r); ++x)
+        if (seen[static_cast<std::size_t>(z * nx + x)]) return true;
+    return false;
+  }
+};
+
+TEST(LevelLayout, NoHostileBodyBarsTheWayToABodyOrTheDoor) {
+  for (const LevelInfo& l : kLevels) {
+    LevelLayout lay = layoutLevel(l.number, thresholdsOf(l));
+    for (const StageLayout& st : lay.stages) {
+      if (st.hostiles.empty()) continue;
+      SCOPED_TRACE("level " + std::to_string(l.number) + " stage " + std::to_string(st.stage));
+      Reach reach(st.corridor, st.hostiles);
+      for (Vec3 b : st.bodies) ASSERT_TRUE(reach.touches(b, st.bodySize * 0.5f)) << b.x << " " << b.z;
+      EXPECT_TRUE(reach.touches({kXMid, 0, st.corridor.zEnd}, 0.05f)) << "the glide to the door is cut off";
+    }
+  }
+}
+
+TEST(LevelLayout, SameRowAndSeedSameFieldOtherSeedOtherField) {
+  struct Case {
+    int level;
+    std::uint32_t otherSeed;
+  };
+  for (Case c : {Case{1, 77}, Case{8, 5}, Case{9, 1234}, Case{13, 99}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    auto t = thresholdsOf(levelInfo(c.level));
+    LevelDesign row = levelDesign(c.level);
+    LevelLayout a = layoutLevel(c.level, t, row), b = layoutLevel(c.level, t, row);
+    row.seed = c.otherSeed;
+    LevelLayout other = layoutLevel(c.level, t, row);
+    int differing = 0;
+    for (std::size_t j = 0; j < a.stages.size(); ++j) {
+      ASSERT_EQ(a.stages[j].bodies, b.stages[j].bodies);
+      ASSERT_EQ(a.stages[j].hostiles, b.stages[j].hostiles);
+      ASSERT_EQ(other.stages[j].bodies.size(), a.stages[j].bodies.size());  // counts stay exact
+      differing += other.stages[j].bodies != a.stages[j].bodies ? 1 : 0;
+    }
+    EXPECT_GT(differing, 0);
+  }
+}
+
+TEST(LevelLayout, HostileBodiesGrowInNumberWithTheLevel) {
+  auto most = [](int level) {
+    std::size_t n = 0;
+    for (const StageLayout& st : layoutLevel(level, thresholdsOf(levelInfo(level))).stages)
+      n = std::max(n, st.hostiles.size());
+    return n;
+  };
+  EXPECT_EQ(most(1), 0u);
+  EXPECT_GE(most(20), 3u);
+  for (int level = 3; level <= kLevelCount; ++level) EXPECT_GE(most(level), most(2)) << level;
 }
 
 TEST(LevelLayout, MarkersFollowTheCorridors) {

@@ -2,6 +2,8 @@
 // and its field survives a few seconds of real physics untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <span>
@@ -10,10 +12,13 @@
 #include "content/game_scenes.h"
 #include "content/level_layout.h"
 #include "content/level_scene.h"
+#include "content/level_themes.h"
 #include "content/scene_names.h"
 #include "level/level_classes.h"
 #include "level/level_table.h"
 #include "platform/bullet/bullet_physics.h"
+#include "platform/environment.h"
+#include "platform/mesh_renderer.h"
 #include "screens/rate_us_script.h"
 #include "screens/start_menu_script.h"
 #include "screens/ui_controll_script.h"
@@ -127,7 +132,7 @@ TEST_P(LevelScene, EveryReferenceAndMarkerIsSet) {
       ASSERT_NE(target, nullptr) << o->name();
       EXPECT_NE(target->classInfo().find(b->op), ClassInfo::kNone) << o->name() << " " << b->op;
     }
-  EXPECT_EQ(buttons, 7);  // six window buttons and the restart button
+  EXPECT_EQ(buttons, 10);  // six window buttons, restart, pause, the pause panel's two
 }
 
 TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
@@ -158,6 +163,104 @@ TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
   for (int j = 1; j <= info.thresholdCount; ++j)
     EXPECT_EQ(perStage[j], stageQuota(t, j) + stageSurplus(t, j)) << "stage " << j;
   EXPECT_EQ(hostile > 0, GetParam() >= 2);
+}
+
+// Hue in degrees and saturation of a colour.
+struct Hue {
+  float deg, sat;
+};
+Hue hueOf(Color c) {
+  float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
+  if (d <= 0) return {0, 0};
+  float h = mx == c.r ? std::fmod((c.g - c.b) / d + 6.0f, 6.0f) : (mx == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4);
+  return {h * 60.0f, d / mx};
+}
+float hueGap(float a, float b) {
+  float d = std::fabs(a - b);
+  return std::min(d, 360.0f - d);
+}
+bool reddish(Color c) {
+  Hue h = hueOf(c);
+  return h.sat > 0.4f && hueGap(h.deg, 0) < 22.0f;
+}
+bool collectorBlue(Color c) {
+  Hue h = hueOf(c), blue = hueOf(kCollectorColor);
+  return h.sat > 0.4f && hueGap(h.deg, blue.deg) < 22.0f;
+}
+float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float contrast(Color a, Color b) {
+  float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST_P(LevelScene, RedOnlyForHostileBodiesBlueOnlyForTheCollectorBodiesStandOut) {
+  Engine& e = *engine_;
+  const Theme& th = theme(levelDesign(GetParam()).theme);
+  int bodies = 0;
+  for (GameObject* o : e.objects()) {
+    auto* m = o->getComponent<MeshRenderer>();
+    if (!m) continue;
+    const GameObject* top = o->parent() ? o->parent() : o;
+    const bool hostile = top->compareTag(kEnemyTag), collector = top->name() == kCollector;
+    SCOPED_TRACE(o->name());
+    if (!hostile) {
+      EXPECT_FALSE(reddish(m->color));
+    }
+    if (!collector) {
+      EXPECT_FALSE(collectorBlue(m->color));
+    }
+    if (o->compareTag(kFinishTag)) {
+      ++bodies;
+      EXPECT_GE(contrast(m->color, th.ground), 2.0f);
+      EXPECT_NE(m->mesh, MeshKind::Cone);  // the hostile bodies' spike tells them apart
+    }
+    if (hostile && o == top) {
+      ASSERT_EQ(o->children().size(), 1u);
+      EXPECT_EQ(o->children()[0]->getComponent<MeshRenderer>()->mesh, MeshKind::Cone);
+    }
+  }
+  EXPECT_GT(bodies, 0);
+}
+
+TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
+  Engine& e = *engine_;
+  const LevelInfo& info = levelInfo(GetParam());
+  const LevelDesign& row = levelDesign(GetParam());
+  for (GameObject* o : e.objects())
+    if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
+  for (int i = 0; i < 120; ++i) e.frame(1.0f / 60.0f);
+  for (GameObject* o : e.objects()) {
+    auto* c = o->getComponent<Collider>();
+    if (!c) continue;
+    const Vec3 p = o->position();
+    if (o->compareTag(kFinishTag)) {
+      int stage = 0;
+      for (int j = 1; j <= info.thresholdCount; ++j)
+        if (p.z >= corridor(j).zStart - 1 && p.z <= corridor(j).zEnd + 1) stage = j;
+      ASSERT_NE(stage, 0);
+      const Shape want[] = {Shape::Box, Shape::Sphere, Shape::Cylinder, Shape::Prism};
+      EXPECT_EQ(c->shape, want[static_cast<int>(row.shape(stage))]);
+    }
+    // A glass shelf stands 1.7 up in a gate zone: anything that high there is on it.
+    if (hasBallGates(GetParam()) && p.y > 1.7f && !o->compareTag("Player") && c->bodyType == BodyType::Dynamic)
+      ADD_FAILURE() << o->name() << " rests on a shelf at z " << p.z;
+  }
+}
+
+TEST(Themes, NoTwoLevelsInARowLookAlikeAndEachSceneHasItsSetting) {
+  for (int level = 2; level <= kLevelCount; ++level)
+    EXPECT_NE(levelDesign(level).theme, levelDesign(level - 1).theme) << level;
+  BulletPhysics physics;
+  Engine e(Services{.physics = &physics});
+  e.setScenes(gameScenes());
+  ASSERT_TRUE(e.loadSceneNow(5));
+  const Environment* env = nullptr;
+  for (GameObject* o : e.objects())
+    if (auto* c = o->getComponent<Environment>()) env = c;
+  ASSERT_NE(env, nullptr);
+  const Theme& th = theme(levelDesign(5).theme);
+  EXPECT_EQ(env->look.skyTop.r, th.look.skyTop.r);
+  EXPECT_EQ(env->look.fogEnd, th.look.fogEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScene, ::testing::Range(1, kLevelCount + 1));

@@ -108,6 +108,44 @@ TEST(WindowRender, LevelCompleteWindowOverThePlay) {
   EXPECT_GT(h.count(next, whiteish), 600);
 }
 
+// The real level screen with the back key's card over the level-complete window: the card
+// is drawn low, and the next button above it keeps its light plate, whole.
+TEST(WindowRender, RateUsCardLeavesTheLevelCompleteButtonsFree) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  Engine& e = h.engine();
+  e.setScenes(content::gameScenes());
+  ASSERT_TRUE(e.loadSceneNow(1));
+  h.run(1);
+  ComponentRef ui;
+  for (const auto& c : e.find("UiControll")->components())
+    if (c->className() == "UIControllScript") ui = c.get();
+  ASSERT_TRUE(e.call(ui, "LevelCompleteWindow"));
+  ASSERT_TRUE(e.call(ui, "RateUsWindow"));
+  h.run();
+  h.save("rate_us_over_level_complete");
+  const Rect next = screenRectOf(e, "NextButton");
+  const Rect rate = screenRectOf(e, "rateUsButton");
+  EXPECT_GT(h.count(next, whiteish), static_cast<int>(next.w * next.h * 0.6f));
+  EXPECT_GT(h.count(rate, whiteish), static_cast<int>(rate.w * rate.h * 0.5f));
+}
+
+// The pause panel over the level, drawn while the game stands still.
+TEST(WindowRender, PausePanelOverTheLevel) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  Engine& e = h.engine();
+  e.setScenes(content::gameScenes());
+  ASSERT_TRUE(e.loadSceneNow(1));
+  h.run(1);
+  ASSERT_TRUE(e.pressAt(screenRectOf(e, "PauseButton").center()));
+  h.run();
+  h.save("pause_panel");
+  ASSERT_TRUE(e.paused());
+  const Rect resume = screenRectOf(e, "ResumeButton");
+  EXPECT_GT(h.count(resume, whiteish), static_cast<int>(resume.w * resume.h * 0.6f));
+}
+
 TEST(WindowRender, HiddenImagesAreNotDrawnAndHiddenSegmentsShowTheirSlot) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());

@@ -163,7 +163,9 @@ struct BulletPhysics::World {
   btCollisionShape* shapeFor(const Collider& c) {
     ShapeKey key{c.shape, 0, 0, 0};
     switch (c.shape) {
-      case Shape::Box: key = {c.shape, c.size.x * 0.5f, c.size.y * 0.5f, c.size.z * 0.5f}; break;
+      case Shape::Box:
+      case Shape::Cylinder:
+      case Shape::Prism: key = {c.shape, c.size.x * 0.5f, c.size.y * 0.5f, c.size.z * 0.5f}; break;
       case Shape::Sphere: key = {c.shape, c.radius, 0, 0}; break;
       case Shape::Capsule: key = {c.shape, c.radius, std::max(0.0f, c.height - 2 * c.radius), 0}; break;
     }
@@ -174,6 +176,19 @@ struct BulletPhysics::World {
       case Shape::Box: s = std::make_unique<btBoxShape>(btVector3(key.a, key.b, key.c)); break;
       case Shape::Sphere: s = std::make_unique<btSphereShape>(key.a); break;
       case Shape::Capsule: s = std::make_unique<btCapsuleShape>(key.a, key.b); break;
+      case Shape::Cylinder: s = std::make_unique<btCylinderShape>(btVector3(key.a, key.b, key.c)); break;
+      case Shape::Prism: {
+        // Six corners around the box's centre, so the body's origin is where the mesh's is.
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (float z : {-key.c, key.c}) {
+          hull->addPoint(btVector3(-key.a, -key.b, z), false);
+          hull->addPoint(btVector3(key.a, -key.b, z), false);
+          hull->addPoint(btVector3(0, key.b, z), false);
+        }
+        hull->recalcLocalAabb();
+        s = std::move(hull);
+        break;
+      }
     }
     shapes.emplace_back(key, std::move(s));
     return shapes.back().second.get();

@@ -6,6 +6,7 @@
 
 #include "platform/ad_overlay_layout.h"
 #include "platform/audio_source.h"
+#include "platform/environment.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/mat4.h"
 #include "platform/gl/meshes.h"
@@ -14,9 +15,6 @@
 namespace corral::gl {
 namespace {
 
-constexpr Vec3 kSkyTop{0.42f, 0.68f, 0.97f};
-constexpr Vec3 kSkyHorizon{0.86f, 0.93f, 1.0f};
-constexpr float kFogStart = 32.0f, kFogEnd = 95.0f;
 constexpr Color kSwitchOn{0.2f, 0.74f, 0.42f, 1};  // a feature that is on: green, never the collector's blue
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
@@ -185,9 +183,9 @@ void GlRenderer::render(Engine& engine) {
   stats_.bodiesCulled = 0;
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
-  glClearColor(kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   collect(engine);
+  glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   collectSwallows(engine);
   drawSky();
   drawMeshes();
@@ -237,14 +235,24 @@ void GlRenderer::collect(Engine& engine) {
   Frustum frustum = Frustum::of(vp);
 
   std::size_t seq = 0;
+  bool lookFound = false;
   for (GameObject* o : engine.objects()) {
     ++seq;
     if (o->removed()) continue;
     const MeshRenderer* mr = nullptr;
     const Image* img = nullptr;
     for (const auto& c : o->components()) {
-      if (&c->classInfo() == &MeshRenderer::staticInfo()) mr = static_cast<const MeshRenderer*>(c.get());
-      else if (&c->classInfo() == &Image::staticInfo()) img = static_cast<const Image*>(c.get());
+      if (&c->classInfo() == &MeshRenderer::staticInfo()) {
+        mr = static_cast<const MeshRenderer*>(c.get());
+      } else if (&c->classInfo() == &Image::staticInfo()) {
+        img = static_cast<const Image*>(c.get());
+      } else if (!lookFound && &c->classInfo() == &Environment::staticInfo()) {
+        const auto* env = static_cast<const Environment*>(c.get());
+        if (env->isActiveAndEnabled()) {
+          look_ = env->look;
+          lookFound = true;
+        }
+      }
     }
     if (!mr && !img) continue;
     if (!o->activeInHierarchy()) continue;
@@ -268,8 +276,8 @@ void GlRenderer::drawSky() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glUseProgram(skyProgram_);
-  glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), kSkyTop.x, kSkyTop.y, kSkyTop.z);
-  glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z);
+  glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
+  glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -289,8 +297,10 @@ void GlRenderer::drawMeshes() {
   light = light * (1.0f / length(light));
   glUniform3f(glGetUniformLocation(meshProgram_, "uLightDir"), light.x, light.y, light.z);
   glUniform3f(glGetUniformLocation(meshProgram_, "uEye"), eye_.x, eye_.y, eye_.z);
-  glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z);
-  glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), kFogStart, kFogEnd);
+  glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), look_.fog.r, look_.fog.g, look_.fog.b);
+  glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), look_.fogStart, look_.fogEnd);
+  glUniform3f(glGetUniformLocation(meshProgram_, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
+  glUniform3f(glGetUniformLocation(meshProgram_, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
       glEnable(GL_BLEND);
@@ -338,8 +348,11 @@ void GlRenderer::drawParticles(const Engine& engine) {
   for (const Swallow& s : engine.swallows().items()) {
     SwallowLook l = SwallowEffects::look(s);
     if (!l.flash) continue;
-    // A warm white puff just above the rim: the collector's gulp.
-    particleData_.insert(particleData_.end(), {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 1.0f, 0.97f, 0.85f, l.flashAlpha});
+    // A puff of the body's colour, lightened, on the collector's top: its gulp. White alone
+    // would vanish against the light ground.
+    const Color& c = s.color;
+    particleData_.insert(particleData_.end(), {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 0.55f * c.r + 0.45f,
+                                               0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, l.flashAlpha});
   }
   if (particleData_.empty()) return;
   std::size_t n = particleData_.size() / 8;
@@ -586,6 +599,40 @@ void GlRenderer::drawUi(Engine& engine) {
   ++stats_.drawCalls;
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+}
+
+void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string>& tags,
+                             std::vector<std::uint8_t>& rgba) {
+  auto tagged = [&](const GameObject* o) {
+    for (const std::string& t : tags)
+      if (o->compareTag(t) || (o->parent() && o->parent()->compareTag(t))) return true;
+    return false;
+  };
+  for (auto& b : buckets_) b.clear();
+  for (GameObject* o : engine.objects()) {
+    if (o->removed() || !o->activeInHierarchy() || !tagged(o)) continue;
+    const auto* mr = o->getComponent<MeshRenderer>();
+    if (!mr || !mr->visible || !mr->enabled()) continue;
+    Quat q = o->rotation();
+    Vec3 p = o->position() + q.rotate(mr->offset);
+    buckets_[static_cast<std::size_t>(static_cast<int>(mr->mesh) * 2)].push_back(
+        {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {mr->size.x, mr->size.y, mr->size.z}, {255, 255, 255, 255}});
+  }
+  // White, lit by white light without fog, on black: every covered pixel comes out bright.
+  const SceneLook kept = look_;
+  look_.fog = look_.light = look_.skyTop = {1, 1, 1, 1};
+  look_.fogStart = look_.fogEnd = 1e6f;
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawMeshes();
+  look_ = kept;
+  readPixels(rgba);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const std::uint8_t v = rgba[i] > 60 || rgba[i + 1] > 60 || rgba[i + 2] > 60 ? 255 : 0;
+    rgba[i] = rgba[i + 1] = rgba[i + 2] = v;
+  }
 }
 
 void GlRenderer::readPixels(std::vector<std::uint8_t>& rgba) const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/environment.h"
 #include "platform/gl/font.h"
 #include "platform/gl/shaders.h"
 #include "platform/mesh_renderer.h"
@@ -50,6 +51,9 @@ class GlRenderer final : public Renderer {
 
   /// The frame just drawn, RGBA, rows from top to bottom (call before presenting it).
   void readPixels(std::vector<std::uint8_t>& rgba) const;
+  /// Draws over the frame which pixels show an object carrying one of these tags (or a child
+  /// of one), seen by the last frame's camera: white on black, RGBA, rows top to bottom.
+  void readTagMask(const Engine& engine, const std::vector<std::string>& tags, std::vector<std::uint8_t>& rgba);
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -112,11 +116,15 @@ class GlRenderer final : public Renderer {
   std::vector<UiItem> items_;
   Handle camera_{};
   std::array<float, 16> viewProj_{};
+  SceneLook look_;  // of the scene's Environment, or a clear day
   Vec3 eye_{}, camRight_{1, 0, 0}, camUp_{0, 1, 0};
   RenderStats stats_;
 };
 
 /// Writes RGBA pixels (rows top to bottom) as a PNG file. False if it cannot be written.
-bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+/// Writes the pixels as a PNG file; false (and why, when `error` is given) unless the whole
+/// file reached the disk.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* error = nullptr);
 
 }  // namespace corral::gl

@@ -166,6 +166,28 @@ void capsule(Builder& b) {
     }
 }
 
+/// A flat polygon facing `n`, wound so its edges turn counter-clockwise about the normal.
+void face(Builder& b, std::initializer_list<Vec3> corners, Vec3 n) {
+  std::vector<std::uint16_t> v;
+  for (Vec3 p : corners) v.push_back(b.vertex(p, n));
+  const Vec3 p0{b.d.vertices[v[0] * 6u], b.d.vertices[v[0] * 6u + 1], b.d.vertices[v[0] * 6u + 2]};
+  const Vec3 p1{b.d.vertices[v[1] * 6u], b.d.vertices[v[1] * 6u + 1], b.d.vertices[v[1] * 6u + 2]};
+  const Vec3 p2{b.d.vertices[v[2] * 6u], b.d.vertices[v[2] * 6u + 1], b.d.vertices[v[2] * 6u + 2]};
+  const bool flip = dot(cross(p1 - p0, p2 - p1), n) < 0;
+  for (std::size_t i = 1; i + 1 < v.size(); ++i)
+    if (flip) b.tri(v[0], v[i + 1], v[i]); else b.tri(v[0], v[i], v[i + 1]);
+}
+
+void prism(Builder& b) {
+  const Vec3 l{-0.5f, -0.5f, 0}, r{0.5f, -0.5f, 0}, t{0, 0.5f, 0};
+  const Vec3 back{0, 0, -0.5f}, front{0, 0, 0.5f};
+  face(b, {l + back, r + back, t + back}, {0, 0, -1});
+  face(b, {l + front, r + front, t + front}, {0, 0, 1});
+  face(b, {l + back, r + back, r + front, l + front}, {0, -1, 0});
+  face(b, {r + back, t + back, t + front, r + front}, normalized({1, 0.5f, 0}));
+  face(b, {t + back, l + back, l + front, t + front}, normalized({-1, 0.5f, 0}));
+}
+
 void plane(Builder& b) {
   Vec3 n{0, 1, 0};
   auto a = b.vertex({-0.5f, 0, -0.5f}, n), c = b.vertex({0.5f, 0, -0.5f}, n);
@@ -201,6 +223,7 @@ MeshData buildMesh(MeshKind kind) {
     case MeshKind::Cone: cone(b); break;
     case MeshKind::Plane: plane(b); break;
     case MeshKind::Ring: ring(b); break;
+    case MeshKind::Prism: prism(b); break;
     case MeshKind::Count: break;
   }
   return std::move(b.d);

@@ -37,16 +37,19 @@ uniform vec3 uLightDir;   // towards the light
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;        // start, end distance
+uniform vec3 uLightColor; // the sun's colour
+uniform vec3 uSkyColor;   // tints the light from above
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uLightDir), 0.0);
   // Sky above, warm bounce below: soft and bright, no black sides.
-  vec3 ambient = mix(vec3(0.42, 0.40, 0.40), vec3(0.58, 0.62, 0.70), n.y * 0.5 + 0.5);
+  vec3 sky = mix(vec3(0.58, 0.62, 0.70), uSkyColor, 0.25);
+  vec3 ambient = mix(vec3(0.42, 0.40, 0.40), sky, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uEye - vWorld);
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
   float specular = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
-  vec3 c = vColor.rgb * (ambient + diffuse * vec3(0.50, 0.48, 0.44)) + vec3(rim + specular);
+  vec3 c = vColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular);
   float dist = length(uEye - vWorld);
   float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);

@@ -1,0 +1,68 @@
+#include "content/level_designs.h"
+
+#include <algorithm>
+
+#include "level/level_table.h"
+
+namespace corral::content {
+namespace {
+
+using P = Pattern;
+using F = Formation;
+using S = BodyShape;
+
+// Letters by variant: 0 A, 1 H, 2 M, 3 T, 4 U, 5 V, 6 W, 7 X, 8 Y.
+// clang-format off
+const std::array<LevelDesign, kLevelCount> kDesigns{{
+  {0, 0x1001, {{{P::Heart, 0, F::Gate}, {P::Rows, 1, F::Slalom}, {P::Star, 0, F::Lane},
+                {P::Cloud, 0, F::Slalom}, {P::Rings, 1, F::Lane}}}, {S::Cube, S::Sphere, S::Cylinder}},
+  {1, 0x2002, {{{P::Rows, 1, F::Slalom}, {P::Spiral, 0, F::Lane}, {P::Letter, 0, F::Gate},
+                {P::Zigzag, 1, F::Slalom}, {P::Grid, 0, F::Gate}}}, {S::Cylinder, S::Cube, S::Prism}},
+  {2, 0x3003, {{{P::Spiral, 0, F::Lane}, {P::Cloud, 1, F::Slalom}, {P::Heart, 0, F::Gate},
+                {P::Rows, 2, F::Slalom}, {P::Arrow, 0, F::Gate}}}, {S::Sphere, S::Prism, S::Cube}},
+  {3, 0x4004, {{{P::Letter, 0, F::Gate}, {P::Zigzag, 0, F::Slalom}, {P::Rings, 2, F::Lane},
+                {P::Grid, 1, F::Gate}, {P::Cloud, 2, F::Slalom}}}, {S::Prism, S::Cylinder, S::Sphere}},
+  {4, 0x5005, {{{P::Star, 0, F::Gate}, {P::Rows, 3, F::Slalom}, {P::Spiral, 1, F::Lane},
+                {P::Letter, 7, F::Gate}, {P::Cloud, 0, F::Slalom}}}, {S::Cube, S::Prism, S::Sphere}},
+  {5, 0x6006, {{{P::Rings, 1, F::Lane}, {P::Arrow, 1, F::Gate}, {P::Zigzag, 2, F::Slalom},
+                {P::Heart, 0, F::Gate}, {P::Rows, 0, F::Slalom}}}, {S::Sphere, S::Cube, S::Cylinder}},
+  {2, 0x7007, {{{P::Zigzag, 0, F::Slalom}, {P::Letter, 3, F::Gate}, {P::Cloud, 1, F::Slalom},
+                {P::Spiral, 0, F::Lane}, {P::Star, 0, F::Gate}}}, {S::Cylinder, S::Sphere, S::Prism}},
+  {0, 0x8008, {{{P::Arrow, 0, F::Gate}, {P::Rings, 0, F::Lane}, {P::Rows, 2, F::Slalom},
+                {P::Letter, 4, F::Gate}, {P::Cloud, 2, F::Slalom}}}, {S::Prism, S::Cube, S::Cylinder}},
+  {3, 0x9009, {{{P::Cloud, 0, F::Slalom}, {P::Heart, 0, F::Gate}, {P::Zigzag, 1, F::Slalom},
+                {P::Rings, 2, F::Lane}, {P::Letter, 8, F::Gate}}}, {S::Sphere, S::Cylinder, S::Cube}},
+  {1, 0xa00a, {{{P::Letter, 1, F::Gate}, {P::Spiral, 1, F::Lane}, {P::Rows, 0, F::Slalom},
+                {P::Star, 0, F::Gate}, {P::Zigzag, 0, F::Slalom}}}, {S::Cube, S::Cylinder, S::Sphere}},
+  {5, 0xb00b, {{{P::Grid, 0, F::Gate}, {P::Cloud, 1, F::Slalom}, {P::Arrow, 1, F::Gate},
+                {P::Rings, 1, F::Lane}, {P::Rows, 3, F::Slalom}}}, {S::Prism, S::Sphere, S::Cube}},
+  {4, 0xc00c, {{{P::Rings, 0, F::Lane}, {P::Letter, 2, F::Gate}, {P::Zigzag, 2, F::Slalom},
+                {P::Heart, 0, F::Gate}, {P::Spiral, 0, F::Lane}}}, {S::Cylinder, S::Prism, S::Sphere}},
+  {0, 0xd00d, {{{P::Letter, 7, F::Gate}, {P::Rows, 1, F::Slalom}, {P::Cloud, 2, F::Slalom},
+                {P::Star, 0, F::Gate}, {P::Rings, 2, F::Lane}}}, {S::Sphere, S::Cube, S::Prism}},
+  {2, 0xe00e, {{{P::Spiral, 1, F::Lane}, {P::Arrow, 0, F::Gate}, {P::Grid, 1, F::Gate},
+                {P::Zigzag, 0, F::Slalom}, {P::Letter, 6, F::Gate}}}, {S::Cube, S::Sphere, S::Cylinder}},
+  {3, 0xf00f, {{{P::Letter, 5, F::Gate}, {P::Cloud, 0, F::Slalom}, {P::Rings, 1, F::Lane},
+                {P::Rows, 2, F::Slalom}, {P::Heart, 0, F::Gate}}}, {S::Prism, S::Cylinder, S::Cube}},
+  {1, 0x1010, {{{P::Rows, 3, F::Slalom}, {P::Star, 0, F::Gate}, {P::Spiral, 0, F::Lane},
+                {P::Cloud, 1, F::Slalom}, {P::Letter, 4, F::Gate}}}, {S::Cylinder, S::Cube, S::Sphere}},
+  {5, 0x1111, {{{P::Zigzag, 2, F::Slalom}, {P::Heart, 0, F::Gate}, {P::Rows, 0, F::Slalom},
+                {P::Arrow, 1, F::Gate}, {P::Rings, 0, F::Lane}}}, {S::Sphere, S::Prism, S::Cube}},
+  {4, 0x1212, {{{P::Letter, 3, F::Gate}, {P::Rings, 2, F::Lane}, {P::Cloud, 2, F::Slalom},
+                {P::Spiral, 1, F::Lane}, {P::Star, 0, F::Gate}}}, {S::Cube, S::Cylinder, S::Prism}},
+  {0, 0x1313, {{{P::Arrow, 1, F::Gate}, {P::Zigzag, 1, F::Slalom}, {P::Letter, 2, F::Gate},
+                {P::Rows, 1, F::Slalom}, {P::Cloud, 0, F::Slalom}}}, {S::Prism, S::Sphere, S::Cylinder}},
+  {2, 0x1414, {{{P::Letter, 8, F::Gate}, {P::Spiral, 0, F::Lane}, {P::Heart, 0, F::Gate},
+                {P::Grid, 0, F::Gate}, {P::Zigzag, 2, F::Slalom}}}, {S::Cylinder, S::Prism, S::Sphere}},
+}};
+// clang-format on
+
+}  // namespace
+
+const LevelDesign& levelDesign(int level) {
+  return kDesigns[static_cast<std::size_t>(std::clamp(level, 1, kLevelCount) - 1)];
+}
+
+int hostileCount(int level) { return level < 2 ? 0 : std::min(4, 1 + (level + 1) / 6); }
+
+}  // namespace corral::content

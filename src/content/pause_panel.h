@@ -1,0 +1,13 @@
+#pragma once
+// The level screen's pause button and the small panel it opens (screens/pause_menu.h).
+
+#include "platform/engine.h"
+
+namespace corral::content {
+
+inline constexpr const char* kPauseButton = "PauseButton";
+
+/// Builds the button and the panel; Retry calls "RestartGame" on `levelController`.
+void buildPausePanel(Engine& e, ComponentRef levelController);
+
+}  // namespace corral::content

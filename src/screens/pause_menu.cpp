@@ -1,0 +1,44 @@
+#include "screens/pause_menu.h"
+
+#include "platform/engine.h"
+
+namespace corral {
+
+void PauseMenu::describe(ClassBuilder<PauseMenu>& b) {
+  b.op("Pause", &PauseMenu::Pause);
+  b.op("Resume", &PauseMenu::Resume);
+  b.op("Retry", &PauseMenu::Retry);
+}
+
+void PauseMenu::start() {
+  for (Ref<Image> button : {resumeButton, retryButton})
+    if (Image* img = engine().resolve(button))
+      if (auto* b = img->gameObject().getComponent<Button>()) b->whilePaused = true;
+  showPanel(false);
+}
+
+void PauseMenu::onDestroy() { engine().resume(PauseReason::Player); }
+
+void PauseMenu::showPanel(bool on) {
+  for (Ref<Image> part : {panel, title, resumeButton, retryButton})
+    if (Image* img = engine().resolve(part)) img->setShown(on);
+}
+
+void PauseMenu::Pause() {
+  if (engine().pausedFor(PauseReason::Player)) return;
+  showPanel(true);
+  engine().pause(PauseReason::Player);
+}
+
+void PauseMenu::Resume() {
+  showPanel(false);
+  engine().resume(PauseReason::Player);
+}
+
+void PauseMenu::Retry() {
+  // The load completes at the next frame's start, which a held pause would keep waiting.
+  engine().resume(PauseReason::Player);
+  engine().call(levelController, "RestartGame");
+}
+
+}  // namespace corral
