@@ -1,17 +1,19 @@
 #include "app/runner.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "app/session.h"
+#include "app/stop_signals.h"
 #include "app/thread_clock.h"
 #include "content/game_scenes.h"
 #include "level/level_classes.h"
+#include "platform/output_file.h"
 #include "platform/settings_keys.h"
 #ifdef CORRAL_HAVE_BULLET
 #include "platform/bullet/bullet_physics.h"
@@ -62,7 +64,8 @@ bool Session::start(Services extra) {
   if (!options.trace.empty()) {
     trace = std::make_unique<TraceWriter>(options.trace);
     if (!trace->ok()) {
-      std::fprintf(stderr, "corral: cannot write trace file %s\n", options.trace.c_str());
+      std::fprintf(stderr, "corral: cannot write trace file %s: %s\n", options.trace.c_str(),
+                   trace->error().c_str());
       return false;
     }
     events.add(trace.get());
@@ -173,16 +176,42 @@ bool Session::done() const { return engine->quitRequested() || boundReached(); }
 
 int Session::finish() {
   settings->flush();  // every value set is on disk (or reported) before the run ends
+  // Every file the run was asked for is whole, or the run says which is not and fails.
+  bool written = true;
+  if (trace && !trace->close()) {
+    std::fprintf(stderr, "corral: cannot write trace file %s: %s\n", options.trace.c_str(),
+                 trace->error().c_str());
+    written = false;
+  }
   if (!options.stats.empty()) {
-    std::ofstream out(options.stats);
-    out << stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) << '\n';
-    if (!out) {
-      std::fprintf(stderr, "corral: cannot write stats file %s\n", options.stats.c_str());
-      return 1;
+    OutputFile out(options.stats);
+    out.write(stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) + '\n');
+    if (!out.close()) {
+      std::fprintf(stderr, "corral: cannot write stats file %s: %s\n", options.stats.c_str(),
+                   out.error().c_str());
+      written = false;
     }
   }
-  if (options.levels > 0 && levelsCompleted < options.levels) return 1;
+  if (!written) return 1;
+  if (options.levels > 0 && levelsCompleted < options.levels) {
+    std::fprintf(stderr, "corral: %s with %d of the %d levels asked for won\n", endReason().c_str(),
+                 levelsCompleted, options.levels);
+    return 1;
+  }
   return 0;
+}
+
+std::string Session::endReason() const {
+  char buf[96];
+  if (options.frames && frames >= *options.frames)
+    std::snprintf(buf, sizeof buf, "the run reached --frames %lld", *options.frames);
+  else if (options.seconds && engine->time().time >= *options.seconds)
+    std::snprintf(buf, sizeof buf, "the run reached --seconds %g", *options.seconds);
+  else if (stopSignal != 0)
+    std::snprintf(buf, sizeof buf, "the run was stopped by %s", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+  else
+    std::snprintf(buf, sizeof buf, "the run was ended");
+  return buf;
 }
 
 int runHeadless(Session& s) {
@@ -192,10 +221,17 @@ int runHeadless(Session& s) {
   const auto dt = static_cast<float>(s.options.frameTime);
   // Without a bound or the built-in player nothing would ever happen: one frame, then stop.
   const bool open = s.options.frames || s.options.seconds || s.options.autoplay;
+  const StopSignals signals;
   do {
     s.frame(dt);
+    if (signals.received() != 0 && s.stopSignal == 0) {
+      s.stopSignal = signals.received();
+      s.engine->requestQuit();  // the frame is done: end as a quit does
+    }
   } while (open && !s.done());
-  return s.finish();
+  const int code = s.finish();
+  // As a shell reports a run ended by a signal, once everything is written.
+  return s.stopSignal != 0 ? 128 + s.stopSignal : code;
 }
 
 int run(const Options& o, std::uint64_t (*allocations)()) {

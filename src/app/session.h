@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,11 +74,15 @@ struct Session final : EventSink {
   RunStats stats;
   long long frames = 0;
   int levelsCompleted = 0;
+  /// SIGTERM or SIGINT when a signal stopped the run, else 0.
+  int stopSignal = 0;
   /// The renderer's figures of its last frame (bodies drawn, draw calls); the window sets it.
   std::function<void(long long& bodiesDrawn, long long& drawCalls)> renderStats;
 
   /// Whether a frame or time bound of the options has been reached.
   bool boundReached() const;
+  /// Why the run stopped short of its --levels, for the player: the bound, or a quit.
+  std::string endReason() const;
 
   void onEvent(double time, std::uint64_t frame, const Event& e) override;
 

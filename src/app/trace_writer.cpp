@@ -4,11 +4,9 @@
 
 namespace corral {
 
-TraceWriter::TraceWriter(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {}
+TraceWriter::TraceWriter(const std::string& path) : file_(path) {}
 
-TraceWriter::~TraceWriter() {
-  if (file_) std::fclose(file_);
-}
+TraceWriter::~TraceWriter() = default;
 
 std::string TraceWriter::format(double time, std::uint64_t frame, const Event& e) {
   nlohmann::ordered_json j;
@@ -49,11 +47,11 @@ std::string TraceWriter::format(double time, std::uint64_t frame, const Event& e
 }
 
 void TraceWriter::onEvent(double time, std::uint64_t frame, const Event& e) {
-  if (!file_) return;
+  if (!file_.ok()) return;
   std::string line = format(time, frame, e);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+  // Flushed per line: a run that is killed leaves every event up to its end.
+  file_.write(line, true);
 }
 
 }  // namespace corral

@@ -133,8 +133,10 @@ int runWindow(Session& s) {
   }
   for (const auto& [path, pixels] : {std::pair{&s.options.screenshot, &shot}, std::pair{&s.options.bodyMask, &mask}}) {
     if (path->empty()) continue;
-    if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels)) {
-      std::fprintf(stderr, "corral: cannot write %s\n", path->c_str());
+    std::string why;
+    if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels, &why)) {
+      std::fprintf(stderr, "corral: cannot write %s: %s\n", path->c_str(), why.c_str());
+      s.finish();  // the rest of the run's files still go out
       return 1;
     }
   }

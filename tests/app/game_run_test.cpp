@@ -169,6 +169,10 @@ TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
                               " --stats " + (dir / "stats.json").string(),
                           dir);
   EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("--seconds 5 with 0 of the 1 levels asked for won"), std::string::npos) << r.err;
+  RunResult frames = runCorral("--headless --level 3 --autoplay --frames 10 --data-dir " + dir.string(), dir);
+  EXPECT_EQ(frames.exitCode, 1);
+  EXPECT_NE(frames.err.find("--frames 10 with 0 of the 20 levels asked for won"), std::string::npos) << frames.err;
   json stats = json::parse(readFile(dir / "stats.json"));
   for (const char* key : {"frames", "game_seconds", "wall_seconds", "frame_ms_mean", "frame_ms_p99",
                           "frame_ms_max", "physics_ms_mean", "physics_ms_max", "frame_cpu_ms_mean",
@@ -218,6 +222,19 @@ TEST(GameRun, SteadyFramesAllocateNothingAndRestingFieldsSleep) {
   // From the win to its level-complete window, 4.2 s at 60 frames a second.
   EXPECT_NEAR(stats["win_frames"].get<double>(), 4.2 * 60, 3);
   EXPECT_LE(stats["win_frame_cpu_ms_max"].get<double>(), stats["frame_cpu_ms_max"].get<double>());
+}
+
+// A --stats or --trace file that cannot be written whole fails the run with the reason; the
+// run itself still plays to its end.
+TEST(GameRun, AnOutputFileThatCannotBeWrittenFailsTheRun) {
+  TempDir dir("full");
+  for (const char* option : {"--stats", "--trace"}) {
+    RunResult r = runCorral(std::string("--headless --level 1 --frames 30 --data-dir ") + dir.string() + " " +
+                                option + " /dev/full",
+                            dir);
+    EXPECT_EQ(r.exitCode, 1) << option;
+    EXPECT_NE(r.err.find("/dev/full: No space left on device"), std::string::npos) << option << ": " << r.err;
+  }
 }
 
 TEST(CommandLine, BadArgumentsExitTwoWithUsage) {

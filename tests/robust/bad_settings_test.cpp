@@ -75,8 +75,10 @@ TEST_P(BadSettings, GameStartsSensiblyAndSaysWhatItFound) {
   EXPECT_LE(r.exit.code, 1) << r.err;  // 1: the frame bound came before the levels' end
   const TraceLines t = parseTrace(readFile(trace));
   EXPECT_EQ(firstLevelLoaded(t), c.level);
+  // The frame bound ends the run before the levels do, and the run says so; nothing else.
+  const std::string bound = "corral: the run reached --frames 300 with 0 of the 20 levels asked for won\n";
   if (c.says.empty()) {
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, bound);
   }
   for (const std::string& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
 

@@ -122,6 +122,9 @@ class GlRenderer final : public Renderer {
 };
 
 /// Writes RGBA pixels (rows top to bottom) as a PNG file. False if it cannot be written.
-bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+/// Writes the pixels as a PNG file; false (and why, when `error` is given) unless the whole
+/// file reached the disk.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* error = nullptr);
 
 }  // namespace corral::gl
