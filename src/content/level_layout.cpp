@@ -63,18 +63,43 @@ std::vector<Vec3> freePoints(const PatternField& field, const Area& a, float s, 
 float densestSpacing(int n) { return n > 640 ? 0.22f : (n > 250 ? 0.26f : 0.3f); }
 
 /// The lattice spacing the pattern is drawn at and the free spots there: the widest at which
-/// the pattern's lines hold every body, else the densest, where the lines thicken.
+/// the pattern's lines hold every body, else the densest, where the lines thicken. `onLines`
+/// tells which.
 float chooseSpacing(const PatternField& field, const Area& area, int n, const std::vector<Vec3>& hostiles,
-                    Vec3 glide, std::vector<Vec3>& pts) {
+                    Vec3 glide, std::vector<Vec3>& pts, bool& onLines) {
   const float densest = densestSpacing(n);
+  onLines = true;
   for (float s = field.widestSpacing(); s > densest; s -= 0.02f) {
     pts = freePoints(field, area, s, hostiles, glide);
     const float band = field.band(s);
-    auto onLines = std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; });
-    if (onLines >= n) return s;
+    if (std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n) return s;
   }
   pts = freePoints(field, area, densest, hostiles, glide);
+  const float band = field.band(densest);
+  onLines = std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n;
   return densest;
+}
+
+/// Hostile bodies of the formation, as many as leave the pattern room: first as many as keep
+/// its lines whole, else as many as leave room for every body at all.
+std::vector<Vec3> makeRoom(const PatternField& field, const Area& area, int n, std::vector<Vec3> hostiles,
+                           Vec3 glide, std::vector<Vec3>& pts, float& s) {
+  bool onLines = false;
+  for (std::size_t keep = hostiles.size();; --keep) {
+    std::vector<Vec3> h(hostiles.begin(), hostiles.begin() + static_cast<std::ptrdiff_t>(keep));
+    s = chooseSpacing(field, area, n, h, glide, pts, onLines);
+    if (onLines || keep == 0) {
+      if (onLines) return h;
+      break;
+    }
+  }
+  while (!hostiles.empty()) {  // the lines thicken in any case: keep what leaves room
+    s = chooseSpacing(field, area, n, hostiles, glide, pts, onLines);
+    if (static_cast<int>(pts.size()) >= n) return hostiles;
+    hostiles.pop_back();
+  }
+  s = chooseSpacing(field, area, n, hostiles, glide, pts, onLines);
+  return hostiles;
 }
 
 StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thresholds,
@@ -101,13 +126,10 @@ StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thre
   // in the stage's formation; the last ones stand down while the field lacks room.
   std::vector<Vec3> hostiles;
   if ((stage + level) % 3 != 1 && n <= 450)
-    hostiles = formation(look.guard, hostileCount(level), st.corridor.zStart, kHostileSize);
+    hostiles = formation(look.guard, hostileCount(level), st.corridor.zStart, kHostileSize, seed);
   std::vector<Vec3> pts;
-  float s = chooseSpacing(field, area, n, hostiles, glide, pts);
-  while (static_cast<int>(pts.size()) < n && !hostiles.empty()) {
-    hostiles.pop_back();
-    s = chooseSpacing(field, area, n, hostiles, glide, pts);
-  }
+  float s = 0;
+  hostiles = makeRoom(field, area, n, std::move(hostiles), glide, pts, s);
   while (static_cast<int>(pts.size()) < n && s > 0.2f) {  // never for the table's levels
     s -= 0.01f;
     pts = freePoints(field, area, s, hostiles, glide);

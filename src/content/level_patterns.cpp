@@ -210,24 +210,21 @@ Vec3 PatternField::jitter(Vec3 p, float room) const {
   return p;
 }
 
-std::vector<Vec3> formation(Formation f, int count, float zStart, float size) {
-  const float mid = kXMid, y = size * 0.5f;
-  std::array<Vec3, 4> slots{};
+std::vector<Vec3> formation(Formation f, int count, float zStart, float size, std::uint32_t seed) {
+  // The seed mirrors the formation and shifts it along the corridor.
+  const float side = (seed & 1u) != 0 ? -1.0f : 1.0f, y = size * 0.5f;
+  const float z0 = zStart + (hashUnit(seed, 4, 4) - 0.5f) * 0.8f;
+  std::array<Vec2, 4> slots{};  // x from the middle, z from the corridor's start
   switch (f) {
-    case Formation::Gate:
-      slots = {{{mid - 1.75f, y, zStart + 4.4f}, {mid + 1.75f, y, zStart + 4.4f},
-                {mid - 1.75f, y, zStart + 7.6f}, {mid + 1.75f, y, zStart + 7.6f}}};
-      break;
-    case Formation::Slalom:
-      slots = {{{mid + 1.65f, y, zStart + 4.3f}, {mid - 1.65f, y, zStart + 6.8f},
-                {mid + 1.65f, y, zStart + 9.3f}, {mid - 1.65f, y, zStart + 9.3f}}};
-      break;
-    case Formation::Lane:
-      slots = {{{mid, y, zStart + 4.2f}, {mid - 1.8f, y, zStart + 7.6f},
-                {mid + 1.8f, y, zStart + 7.6f}, {mid, y, zStart + 10.0f}}};
-      break;
+    case Formation::Gate: slots = {{{-1.75f, 4.4f}, {1.75f, 4.4f}, {-1.75f, 7.6f}, {1.75f, 7.6f}}}; break;
+    case Formation::Slalom: slots = {{{1.65f, 4.3f}, {-1.65f, 6.8f}, {1.65f, 9.3f}, {-1.65f, 9.3f}}}; break;
+    case Formation::Lane: slots = {{{0, 4.2f}, {-1.8f, 7.6f}, {1.8f, 7.6f}, {0, 10.0f}}}; break;
   }
-  std::vector<Vec3> out(slots.begin(), slots.begin() + std::clamp(count, 0, 4));
+  std::vector<Vec3> out;
+  for (int i = 0; i < std::clamp(count, 0, 4); ++i) {
+    const Vec2 s = slots[static_cast<std::size_t>(i)];
+    out.push_back({kXMid + side * s.x, y, z0 + s.y});
+  }
   return out;
 }
 

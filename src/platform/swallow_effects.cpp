@@ -45,8 +45,8 @@ SwallowLook SwallowEffects::look(const Swallow& s) {
   float f = (s.age - kFall * 0.7f) / kFlash;
   if (f >= 0 && f < 1) {
     l.flash = true;
-    l.flashSize = 0.5f + 0.9f * f;
-    l.flashAlpha = 0.85f * (1.0f - f);
+    l.flashSize = 0.4f + 0.7f * f;
+    l.flashAlpha = 0.7f * (1.0f - f * f);
   }
   return l;
 }

@@ -348,8 +348,11 @@ void GlRenderer::drawParticles(const Engine& engine) {
   for (const Swallow& s : engine.swallows().items()) {
     SwallowLook l = SwallowEffects::look(s);
     if (!l.flash) continue;
-    // A warm white puff just above the rim: the collector's gulp.
-    particleData_.insert(particleData_.end(), {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 1.0f, 0.97f, 0.85f, l.flashAlpha});
+    // A puff of the body's colour, lightened, on the collector's top: its gulp. White alone
+    // would vanish against the light ground.
+    const Color& c = s.color;
+    particleData_.insert(particleData_.end(), {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 0.55f * c.r + 0.45f,
+                                               0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, l.flashAlpha});
   }
   if (particleData_.empty()) return;
   std::size_t n = particleData_.size() / 8;

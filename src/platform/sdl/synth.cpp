@@ -36,26 +36,34 @@ std::vector<float> synthPop() {
 }
 
 std::vector<float> synthFireworks(std::uint32_t seed) {
-  const int n = kSampleRate * 18 / 10;
+  // The show the particles play: a first wave of shells bursting about 0.3 s after the win,
+  // a second one about 1.8 to 2.3 s, sparks falling until past 4 s.
+  const int n = kSampleRate * 42 / 10;
   std::vector<float> out(static_cast<std::size_t>(n), 0.0f);
   Noise noise{seed ? seed : 1u};
-  // The thump: low-passed noise with a sine under it.
-  float lp = 0;
-  for (int i = 0; i < kSampleRate / 3; ++i) {
-    float t = static_cast<float>(i) / kSampleRate;
-    lp += 0.08f * (noise.next() - lp);
-    float env = std::min(1.0f, t * 400.0f) * std::exp(-t * 9.0f);
-    out[static_cast<std::size_t>(i)] += env * (1.6f * lp + 0.5f * std::sin(kTwoPi * 70.0f * t));
-  }
-  // The crackle: short bursts of bright noise, thinning out.
-  for (int k = 0; k < 140; ++k) {
-    float at = 0.12f + 1.5f * std::pow((noise.next() + 1.0f) * 0.5f, 1.6f);
-    int start = static_cast<int>(at * kSampleRate);
-    int len = kSampleRate / 250 + static_cast<int>((noise.next() + 1.0f) * 60.0f);
-    float gain = 0.5f * std::exp(-at * 1.4f);
-    for (int j = 0; j < len && start + j < n; ++j) {
-      float env = std::exp(-static_cast<float>(j) / static_cast<float>(len) * 5.0f);
-      out[static_cast<std::size_t>(start + j)] += gain * env * noise.next();
+  struct Burst {
+    float at, gain;
+  };
+  for (Burst b : {Burst{0.28f, 1.0f}, Burst{0.34f, 0.6f}, Burst{1.85f, 0.8f}, Burst{2.15f, 0.9f}}) {
+    // The thump: low-passed noise with a sine under it.
+    float lp = 0;
+    const int start = static_cast<int>(b.at * kSampleRate);
+    for (int i = 0; i < kSampleRate / 3 && start + i < n; ++i) {
+      float t = static_cast<float>(i) / kSampleRate;
+      lp += 0.08f * (noise.next() - lp);
+      float env = std::min(1.0f, t * 400.0f) * std::exp(-t * 9.0f);
+      out[static_cast<std::size_t>(start + i)] += b.gain * env * (1.6f * lp + 0.5f * std::sin(kTwoPi * 70.0f * t));
+    }
+    // The crackle: short bursts of bright noise, thinning out as the sparks fall.
+    for (int k = 0; k < 80; ++k) {
+      float after = 0.1f + 1.9f * std::pow((noise.next() + 1.0f) * 0.5f, 1.6f);
+      int at = start + static_cast<int>(after * kSampleRate);
+      int len = kSampleRate / 250 + static_cast<int>((noise.next() + 1.0f) * 60.0f);
+      float gain = 0.45f * b.gain * std::exp(-after * 1.2f);
+      for (int j = 0; j < len && at + j < n; ++j) {
+        float env = std::exp(-static_cast<float>(j) / static_cast<float>(len) * 5.0f);
+        out[static_cast<std::size_t>(at + j)] += gain * env * noise.next();
+      }
     }
   }
   return out;
