@@ -98,7 +98,9 @@ int runWindow(Session& s) {
   bool first = true;
   while (true) {
     Vec2 drawable = window->drawableSize();
-    renderer.setViewport(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    Vec2 points = window->windowSize();
+    renderer.setViewport(static_cast<int>(drawable.x), static_cast<int>(drawable.y),
+                         points.x > 0 ? drawable.x / points.x : 1.0);
     input.setScreenSize(drawable);
     router.setSizes(window->windowSize(), drawable);
     router.beginFrame(input);
