@@ -16,7 +16,7 @@ extern const std::size_t kDejaVuSansBoldSize;
 namespace {
 // Symbols the game may name in its texts (icons, close buttons), beyond ASCII. The browser's
 // font is cut down to glyphs.txt beside this file: a symbol added here goes there too.
-const int kExtra[] = {0x00D7, 0x2022, 0x2190, 0x2192, 0x21BB, 0x224B, 0x2261, 0x2605, 0x2606, 0x25B6,
+const int kExtra[] = {0x00D7, 0x2022, 0x2190, 0x2192, 0x21BB, 0x224B, 0x2261, 0x2605, 0x2606, 0x261D, 0x25B6,
                       0x25C0, 0x266A, 0x266B, 0x2713, 0x2715, 0x2716, 0x2764};
 constexpr int kExtraCount = static_cast<int>(sizeof kExtra / sizeof kExtra[0]);
 }  // namespace
