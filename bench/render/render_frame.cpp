@@ -1,6 +1,9 @@
 // Rendering alone, at 720 x 1280, glFinish included (swap excluded):
 //   BM_PlainInstanced/N  N lit cubes in one instanced call, nearly all on screen: the yardstick
 //   BM_Level/17          level 17 at its start, the fullest field of the game
+//   BM_LevelVsPlain/17   level 17 and the yardstick at level 17's drawn count, frames taken
+//                        in turn in one run (so both see the same machine load): vs_plain is
+//                        the ratio of their mean frame times
 // Each prints mean and p99 frame time, draw calls, bodies drawn and heap allocations per
 // steady frame. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1400x24" build/bench/render/bench_render
@@ -73,14 +76,8 @@ void measure(benchmark::State& state, Engine& engine, gl::GlRenderer& renderer) 
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
 }
 
-void BM_PlainInstanced(benchmark::State& state) {
-  Rig& rig = Rig::get();
-  if (!rig.renderer) {
-    state.SkipWithError("no display");
-    return;
-  }
-  Engine engine;
-  const int n = static_cast<int>(state.range(0));
+// The yardstick: n lit cubes in rows on the ground, seen as a level's camera sees its field.
+void plainScene(Engine& engine, int n) {
   engine.spawn([n](Engine& e) {
     GameObject& cam = e.createObject("Camera");
     cam.setPosition({0, 14, -16});
@@ -95,9 +92,25 @@ void BM_PlainInstanced(benchmark::State& state) {
       m.color = {0.3f, 0.85f, 0.4f, 1};
     }
   });
+}
+
+void BM_PlainInstanced(benchmark::State& state) {
+  Rig& rig = Rig::get();
+  if (!rig.renderer) {
+    state.SkipWithError("no display");
+    return;
+  }
+  Engine engine;
+  plainScene(engine, static_cast<int>(state.range(0)));
   measure(state, engine, *rig.renderer);
 }
 BENCHMARK(BM_PlainInstanced)->Arg(0)->Arg(1000)->Arg(5500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void levelScene(Engine& engine, int level) {
+  engine.setScenes(content::gameScenes());
+  engine.loadSceneNow(level);
+  for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);  // the scene started and settled
+}
 
 void BM_Level(benchmark::State& state) {
   Rig& rig = Rig::get();
@@ -106,9 +119,7 @@ void BM_Level(benchmark::State& state) {
     return;
   }
   Engine engine;
-  engine.setScenes(content::gameScenes());
-  engine.loadSceneNow(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);  // the scene started and settled
+  levelScene(engine, static_cast<int>(state.range(0)));
   int bodies = 0;
   for (GameObject* o : engine.objects())
     if (o->getComponent<MeshRenderer>()) ++bodies;
@@ -116,6 +127,45 @@ void BM_Level(benchmark::State& state) {
   measure(state, engine, *rig.renderer);
 }
 BENCHMARK(BM_Level)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LevelVsPlain(benchmark::State& state) {
+  Rig& rig = Rig::get();
+  if (!rig.renderer) {
+    state.SkipWithError("no display");
+    return;
+  }
+  gl::GlRenderer& r = *rig.renderer;
+  Engine level;
+  levelScene(level, static_cast<int>(state.range(0)));
+  r.render(level);
+  const int drawn = r.stats().bodiesDrawn;
+  Engine plain;
+  plainScene(plain, drawn);
+  for (int i = 0; i < 5; ++i) {
+    r.render(level);
+    r.render(plain);
+  }
+  glFinish();
+  auto timed = [&r](Engine& e) {
+    auto t0 = std::chrono::steady_clock::now();
+    r.render(e);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  double levelMs = 0, plainMs = 0;
+  long long frames = 0;
+  for (auto _ : state) {
+    levelMs += timed(level);
+    plainMs += timed(plain);
+    ++frames;
+  }
+  const double n = static_cast<double>(std::max<long long>(frames, 1));
+  state.counters["level_ms"] = levelMs / n;
+  state.counters["plain_ms"] = plainMs / n;
+  state.counters["vs_plain"] = plainMs > 0 ? levelMs / plainMs : 0;
+  state.counters["bodies_drawn"] = drawn;
+}
+BENCHMARK(BM_LevelVsPlain)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace corral

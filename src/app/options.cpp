@@ -73,6 +73,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                  "Write which pixels of the last frame show a body (white on black) as PNG");
   app.add_option("--trace", o.trace, "Write one JSON object per engine event");
   app.add_option("--stats", o.stats, "Write a JSON summary at the end");
+  app.add_flag("--progress", o.progress,
+               "One line on stderr per level won: level, bodies, game time (with --autoplay)");
 
   std::vector<std::string> rev(args.rbegin(), args.rend());
   try {

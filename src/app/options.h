@@ -30,6 +30,7 @@ struct Options {
   std::string bodyMask;  // PNG of the pixels that show a collectable or hostile body
   std::string trace;
   std::string stats;
+  bool progress = false;        // a line on stderr per level won
 };
 
 struct ParseResult {

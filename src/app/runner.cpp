@@ -102,15 +102,22 @@ bool Session::start(Services extra) {
   return engine->loadSceneNow(engine->hasScene(options.level) ? options.level : 0);
 }
 
-void Session::onEvent(double, std::uint64_t, const Event& e) {
+void Session::onEvent(double time, std::uint64_t, const Event& e) {
   if (e.kind == EventKind::Call && e.c == "LevelCompleteWindow") {
     ++levelsCompleted;
     winTail_ = kWinTailFrames;
+    if (options.progress)
+      std::fprintf(stderr, "corral: level %d won: %d bodies in %.1f s of game time\n",
+                   engine->activeSceneIndex(), wonCount_, time - sceneLoadedAt_);
   }
-  if (e.kind == EventKind::SceneLoad) inWin_ = false;  // the next level's load is no part of it
+  if (e.kind == EventKind::SceneLoad) {
+    inWin_ = false;  // the next level's load is no part of it
+    sceneLoadedAt_ = time;
+  }
   if (e.kind == EventKind::Log && e.a.substr(0, 10) == "You Win...") {
     inWin_ = true;
     winTail_ = -1;
+    wonCount_ = std::atoi(std::string(e.a.substr(10)).c_str());
   }
   // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
   // scene load, a stage advance, a window, a win or a loss.

@@ -94,7 +94,9 @@ struct Session final : EventSink {
   bool eventful_ = false;  // the frame running now had more than swallows in it
   // From a win's log line to a moment after its level-complete window.
   bool inWin_ = false;
-  int winTail_ = -1;  // frames left after the window's call; -1: the window has not opened
+  int winTail_ = -1;
+  double sceneLoadedAt_ = 0;  // game time of the running scene's load (--progress)
+  int wonCount_ = 0;          // the count of the last "You Win..." line  // frames left after the window's call; -1: the window has not opened
   static constexpr int kWinTailFrames = 30;
 };
 

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <SDL.h>
-
+#include "app/background_flush.h"
 #include "app/session.h"
 #include "content/scene_names.h"
 #include "platform/gl/gl_renderer.h"
@@ -20,25 +19,6 @@
 
 namespace corral {
 namespace {
-
-// A phone stops the game thread inside the event poll once the app goes to the background,
-// before the loop could see the notice: this watch runs on the thread that reports it and
-// waits there until the settings are on disk. A minimized desktop window counts the same.
-int flushSettingsOnBackground(void* store, SDL_Event* e) {
-  const bool away = e->type == SDL_APP_WILLENTERBACKGROUND || e->type == SDL_APP_DIDENTERBACKGROUND ||
-                    e->type == SDL_APP_TERMINATING ||
-                    (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_MINIMIZED);
-  if (away) static_cast<SettingsStore*>(store)->waitForWrites();
-  return 1;
-}
-
-struct BackgroundFlush {
-  SettingsStore* store;
-  explicit BackgroundFlush(SettingsStore* s) : store(s) { SDL_AddEventWatch(&flushSettingsOnBackground, store); }
-  ~BackgroundFlush() { SDL_DelEventWatch(&flushSettingsOnBackground, store); }
-  BackgroundFlush(const BackgroundFlush&) = delete;
-  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
-};
 
 // A phone has only OpenGL ES: --platform android (or CORRAL_GLES=1) asks for it here too.
 bool wantGles(const Options& o) {
@@ -77,7 +57,7 @@ int runWindow(Session& s) {
   // The advertising SDK the session chose may draw over the game (the simulated network does).
   auto* overlay = dynamic_cast<AdOverlay*>(&s.engine->ads());
   renderer.setOverlay(overlay);
-  BackgroundFlush backgroundFlush(s.settings.get());
+  BackgroundFlush backgroundFlush(*s.settings);
   sdl::TouchRouter router;
   router.setOverlay(overlay);
   router.setTouchScreen(sdl::TouchRouter::touchScreenPresent());
@@ -98,7 +78,9 @@ int runWindow(Session& s) {
   bool first = true;
   while (true) {
     Vec2 drawable = window->drawableSize();
-    renderer.setViewport(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    Vec2 points = window->windowSize();
+    renderer.setViewport(static_cast<int>(drawable.x), static_cast<int>(drawable.y),
+                         points.x > 0 ? drawable.x / points.x : 1.0);
     input.setScreenSize(drawable);
     router.setSizes(window->windowSize(), drawable);
     router.beginFrame(input);

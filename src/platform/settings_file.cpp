@@ -51,7 +51,14 @@ fs::path resolveLinks(fs::path p) {
   return p;
 }
 
-fs::path folderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
+// settings.ini.bad, settings.ini.bad-2, ...: where damaged or foreign settings are kept.
+std::string asideSuffix(int i) {
+  return ".bad" + (i == 1 ? std::string() : "-" + std::to_string(i));
+}
+
+fs::path folderOf(const fs::path& p) {
+  return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
 
 // Makes a rename or a new file in the folder itself durable.
 void syncFolder(const fs::path& folder) {
@@ -96,9 +103,10 @@ bool fillAndClose(int fd, const fs::path& p, const std::string& text, int& err) 
 
 SettingsStorage::Found SettingsFile::moveAside(const std::string& what, std::string& note) {
   std::error_code ec;
+  errno = EEXIST;  // when every name is taken
   for (int i = 1; i <= 1000; ++i) {
     fs::path aside = file_;
-    aside += ".bad" + (i == 1 ? std::string() : "-" + std::to_string(i));
+    aside += asideSuffix(i);
     if (fs::exists(fs::symlink_status(aside, ec))) continue;
     if (::rename(file_.c_str(), aside.c_str()) != 0) break;
     syncFolder(folderOf(file_));
@@ -115,11 +123,11 @@ void SettingsFile::removeStaleTemporaries() const {
   const fs::path target = resolveLinks(file_);
   const std::string prefix = target.filename().string() + kTemporaryMark;
   const std::string legacy = target.filename().string() + ".tmp";
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folderOf(target), ec)) {
-    const std::string name = entry.path().filename().string();
-    if ((name.rfind(prefix, 0) == 0 || name == legacy) && entry.is_regular_file(ec))
-      fs::remove(entry.path(), ec);
+  std::error_code ec, each;
+  for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if ((name.rfind(prefix, 0) == 0 || name == legacy) && it->is_regular_file(each))
+      fs::remove(it->path(), each);
   }
 }
 
@@ -169,9 +177,7 @@ SettingsStorage::Found SettingsFile::read(std::string& text, std::string& note) 
 
 std::string SettingsFile::keepAside(const std::string& text, std::string& why) {
   fs::path aside;
-  int fd = createUnique(
-      file_, [](int i) { return ".bad" + (i == 1 ? std::string() : "-" + std::to_string(i)); },
-      aside);
+  int fd = createUnique(file_, asideSuffix, aside);
   int err = errno;
   if (fd < 0 || !fillAndClose(fd, aside, text, err)) {
     why = "cannot write a copy beside " + file_.string() + ": " + errorText(err);
@@ -191,7 +197,10 @@ SettingsStorage::Written SettingsFile::write(const std::string& text, std::strin
   const std::string stem = kTemporaryMark + std::to_string(::getpid()) + "-";
   fs::path tmp;
   int fd = createUnique(
-      target, [&](int i) { return stem + std::to_string(++serial_) + (i == 1 ? "" : "-" + std::to_string(i)); },
+      target,
+      [&](int i) {
+        return stem + std::to_string(++serial_) + (i == 1 ? "" : "-" + std::to_string(i));
+      },
       tmp);
   int err = errno;
   if (fd < 0) {

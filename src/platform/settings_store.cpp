@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -12,7 +13,8 @@ namespace {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -35,7 +37,8 @@ bool validKey(std::string_view k) {
 SettingsStore::SettingsStore(const std::filesystem::path& file)
     : SettingsStore(std::make_unique<SettingsFile>(file)) {}
 
-SettingsStore::SettingsStore(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) {
+SettingsStore::SettingsStore(std::unique_ptr<SettingsStorage> storage)
+    : storage_(std::move(storage)) {
   if (storage_) load();
 }
 
@@ -80,10 +83,12 @@ void SettingsStore::load() {
 }
 
 int SettingsStore::parse(std::string_view text, std::vector<std::pair<std::string, int>>& out) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   // Keys seen so far, as views into `text`, so a file of many keys loads in linear time.
   std::vector<std::pair<std::string_view, int>> found;
   std::unordered_map<std::string_view, std::size_t> at;
+  at.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int bad = 0;
   while (!text.empty()) {
     std::size_t nl = text.find('\n');

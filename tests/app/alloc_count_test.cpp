@@ -21,6 +21,9 @@ std::uint64_t countedWhileAThreadRuns(Work work) {
 }
 
 TEST(AllocCount, CountsTheCallingThreadOnly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer the binary counts through the sanitizer's hook";
+#endif
   const std::uint64_t before = allocationCount();
   auto own = std::make_unique<std::vector<int>>(100);
   EXPECT_GE(allocationCount() - before, 2U);

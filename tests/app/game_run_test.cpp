@@ -102,9 +102,21 @@ TEST(GameRun, LevelTwentyLeadsToLevelOne) {
 // level is won in one go (no restart), the count running from 1 to its win each time.
 TEST(GameRun, TwentyLevelsInARowFromTheStartMenu) {
   TempDir dir("twenty");
-  RunResult r = runCorral("--headless --level 0 --autoplay --levels 20 --seconds 4000 --data-dir " +
+  RunResult r = runCorral("--headless --level 0 --autoplay --levels 20 --seconds 4000 --progress --data-dir " +
                               dir.string(), dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  // --progress: one line per level won, and nothing else.
+  const std::vector<std::string> progress = lines(r.err);
+  ASSERT_EQ(progress.size(), static_cast<std::size_t>(kLevelCount)) << r.err;
+  for (int n = 1; n <= kLevelCount; ++n) {
+    const std::string& l = progress[static_cast<std::size_t>(n - 1)];
+    EXPECT_EQ(l.rfind("corral: level " + std::to_string(n) + " won: " + std::to_string(levelInfo(n).winThreshold()) +
+                          " bodies in ",
+                      0),
+              0u)
+        << l;
+    EXPECT_NE(l.find(" s of game time"), std::string::npos) << l;
+  }
   std::vector<std::string> expected;
   for (int n = 1; n <= kLevelCount; ++n) {
     const int win = levelInfo(n).winThreshold();
@@ -234,6 +246,26 @@ TEST(GameRun, AnOutputFileThatCannotBeWrittenFailsTheRun) {
                             dir);
     EXPECT_EQ(r.exitCode, 1) << option;
     EXPECT_NE(r.err.find("/dev/full: No space left on device"), std::string::npos) << option << ": " << r.err;
+  }
+}
+
+// Without a display the window build says so and runs headless: one frame of the start menu,
+// which has nothing to do without input, never an invisible window that runs until killed.
+TEST(GameRun, WithoutADisplayItSaysSoAndRunsHeadless) {
+  TempDir dir("nodisplay");
+  struct Case {
+    const char* env;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = runCorral("--data-dir " + dir.string(), dir, std::string(c.env) + " timeout 30");
+    EXPECT_EQ(r.exitCode, 0) << c.env << ": " << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
 }
 

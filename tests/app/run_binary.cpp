@@ -37,9 +37,9 @@ std::string readFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-RunResult runCorral(const std::string& args, const TempDir& dir) {
+RunResult runCorral(const std::string& args, const TempDir& dir, const std::string& prefix) {
   const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-  std::string cmd = std::string(CORRAL_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
+  std::string cmd = prefix + " " + CORRAL_BINARY + " " + args + " >" + out.string() + " 2>" + err.string();
   int status = std::system(cmd.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -27,8 +27,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
-/// Runs `corral <args>` (arguments are plain words, no quoting needed).
-RunResult runCorral(const std::string& args, const TempDir& dir);
+/// Runs `corral <args>` (arguments are plain words, no quoting needed), after `prefix` (a
+/// shell command such as `env -u DISPLAY timeout 30`) when given.
+RunResult runCorral(const std::string& args, const TempDir& dir, const std::string& prefix = "");
 std::string readFile(const std::filesystem::path& p);
 std::vector<std::string> lines(const std::string& text);
 

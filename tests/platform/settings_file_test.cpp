@@ -2,14 +2,15 @@
 // cannot be read is never replaced, a damaged file is rewritten only once its copy is whole,
 // and writes go through links and leave no temporary file.
 
+#include "platform/settings_file.h"
+
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings_file.h"
 #include "platform/settings_store.h"
 #include "settings_files.h"
 
@@ -54,10 +54,10 @@ TEST(SettingsFile, WhatIsNoSettingsFileIsMovedAsideUnread) {
   };
   const std::string big(SettingsFile::kMaxBytes + 1, '#');
   const Case cases[] = {
-      {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a named pipe",
-       [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
-      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a device",
-       [](const fs::path& p) { return fs::read_symlink(p) == "/dev/zero"; }},
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "a named pipe", [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "a device", [](const fs::path& p) { return fs::read_symlink(p) == "/dev/zero"; }},
       {"oversized", [&](const fs::path& p) { writeFile(p, big); }, "larger than 1 MB",
        [&](const fs::path& p) { return fs::file_size(p) == big.size(); }},
       {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "a folder",
@@ -71,7 +71,8 @@ TEST(SettingsFile, WhatIsNoSettingsFileIsMovedAsideUnread) {
     testing::internal::CaptureStderr();
     SettingsStore s(dir.file());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(std::string("unreadable (") + c.says + "); kept as"), std::string::npos) << err;
+    EXPECT_NE(err.find(std::string("unreadable (") + c.says + "); kept as"), std::string::npos)
+        << err;
     EXPECT_TRUE(s.entries().empty());
     EXPECT_TRUE(s.frozen().empty());
     EXPECT_TRUE(c.asideIsIt(dir.path / "settings.ini.bad"));
@@ -151,7 +152,8 @@ TEST(SettingsFile, DamagedFileIsRewrittenOnlyOnceItsCopyIsWhole) {
     testing::internal::CaptureStderr();
     SettingsStore s(dir.file());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("kept as " + (dir.path / "settings.ini.bad-2").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("kept as " + (dir.path / "settings.ini.bad-2").string()), std::string::npos)
+        << err;
     EXPECT_EQ(readFile(dir.path / "settings.ini.bad-2"), damaged);
     EXPECT_FALSE(fs::exists(dir.path / "gone"));  // nothing written through the link
     EXPECT_EQ(readFile(dir.file()), "HighLevel=5\n");

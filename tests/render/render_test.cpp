@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/game_scenes.h"
 #include "platform/ad_overlay_layout.h"
@@ -40,10 +41,46 @@ TEST_P(LevelRender, FieldBodiesProgressBarAndFewDrawCalls) {
     EXPECT_EQ(greenish(c), j <= 2) << "segment " << j;
   }
   // 120 bodies of two kinds, ground and walls, the collector and its rim: one call per mesh
-  // kind and pass, plus sky and UI.
+  // kind and pass, plus sky, plus the UI's runs of shapes and text.
   const gl::RenderStats& st = h.renderer().stats();
   EXPECT_EQ(st.bodiesDrawn, 120 + 3 + 2);
-  EXPECT_LE(st.drawCalls, 8);
+  EXPECT_LE(st.drawCalls - st.uiDrawCalls, 7);
+  EXPECT_LE(st.uiDrawCalls, 4);  // bar, title, segments, button label
+}
+
+// A phone's dense screen: the scene is drawn at a fraction of the drawable and stretched, the
+// user interface at full size, so the HUD is pixel for pixel what a full-size frame shows.
+TEST_P(LevelRender, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
+  RenderHarness h(GetParam());
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([](Engine& e) {
+    buildField(e, {.hostileEvery = 7});
+    buildLevelUi(e, 4, 2);
+  });
+  h.run();
+  ASSERT_EQ(h.renderer().stats().sceneWidth, h.width());  // ratio 1: drawn at full size
+  Rect field{60, 450, 600, 400};
+  const int greenFull = h.count(field, greenish);
+  Rect seg = screenRectOf(h.engine(), "Segment1");
+  Rect inner{seg.x + 8, seg.y + 8, seg.w - 16, seg.h - 16};
+  std::vector<Rgb> hud;
+  for (int y = static_cast<int>(inner.y); y < static_cast<int>(inner.y + inner.h); ++y)
+    for (int x = static_cast<int>(inner.x); x < static_cast<int>(inner.x + inner.w); ++x)
+      hud.push_back(h.atUi({static_cast<float>(x), static_cast<float>(y)}));
+  ASSERT_FALSE(hud.empty());
+
+  h.renderer().setViewport(h.width(), h.height(), 3.0);
+  h.run();
+  h.save(GetParam() ? "level_ratio3_gles" : "level_ratio3");
+  const gl::RenderStats& st = h.renderer().stats();
+  EXPECT_EQ(st.sceneWidth, h.width() * 2 / 3);  // two pixels per CSS pixel at most
+  EXPECT_NEAR(st.sceneHeight, h.height() * 2 / 3, 1);
+  EXPECT_NEAR(h.count(field, greenish), greenFull, greenFull / 10);  // the same picture
+  std::size_t i = 0, differ = 0;
+  for (int y = static_cast<int>(inner.y); y < static_cast<int>(inner.y + inner.h); ++y)
+    for (int x = static_cast<int>(inner.x); x < static_cast<int>(inner.x + inner.w); ++x, ++i)
+      if (!close(h.atUi({static_cast<float>(x), static_cast<float>(y)}), hud[i], 2)) ++differ;
+  EXPECT_EQ(differ, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, LevelRender, ::testing::Values(false, true),
@@ -59,7 +96,7 @@ TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
   h.run();
   const gl::RenderStats& st = h.renderer().stats();
   EXPECT_GE(st.bodiesCulled, 500);
-  EXPECT_LE(st.drawCalls, 8);
+  EXPECT_LE(st.drawCalls - st.uiDrawCalls, 7);
   // A body that stops being visible or whose object is switched off leaves the picture.
   int before = st.bodiesDrawn;
   h.engine().find("Collector")->setActive(false);  // its rim goes with it

@@ -1,6 +1,7 @@
 #include "platform/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 
@@ -15,6 +16,7 @@
 namespace corral::gl {
 namespace {
 
+constexpr float kSkyGradientFrom = 0.35f;  // screen height where the sky leaves the horizon colour
 constexpr Color kSwitchOn{0.2f, 0.74f, 0.42f, 1};  // a feature that is on: green, never the collector's blue
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
@@ -39,6 +41,7 @@ GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
   particleData_.reserve((ParticleSystem::kCapacity + SwallowEffects::kCapacity) * 8);
   ui_.reserve(4096);
   items_.reserve(256);
+  uiRuns_.reserve(64);
   buildPipeline();
 }
 
@@ -55,7 +58,8 @@ GlRenderer::~GlRenderer() {
   unsigned vaos[] = {skyVao_, uiVao_, particleVao_};
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &fontTexture_);
-  for (unsigned p : {meshProgram_, skyProgram_, uiProgram_, particleProgram_}) glDeleteProgram(p);
+  releaseSceneTarget();
+  for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, particleProgram_}) glDeleteProgram(p);
 }
 
 unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
@@ -94,7 +98,8 @@ unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
 void GlRenderer::buildPipeline() {
   meshProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshFragment);
   skyProgram_ = program(ShaderId::SkyVertex, ShaderId::SkyFragment);
-  uiProgram_ = program(ShaderId::UiVertex, ShaderId::UiFragment);
+  uiShapeProgram_ = program(ShaderId::UiVertex, ShaderId::UiShapeFragment);
+  uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
   particleProgram_ = program(ShaderId::ParticleVertex, ShaderId::ParticleFragment);
 
   for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
@@ -170,28 +175,85 @@ void GlRenderer::buildPipeline() {
   if (glGetError() != GL_NO_ERROR && error_.empty()) error_ = "GL error while setting up the renderer";
 }
 
-void GlRenderer::setViewport(int width, int height) {
+void GlRenderer::setViewport(int width, int height, double pixelRatio) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
+  scale_.setTarget(width_, height_, pixelRatio);
 }
 
 // ---- the frame -------------------------------------------------------------------------
 
 void GlRenderer::render(Engine& engine) {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (lastFrame_ >= 0) scale_.frame(now - lastFrame_);
+  lastFrame_ = now;
   stats_.drawCalls = 0;
   stats_.bodiesDrawn = 0;
   stats_.bodiesCulled = 0;
-  glViewport(0, 0, width_, height_);
-  glDepthMask(GL_TRUE);
+  stats_.uiDrawCalls = 0;
   collect(engine);
-  glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   collectSwallows(engine);
+  beginScene();
+  beginMeshes();
+  drawMeshPass(false);
+  endMeshes();
   drawSky();
-  drawMeshes();
+  beginMeshes();
+  drawMeshPass(true);
+  endMeshes();
   drawParticles(engine);
+  endScene();
   drawUi(engine);
   ++stats_.frames;
+}
+
+void GlRenderer::beginScene() {
+  const int w = scale_.sceneWidth(), h = scale_.sceneHeight();
+  offscreen_ = w != width_ || h != height_;
+  stats_.sceneWidth = w;
+  stats_.sceneHeight = h;
+  if (offscreen_ && (target_.width != w || target_.height != h)) {
+    releaseSceneTarget();
+    glGenFramebuffers(1, &target_.fbo);
+    glGenRenderbuffers(1, &target_.color);
+    glGenRenderbuffers(1, &target_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    target_.width = w;
+    target_.height = h;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      releaseSceneTarget();  // draw at full size rather than not at all
+    }
+  }
+  offscreen_ = offscreen_ && target_.fbo != 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? target_.fbo : 0);
+  if (offscreen_) glViewport(0, 0, w, h);
+  else glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::endScene() {
+  if (offscreen_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width_, height_);
+}
+
+void GlRenderer::releaseSceneTarget() {
+  glDeleteFramebuffers(1, &target_.fbo);
+  glDeleteRenderbuffers(1, &target_.color);
+  glDeleteRenderbuffers(1, &target_.depth);
+  target_ = {};
 }
 
 void GlRenderer::collect(Engine& engine) {
@@ -265,25 +327,27 @@ void GlRenderer::collect(Engine& engine) {
       ++stats_.bodiesCulled;
       continue;
     }
-    bool translucent = mr->color.a < 0.99f;
-    auto& bucket = buckets_[static_cast<std::size_t>(static_cast<int>(mr->mesh) * 2 + (translucent ? 1 : 0))];
-    bucket.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {mr->size.x, mr->size.y, mr->size.z},
-                      {toByte(mr->color.r), toByte(mr->color.g), toByte(mr->color.b), toByte(mr->color.a)}});
+    addInstance(mr->mesh, p, q, mr->size, mr->color);
   }
 }
 
 void GlRenderer::drawSky() {
-  glDisable(GL_DEPTH_TEST);
+  // At the far end of the depth range, after the opaque bodies: only uncovered pixels shade.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_);
   glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
   glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b);
+  glUniform1f(glGetUniformLocation(skyProgram_, "uFrom"), kSkyGradientFrom);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   ++stats_.drawCalls;
 }
 
-void GlRenderer::drawMeshes() {
+void GlRenderer::beginMeshes() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -301,29 +365,37 @@ void GlRenderer::drawMeshes() {
   glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), look_.fogStart, look_.fogEnd);
   glUniform3f(glGetUniformLocation(meshProgram_, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
   glUniform3f(glGetUniformLocation(meshProgram_, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    }
-    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-      auto& bucket = buckets_[static_cast<std::size_t>(k * 2 + pass)];
-      if (bucket.empty()) continue;
-      MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
-      glBindVertexArray(m.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-      auto bytes = static_cast<GLsizeiptr>(bucket.size() * sizeof(Instance));
-      if (bucket.size() > m.capacity) {
-        m.capacity = std::max<std::size_t>(bucket.size() * 3 / 2, 256);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-      }
-      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
-      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(bucket.size()));
-      ++stats_.drawCalls;
-      stats_.bodiesDrawn += static_cast<int>(bucket.size());
-    }
+}
+void GlRenderer::drawMeshPass(bool translucent) {
+  if (translucent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
   }
+  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+    auto& bucket = buckets_[static_cast<std::size_t>(k * 2 + (translucent ? 1 : 0))];
+    if (bucket.empty()) continue;
+    MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    // Both passes of a kind share its instance buffer: the translucent pass, drawn second,
+    // writes after the opaque one has been drawn from it.
+    auto bytes = static_cast<GLsizeiptr>(bucket.size() * sizeof(Instance));
+    if (bucket.size() > m.capacity) {
+      m.capacity = std::max<std::size_t>(bucket.size() * 3 / 2, 256);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(bucket.size()));
+    ++stats_.drawCalls;
+    stats_.bodiesDrawn += static_cast<int>(bucket.size());
+  }
+}
+
+void GlRenderer::endMeshes() {
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
 }
@@ -332,11 +404,14 @@ void GlRenderer::collectSwallows(const Engine& engine) {
   for (const Swallow& s : engine.swallows().items()) {
     SwallowLook l = SwallowEffects::look(s);
     if (!l.body) continue;
-    auto& bucket = buckets_[static_cast<std::size_t>(static_cast<int>(s.mesh) * 2 + (s.color.a < 0.99f ? 1 : 0))];
-    const Quat& q = s.rotation;
-    bucket.push_back({{l.pos.x, l.pos.y, l.pos.z}, {q.x, q.y, q.z, q.w}, {l.size.x, l.size.y, l.size.z},
-                      {toByte(s.color.r), toByte(s.color.g), toByte(s.color.b), toByte(s.color.a)}});
+    addInstance(s.mesh, l.pos, s.rotation, l.size, s.color);
   }
+}
+
+void GlRenderer::addInstance(MeshKind mesh, Vec3 p, Quat q, Vec3 size, Color c) {
+  const std::size_t translucent = c.a < 0.99f ? 1 : 0;
+  buckets_[static_cast<std::size_t>(mesh) * 2 + translucent].push_back(
+      {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {size.x, size.y, size.z}, {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}});
 }
 
 void GlRenderer::drawParticles(const Engine& engine) {
@@ -384,11 +459,16 @@ void GlRenderer::rect(Rect r, float radius, Color c, float soft) {
   radius = std::min({radius, hx, hy});
   float pad = soft + 1.0f;
   Vec2 ctr = r.center();
+  uiRun(false);
   auto v = [&](float sx, float sy) {
     float lx = sx * (hx + pad), ly = sy * (hy + pad);
     ui_.push_back({ctr.x + lx, ctr.y + ly, lx, ly, hx, hy, radius, soft, c.r, c.g, c.b, c.a});
   };
   v(-1, -1), v(1, -1), v(1, 1), v(-1, -1), v(1, 1), v(-1, 1);
+}
+
+void GlRenderer::uiRun(bool text) {
+  if (uiRuns_.empty() || uiRuns_.back().text != text) uiRuns_.push_back({text, ui_.size()});
 }
 
 void GlRenderer::shadow(Rect r, float radius, float spread, float alpha) {
@@ -404,6 +484,7 @@ void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float 
   }
   // Centre the capitals: cap height is about 0.63 of the pixel height for this font.
   float baseline = centre.y - px * 0.315f;
+  uiRun(true);
   font_.layout(s, px, centre.x - w * 0.5f, baseline, [&](const GlyphQuad& q) {
     auto v = [&](float x, float y, float u, float t) { ui_.push_back({x, y, u, t, -1, 0, 0, 0, c.r, c.g, c.b, c.a}); };
     v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y0, q.s1, q.t0), v(q.x1, q.y1, q.s1, q.t1);
@@ -573,6 +654,7 @@ void GlRenderer::buildOverlay(Vec2 screen) {
 
 void GlRenderer::drawUi(Engine& engine) {
   ui_.clear();
+  uiRuns_.clear();
   const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
   std::sort(items_.begin(), items_.end(), [](const UiItem& a, const UiItem& b) {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
@@ -583,9 +665,11 @@ void GlRenderer::drawUi(Engine& engine) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram_);
-  glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), screen.x, screen.y);
-  glUniform1i(glGetUniformLocation(uiProgram_, "uFont"), 0);
+  for (unsigned p : {uiShapeProgram_, uiTextProgram_}) {
+    glUseProgram(p);
+    glUniform2f(glGetUniformLocation(p, "uScreen"), screen.x, screen.y);
+  }
+  glUniform1i(glGetUniformLocation(uiTextProgram_, "uFont"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glBindVertexArray(uiVao_);
@@ -595,8 +679,13 @@ void GlRenderer::drawUi(Engine& engine) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui_.size() * sizeof(UiVertex)), ui_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_.size()));
-  ++stats_.drawCalls;
+  for (std::size_t i = 0; i < uiRuns_.size(); ++i) {
+    const std::size_t end = i + 1 < uiRuns_.size() ? uiRuns_[i + 1].first : ui_.size();
+    glUseProgram(uiRuns_[i].text ? uiTextProgram_ : uiShapeProgram_);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiRuns_[i].first), static_cast<GLsizei>(end - uiRuns_[i].first));
+    ++stats_.drawCalls;
+    ++stats_.uiDrawCalls;
+  }
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
@@ -626,7 +715,9 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  drawMeshes();
+  beginMeshes();
+  drawMeshPass(false);
+  endMeshes();
   look_ = kept;
   readPixels(rgba);
   for (std::size_t i = 0; i < rgba.size(); i += 4) {

@@ -3,11 +3,14 @@
 // SDL window, a browser page) makes a GL context current, builds it, tells it the drawable
 // size and presents each frame after Engine::frame has called render().
 //
-// What it draws, in order: a gradient sky; every active object with a visible MeshRenderer
-// the camera can see, one instanced draw call per mesh kind (translucent ones in a second
-// call per kind), swallowed bodies on their way into the mouth among them; particles and
-// the swallows' flashes in one call; the user interface (Image on RectTransform, by
-// order) and the advertising overlay in one call.
+// What it draws, in order: every active object with a visible MeshRenderer the camera can
+// see, swallowed bodies on their way into the mouth among them, one instanced draw call per
+// mesh kind; a gradient sky behind them (drawn after the opaque bodies, so the depth test
+// skips every pixel they cover); the translucent bodies in a second call per kind; particles
+// and the swallows' flashes in one call; the user interface (Image on RectTransform, by
+// order) and the advertising overlay, one call per run of shapes or of text. The 3D part goes
+// to an offscreen target at the size RenderScale picks for the frame budget and is stretched
+// onto the drawable; the user interface is drawn at the drawable's full size.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "platform/engine.h"
 #include "platform/environment.h"
 #include "platform/gl/font.h"
+#include "platform/gl/render_scale.h"
 #include "platform/gl/shaders.h"
 #include "platform/mesh_renderer.h"
 
@@ -27,6 +31,8 @@ struct RenderStats {
   int drawCalls = 0;    // last frame
   int bodiesDrawn = 0;  // mesh instances sent to the GPU, last frame
   int bodiesCulled = 0;  // outside the camera's view, last frame
+  int uiDrawCalls = 0;   // of drawCalls: one per run of shapes or of text, last frame
+  int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
   long long frames = 0;
 };
 
@@ -41,8 +47,9 @@ class GlRenderer final : public Renderer {
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
 
-  /// The drawable's size in physical pixels (the UI and the touches use the same).
-  void setViewport(int width, int height);
+  /// The drawable's size in physical pixels (the UI and the touches use the same) and its
+  /// physical pixels per CSS pixel or window point, which bound the scene's resolution.
+  void setViewport(int width, int height, double pixelRatio = 1.0);
   /// The advertising SDK's overlay to draw on top, or null.
   void setOverlay(const AdOverlay* overlay) { overlay_ = overlay; }
 
@@ -72,6 +79,10 @@ class GlRenderer final : public Renderer {
     float hx, hy, radius, soft;
     float r, g, b, a;
   };
+  struct UiRun {  // consecutive UI vertices drawn by one program, in drawing order
+    bool text;
+    std::size_t first;
+  };
   struct UiItem {
     int order;
     std::size_t seq;
@@ -79,12 +90,24 @@ class GlRenderer final : public Renderer {
   };
   static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
 
+  struct SceneTarget {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+
   void buildPipeline();
+  void beginScene();
+  void endScene();
+  void releaseSceneTarget();
   unsigned program(ShaderId vs, ShaderId fs);
   void collect(Engine& engine);
   void drawSky();
-  void drawMeshes();
+  void beginMeshes();
+  void drawMeshPass(bool translucent);
+  void endMeshes();
   void collectSwallows(const Engine& engine);
+  /// One mesh instance into its kind's bucket, opaque or translucent by its colour.
+  void addInstance(MeshKind mesh, Vec3 pos, Quat rotation, Vec3 size, Color color);
   void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
@@ -92,6 +115,7 @@ class GlRenderer final : public Renderer {
 
   // UI primitives, screen pixels with y up.
   void rect(Rect r, float radius, Color c, float soft = 1.0f);
+  void uiRun(bool text);  // the vertices pushed next are text (or shapes)
   void shadow(Rect r, float radius, float spread, float alpha);
   void text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth = 0);
 
@@ -100,7 +124,7 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, particleProgram_ = 0;
+  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, particleProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
@@ -113,12 +137,17 @@ class GlRenderer final : public Renderer {
   std::array<std::vector<Instance>, kBuckets> buckets_;
   std::vector<float> particleData_;
   std::vector<UiVertex> ui_;
+  std::vector<UiRun> uiRuns_;
   std::vector<UiItem> items_;
   Handle camera_{};
   std::array<float, 16> viewProj_{};
   SceneLook look_;  // of the scene's Environment, or a clear day
   Vec3 eye_{}, camRight_{1, 0, 0}, camUp_{0, 1, 0};
   RenderStats stats_;
+  RenderScale scale_;
+  SceneTarget target_;
+  bool offscreen_ = false;  // this frame's scene goes to target_
+  double lastFrame_ = -1;   // steady clock seconds at the previous render()
 };
 
 /// Writes RGBA pixels (rows top to bottom) as a PNG file. False if it cannot be written.

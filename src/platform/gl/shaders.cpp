@@ -5,6 +5,9 @@ namespace {
 
 // Bodies are written once in the common subset of GLSL 3.30 and GLSL ES 3.00.
 
+// Lighting is per vertex: the large flat surfaces (ground, walls) cover most of the screen
+// and their light hardly changes across a face, while per-pixel terms there made the fill the
+// frame's largest cost. Only the fog, which changes along a long ground, stays per pixel.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -13,56 +16,53 @@ layout(location = 3) in vec4 iRot;
 layout(location = 4) in vec3 iScale;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uLightDir;   // towards the light
+uniform vec3 uEye;
+uniform vec2 uFog;        // start, end distance
+uniform vec3 uLightColor; // the sun's colour
+uniform vec3 uSkyColor;   // tints the light from above
 out vec4 vColor;
-out float vHeight;
+out float vFog;           // fog factor before squaring, unclamped: clamped per pixel
 vec3 qrot(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
 void main() {
   vec3 world = iPos + qrot(iRot, aPos * iScale);
-  vNormal = qrot(iRot, aNormal / iScale);
-  vWorld = world;
-  vColor = iColor;
-  vHeight = aPos.y + 0.5;
+  vec3 n = normalize(qrot(iRot, aNormal / iScale));
+  float diffuse = max(dot(n, uLightDir), 0.0);
+  // Sky above, warm bounce below: soft and bright, no black sides.
+  vec3 sky = mix(vec3(0.58, 0.62, 0.70), uSkyColor, 0.25);
+  vec3 ambient = mix(vec3(0.42, 0.40, 0.40), sky, n.y * 0.5 + 0.5);
+  vec3 toEye = uEye - world;
+  float dist = length(toEye);
+  toEye /= max(dist, 1e-4);
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+  float specular = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
+  vColor = vec4(iColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular), iColor.a);
+  vFog = (dist - uFog.x) / (uFog.y - uFog.x);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
-in float vHeight;
-uniform vec3 uLightDir;   // towards the light
-uniform vec3 uEye;
+in float vFog;
 uniform vec3 uFogColor;
-uniform vec2 uFog;        // start, end distance
-uniform vec3 uLightColor; // the sun's colour
-uniform vec3 uSkyColor;   // tints the light from above
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uLightDir), 0.0);
-  // Sky above, warm bounce below: soft and bright, no black sides.
-  vec3 sky = mix(vec3(0.58, 0.62, 0.70), uSkyColor, 0.25);
-  vec3 ambient = mix(vec3(0.42, 0.40, 0.40), sky, n.y * 0.5 + 0.5);
-  vec3 toEye = normalize(uEye - vWorld);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-  float specular = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
-  vec3 c = vColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular);
-  float dist = length(uEye - vWorld);
-  float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
+  float fog = clamp(vFog, 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog), vColor.a);
 }
 )";
 
 const char* kSkyVertex = R"(
+uniform float uFrom;   // screen height (0 bottom, 1 top) below which the sky is the clear colour
 out float vY;
 void main() {
-  // One triangle covering the screen, from the vertex index alone.
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vY = p.y * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.999, 1.0);
+  // A strip of four corners from the vertex index alone, over the band from uFrom to the top:
+  // below it the gradient equals the clear colour, so drawing there would change nothing.
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  vY = mix(uFrom, 1.0, corner.y);
+  vec2 p = vec2(corner.x * 2.0 - 1.0, vY * 2.0 - 1.0);
+  gl_Position = vec4(p, 0.9999, 1.0);  // behind every body short of the far plane
 }
 )";
 
@@ -70,13 +70,14 @@ const char* kSkyFragment = R"(
 in float vY;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform float uFrom;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.35, 1.0, vY)), 1.0); }
+void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vY)), 1.0); }
 )";
 
 const char* kUiVertex = R"(
 layout(location = 0) in vec4 aPosLocal;   // screen position (px, y up), local position or uv
-layout(location = 1) in vec4 aShape;      // half size, corner radius, edge softness; x < 0: text
+layout(location = 1) in vec4 aShape;      // half size, corner radius, edge softness
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vLocal;
@@ -90,23 +91,27 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(
+// Shapes and text have a program each: one program with a branch between them made every
+// UI pixel pay for both the distance field and the font lookup.
+const char* kUiShapeFragment = R"(
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vShape.w, vShape.w, d)));
+}
+)";
+
+const char* kUiTextFragment = R"(
 in vec2 vLocal;
 in vec4 vShape;
 in vec4 vColor;
 uniform sampler2D uFont;
 out vec4 fragColor;
-void main() {
-  float a;
-  if (vShape.x < 0.0) {
-    a = texture(uFont, vLocal).r;
-  } else {
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    a = 1.0 - smoothstep(-vShape.w, vShape.w, d);
-  }
-  fragColor = vec4(vColor.rgb, vColor.a * a);
-}
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vLocal).r); }
 )";
 
 const char* kParticleVertex = R"(
@@ -144,7 +149,8 @@ const char* body(ShaderId id) {
     case ShaderId::SkyVertex: return kSkyVertex;
     case ShaderId::SkyFragment: return kSkyFragment;
     case ShaderId::UiVertex: return kUiVertex;
-    case ShaderId::UiFragment: return kUiFragment;
+    case ShaderId::UiShapeFragment: return kUiShapeFragment;
+    case ShaderId::UiTextFragment: return kUiTextFragment;
     case ShaderId::ParticleVertex: return kParticleVertex;
     case ShaderId::ParticleFragment: return kParticleFragment;
   }

@@ -8,7 +8,8 @@ namespace corral::gl {
 
 enum class GlFlavor { Core33, Es30 };
 
-enum class ShaderId { MeshVertex, MeshFragment, SkyVertex, SkyFragment, UiVertex, UiFragment,
+enum class ShaderId { MeshVertex, MeshFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
+                      UiTextFragment,
                       ParticleVertex, ParticleFragment };
 
 /// The complete source: the flavor's version line, then the shared body.

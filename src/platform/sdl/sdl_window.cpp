@@ -3,13 +3,35 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace corral::sdl {
+
+namespace {
+
+/// No display to open a window on: SDL would fall back to a driver that draws nowhere and
+/// open an invisible window nobody can play. (Its offscreen driver stays usable where a
+/// display is set but out of reach: tests render through it.) A driver named in
+/// SDL_VIDEODRIVER is taken as asked for.
+bool linuxWithoutDisplay() {
+  auto set = [](const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+  };
+  return std::strcmp(SDL_GetPlatform(), "Linux") == 0 && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
+         !set("SDL_VIDEODRIVER");
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::string& error) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is a touch, not also a click
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (linuxWithoutDisplay()) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

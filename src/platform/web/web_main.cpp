@@ -136,7 +136,7 @@ class Page {
     emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
     if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
     Vec2 drawable{static_cast<float>(w), static_cast<float>(h)};
-    renderer_->setViewport(w, h);
+    renderer_->setViewport(w, h, ratio);
     session_.engine->input().setScreenSize(drawable);
     input_->setSizes({static_cast<float>(cssW), static_cast<float>(cssH)}, drawable);
   }

@@ -2,6 +2,8 @@
 // waits; only the newest text is written; outcomes come back at reportWrites; flushing and
 // the end of the writer leave everything written.
 
+#include "platform/native/settings_writer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/native/settings_writer.h"
 #include "platform/settings_file.h"
 #include "platform/settings_store.h"
 #include "settings_files.h"
@@ -90,9 +91,11 @@ TEST(SettingsWriter, TheGameGoesOnWhileTheDiskWaitsAndTheNewestTextWins) {
     ::alarm(0);
     const std::string err = testing::internal::GetCapturedStderr();
     // The middle text was replaced by the newest before the thread took it.
-    EXPECT_EQ(f.gate->written, (std::vector<std::string>{"HighLevel=2\n", "HighLevel=3\nSOUND=0\n"}));
+    EXPECT_EQ(f.gate->written,
+              (std::vector<std::string>{"HighLevel=2\n", "HighLevel=3\nSOUND=0\n"}));
     if (fail) {
-      EXPECT_EQ(f.failures, (std::vector<std::string>{"HighLevel: the disk is full", "HighLevel: the disk is full",
+      EXPECT_EQ(f.failures, (std::vector<std::string>{"HighLevel: the disk is full",
+                                                      "HighLevel: the disk is full",
                                                       "SOUND: the disk is full"}));
       EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
       EXPECT_EQ(f.store->diskWrites(), 0u);

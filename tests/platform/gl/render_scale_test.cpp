@@ -1,0 +1,98 @@
+// The scene's resolution for the frame budget: capped on dense screens, lowered while frames
+// run late down to one pixel per CSS pixel, raised again when they keep up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/gl/render_scale.h"
+
+namespace corral::gl {
+namespace {
+
+constexpr double kOnTime = RenderScale::kBudget;
+constexpr double kLate = RenderScale::kBudget * 2;
+
+void run(RenderScale& s, int frames, double seconds) {
+  for (int i = 0; i < frames; ++i) s.frame(seconds);
+}
+
+TEST(RenderScale, CapAndFloorFollowTheScreen) {
+  struct Case {
+    const char* what;
+    int w, h;
+    double ratio, cap, floor;
+  };
+  const Case cases[] = {
+      {"phone at ratio 3: two pixels per CSS pixel", 1170, 2532, 3, 2.0 / 3, 1.0 / 3},
+      {"phone at ratio 2: 1.5 Mpx", 1000, 2000, 2, std::sqrt(0.75), 0.5},
+      {"desktop window at ratio 1: never scaled", 720, 1280, 1, 1, 1},
+      {"large desktop screen: 1.5 Mpx, below one pixel per point", 2160, 3840, 1, std::sqrt(1.5e6 / (2160.0 * 3840)),
+       std::sqrt(1.5e6 / (2160.0 * 3840))},
+      {"nonsense ratio reads as 1", 720, 1280, std::nan(""), 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderScale s;
+    s.setTarget(c.w, c.h, c.ratio);
+    EXPECT_NEAR(s.cap(), c.cap, 1e-9);
+    EXPECT_NEAR(s.floor(), c.floor, 1e-9);
+    EXPECT_DOUBLE_EQ(s.scale(), s.cap());  // starts at the cap
+    EXPECT_LE(static_cast<double>(s.sceneWidth()) * s.sceneHeight(), RenderScale::kMaxPixels + c.w + c.h);
+  }
+}
+
+TEST(RenderScale, LateFramesLowerItToTheFloorAndNoFurther) {
+  RenderScale s;
+  s.setTarget(1170, 2532, 3);
+  double before = s.scale();
+  run(s, RenderScale::kWindow, kLate);
+  EXPECT_LT(s.scale(), before);
+  run(s, 100 * RenderScale::kWindow, kLate);
+  EXPECT_DOUBLE_EQ(s.scale(), s.floor());
+  EXPECT_EQ(s.sceneWidth(), 390);
+  EXPECT_EQ(s.sceneHeight(), 844);
+}
+
+TEST(RenderScale, FramesThatKeepUpRaiseItToTheCapAfterAWhile) {
+  RenderScale s;
+  s.setTarget(1170, 2532, 3);
+  run(s, 100 * RenderScale::kWindow, kLate);
+  const double low = s.scale();
+  run(s, RenderScale::kFirstProbe - RenderScale::kWindow, kOnTime);
+  EXPECT_DOUBLE_EQ(s.scale(), low) << "one good moment is not a trend";
+  run(s, 100 * RenderScale::kFirstProbe, kOnTime);
+  EXPECT_DOUBLE_EQ(s.scale(), s.cap());
+}
+
+TEST(RenderScale, AStepUpThatRunsLateWaitsLongerBeforeTheNextTry) {
+  RenderScale s;
+  s.setTarget(1170, 2532, 3);
+  run(s, 100 * RenderScale::kWindow, kLate);
+  const double low = s.scale();
+  // Keeps up at the floor, runs late one step above it: it must not flip every two seconds.
+  int raises = 0;
+  double last = s.scale();
+  for (int i = 0; i < 60 * 60; ++i) {  // one minute at 60 fps
+    s.frame(s.scale() > low ? kLate : kOnTime);
+    if (s.scale() > last) ++raises;
+    last = s.scale();
+  }
+  EXPECT_GE(raises, 1);
+  EXPECT_LE(raises, 5);
+}
+
+TEST(RenderScale, StallsAndHiddenTabsAreNotLoad) {
+  RenderScale s;
+  s.setTarget(1170, 2532, 3);
+  const double cap = s.scale();
+  run(s, 10 * RenderScale::kWindow, 5.0);  // a tab in the background
+  run(s, 10 * RenderScale::kWindow, 0.0);
+  EXPECT_DOUBLE_EQ(s.scale(), cap);
+  // A resize keeps the scale within the new bounds.
+  run(s, 100 * RenderScale::kWindow, kLate);
+  s.setTarget(720, 1280, 1);
+  EXPECT_DOUBLE_EQ(s.scale(), 1.0);
+}
+
+}  // namespace
+}  // namespace corral::gl
