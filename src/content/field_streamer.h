@@ -27,7 +27,7 @@ class FieldStreamer : public Behaviour<FieldStreamer> {
   /// Stages 1 .. this one are simulated (the last perhaps in part); the rest are frozen.
   int simulatedThrough() const { return through_; }
 
-  static constexpr int kPerStep = 150;
+  static constexpr int kPerStep = 100;
 
  private:
   int through_ = 2;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "content/drag_hint_ui.h"
 #include "content/field_streamer.h"
 #include "content/level_layout.h"
 #include "content/pause_panel.h"
@@ -18,6 +19,7 @@
 #include "level/level_table.h"
 #include "platform/environment.h"
 #include "platform/mesh_renderer.h"
+#include "screens/drag_hint.h"
 #include "screens/rate_us_script.h"
 #include "screens/ui_controll_script.h"
 #include "screens/url_open_script.h"
@@ -458,6 +460,7 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   restartSpec.order = 5;
   bindButton(uiImage(e, kRestartButton, restartSpec), &ctrl, "RestartGame");
   buildPausePanel(e, &ctrl);
+  if (info.number == DragHint::kFirstLevel) buildDragHint(e);
 }
 
 /// The result windows, the advertisements, the store links and the rate-us window.

@@ -128,5 +128,17 @@ TEST(PausePanel, PausesOpensAndOnlyItsButtonsAnswer) {
   EXPECT_FALSE(s.shown("PausePanel"));
 }
 
+// A fresh install: the hint is part of level 1 only.
+TEST(DragHintScene, OnlyLevelOneCarriesTheHint) {
+  for (int level = 1; level <= 20; ++level) {
+    LevelScreen s(level);
+    GameObject* label = s.e.find("DragHintLabel");
+    EXPECT_EQ(label != nullptr, level == 1) << level;
+    if (label) {
+      EXPECT_TRUE(s.shown("DragHintLabel"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corral::content

@@ -208,12 +208,13 @@ test('steering into a hostile body vibrates the phone and ends the run', async (
   fs.mkdirSync(shots, { recursive: true });
   fs.writeFileSync(path.join(shots, 'game-over.png'), png);
   const img = decodePng(png);
+  // The game-over window stands below the middle (the level-complete window's place is above).
   let panel = 0;
-  for (let y = 400; y < 900; y += 4) for (let x = 120; x < 600; x += 4) {
+  for (let y = 620; y < 1040; y += 4) for (let x = 120; x < 600; x += 4) {
     const [r, g, b] = img.pixel(x, y);
     if (r < 60 && g < 60 && b < 90) ++panel;
   }
-  assert.ok(panel > 8000, `the game-over window covers the field (${panel} dark samples)`);
+  assert.ok(panel > 5000, `the game-over window covers the field (${panel} dark samples)`);
 });
 
 for (const { query, back } of [{ query: '?level=1&platform=android', back: true }, { query: '?level=1', back: false }]) {
@@ -229,7 +230,7 @@ for (const { query, back } of [{ query: '?level=1&platform=android', back: true 
       window.corralOpened.push([url, target]);
       return open.call(window, url, target);
     })(window.open)`);
-    await page.touch('touchStart', [{ x: 180, y: 295, id: 1 }]);  // "Rate us"
+    await page.touch('touchStart', [{ x: 238, y: 552, id: 1 }]);  // "Rate us", on the low card
     await page.touch('touchEnd', []);
     await page.waitFor('window.corralOpened.length > 0', 5000, 'a new tab');
     assert.deepStrictEqual(await page.eval('window.corralOpened'), [['https://play.google.com/store/apps/details?id=com.corral.game', '_blank']]);

@@ -327,10 +327,7 @@ void GlRenderer::collect(Engine& engine) {
       ++stats_.bodiesCulled;
       continue;
     }
-    bool translucent = mr->color.a < 0.99f;
-    auto& bucket = buckets_[static_cast<std::size_t>(static_cast<int>(mr->mesh) * 2 + (translucent ? 1 : 0))];
-    bucket.push_back({{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {mr->size.x, mr->size.y, mr->size.z},
-                      {toByte(mr->color.r), toByte(mr->color.g), toByte(mr->color.b), toByte(mr->color.a)}});
+    addInstance(mr->mesh, p, q, mr->size, mr->color);
   }
 }
 
@@ -407,11 +404,14 @@ void GlRenderer::collectSwallows(const Engine& engine) {
   for (const Swallow& s : engine.swallows().items()) {
     SwallowLook l = SwallowEffects::look(s);
     if (!l.body) continue;
-    auto& bucket = buckets_[static_cast<std::size_t>(static_cast<int>(s.mesh) * 2 + (s.color.a < 0.99f ? 1 : 0))];
-    const Quat& q = s.rotation;
-    bucket.push_back({{l.pos.x, l.pos.y, l.pos.z}, {q.x, q.y, q.z, q.w}, {l.size.x, l.size.y, l.size.z},
-                      {toByte(s.color.r), toByte(s.color.g), toByte(s.color.b), toByte(s.color.a)}});
+    addInstance(s.mesh, l.pos, s.rotation, l.size, s.color);
   }
+}
+
+void GlRenderer::addInstance(MeshKind mesh, Vec3 p, Quat q, Vec3 size, Color c) {
+  const std::size_t translucent = c.a < 0.99f ? 1 : 0;
+  buckets_[static_cast<std::size_t>(mesh) * 2 + translucent].push_back(
+      {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {size.x, size.y, size.z}, {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}});
 }
 
 void GlRenderer::drawParticles(const Engine& engine) {

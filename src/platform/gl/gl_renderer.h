@@ -106,6 +106,8 @@ class GlRenderer final : public Renderer {
   void drawMeshPass(bool translucent);
   void endMeshes();
   void collectSwallows(const Engine& engine);
+  /// One mesh instance into its kind's bucket, opaque or translucent by its colour.
+  void addInstance(MeshKind mesh, Vec3 pos, Quat rotation, Vec3 size, Color color);
   void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
