@@ -22,6 +22,8 @@ constexpr float kFuseMin = 0.26f, kFuseMax = 0.32f;
 constexpr float kFirstShellJitter = 0.05f;
 constexpr float kSecondShellAt = 1.5f, kShellSpacing = 1.0f, kShellJitter = 0.5f;
 
+constexpr float kEmberEvery = 0.02f, kEmberLife = 0.35f;
+
 bool isFirework(std::string_view style) { return style == "firework" || style == "fireworks"; }
 
 }  // namespace
@@ -96,6 +98,16 @@ void ParticleSystem::update(float dt) {
     if (p.kind == Particle::Kind::Shell) {
       p.vel.y += kShellGravity * dt;
       p.pos += p.vel * dt;
+      for (p.phase += dt; p.phase >= kEmberEvery; p.phase -= kEmberEvery) {
+        Particle e;
+        e.kind = Particle::Kind::Ember;
+        e.pos = p.pos;
+        e.vel = p.vel * 0.08f;
+        e.r = p.r, e.g = p.g, e.b = p.b;
+        e.life = kEmberLife;
+        e.size = 0.08f;
+        born_.push_back(e);
+      }
       if (p.age >= p.life) {
         const float colour[3] = {p.r, p.g, p.b};
         burst(p.pos, kSparksPerShell, random_.range(6.0f, 7.5f), colour, kSparkLifeMin);
@@ -124,6 +136,7 @@ void ParticleSystem::clear() {
 
 float ParticleSystem::alpha(const Particle& p) {
   if (p.kind == Particle::Kind::Shell) return 1.0f;
+  if (p.kind == Particle::Kind::Ember) return 0.8f * std::max(0.0f, 1.0f - p.age / p.life);
   float t = p.life > 0 ? p.age / p.life : 1.0f;
   float fade = t < 0.55f ? 1.0f : std::max(0.0f, 1.0f - (t - 0.55f) / 0.45f);
   // Sparks twinkle as they drift down.

@@ -3,7 +3,8 @@
 // without a window has the same sparks) and only drawn by a renderer.
 //
 // A "firework" particle is a shell: it waits for its launch, rises from the emitter, slows
-// and bursts into kSparksPerShell sparks that spread, drift down and twinkle out. The two
+// and bursts into kSparksPerShell sparks that spread, drift down and twinkle out; embers
+// that fade at once mark its way up. The two
 // shells an emitter gets at a win go up one after another, so the show lasts until the
 // level-complete window; any other style throws one burst of sparks at once.
 //
@@ -23,7 +24,7 @@
 namespace corral {
 
 struct Particle {
-  enum class Kind : std::uint8_t { Shell, Spark };
+  enum class Kind : std::uint8_t { Shell, Spark, Ember };  // an ember: a rising shell's trail
   Kind kind = Kind::Spark;
   Vec3 pos{}, vel{};
   float r = 1, g = 1, b = 1;
@@ -31,7 +32,7 @@ struct Particle {
   float life = 1;   // a spark fades out by then; a shell bursts then
   float size = 0.1f;
   float delay = 0;  // seconds before it appears (a shell waiting for its launch)
-  float phase = 0;  // twinkle phase, 0..1
+  float phase = 0;  // a spark's twinkle phase, 0..1; a shell's time since its last ember
 };
 
 class ParticleSystem final : public ParticleOut {

@@ -50,8 +50,19 @@ TEST(Particles, EachFireworkParticleIsAShellThatRisesAndBursts) {
   EXPECT_EQ(ps.live().size(), 8u);  // shells only, no spark yet
   EXPECT_EQ(ps.sparksAlive(), 0);
 
+  // 0.2 s in: the first shells are on their way up, embers marking their trails.
+  run(ps, 0.2f, 1.0f / 60);
+  int rising = 0, embers = 0;
+  for (const Particle& p : ps.live()) {
+    if (p.kind == Particle::Kind::Shell && ParticleSystem::shown(p) && p.pos.y > 2.5f) ++rising;
+    if (p.kind == Particle::Kind::Ember) ++embers;
+  }
+  EXPECT_EQ(rising, 4);
+  EXPECT_GT(embers, 4);
+  EXPECT_EQ(ps.sparksAlive(), 0);
+
   // 0.5 s in: every emitter's first shell has burst high above it, the second waits.
-  run(ps, 0.5f, 1.0f / 60);
+  run(ps, 0.3f, 1.0f / 60);
   EXPECT_EQ(ps.sparksAlive(), 4 * kShower);
   float lowest = 1e9f;
   int waiting = 0;
