@@ -69,7 +69,9 @@ float chooseSpacing(const PatternField& field, const Area& area, int n, const st
                     Vec3 glide, std::vector<Vec3>& pts, bool& onLines) {
   const float densest = densestSpacing(n);
   onLines = true;
-  for (float s = field.widestSpacing(); s > densest; s -= 0.02f) {
+  for (int step = 0;; ++step) {
+    const float s = field.widestSpacing() - 0.02f * static_cast<float>(step);
+    if (s <= densest) break;
     pts = freePoints(field, area, s, hostiles, glide);
     const float band = field.band(s);
     if (std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n) return s;

@@ -149,7 +149,9 @@ void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th, std::vecto
     solid(e, "BridgeRail", {x, -0.25f, zEnd + (kBridgeStart + kBridgeEnd) * 0.5f},
           {0.2f, 0.2f, kBridgeEnd - kBridgeStart}, th.wall, BodyType::Static, kLayerBridge);
   constexpr float kPlank = 0.5f;
-  for (float z = zEnd + kBridgeStart + kPlank * 0.5f; z < zEnd + kBridgeEnd; z += kPlank) {
+  const auto planks = static_cast<int>((kBridgeEnd - kBridgeStart) / kPlank);
+  for (int i = 0; i < planks; ++i) {
+    const float z = zEnd + kBridgeStart + kPlank * (static_cast<float>(i) + 0.5f);
     GameObject& p = solid(e, "Plank", {kXMid, -0.075f, z}, {2.4f, 0.15f, kPlank - 0.04f},
                           {0.62f, 0.42f, 0.25f, 1}, BodyType::Dynamic, kLayerBridge);
     p.setTag("Bridge");

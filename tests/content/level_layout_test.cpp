@@ -204,5 +204,34 @@ TEST(LevelLayout, MarkersFollowTheCorridors) {
   }
 }
 
+
+// Each stage as its camera shows it (the stage's camera marker, the game's pitch, a 60 degree
+// portrait view): every body and hostile body and the door at the stage's far end lie on the
+// screen and below the HUD, a strip along the top (to 55 of 1280 reference pixels) that
+// reaches lower (128) where its buttons sit at the right.
+TEST(LevelLayout, EveryStageIsInViewBelowTheHud) {
+  const Quat rot = Quat::euler(kCameraPitch, 0, 0);
+  const float t = std::tan(30.0f * 3.14159265f / 180.0f);
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const LevelLayout lay = layoutLevel(level, thresholdsOf(levelInfo(level)));
+    for (const StageLayout& st : lay.stages) {
+      const std::size_t j = static_cast<std::size_t>(st.stage);
+      const Vec3 eye = j == 1 ? lay.cameraStart : lay.advances[j - 2].camera;
+      auto inView = [&](Vec3 p, const char* what) {
+        Vec3 d = p - eye;
+        float fwd = dot(d, rot.rotate({0, 0, 1}));
+        float x = dot(d, rot.rotate({1, 0, 0})) / (fwd * t * (720.0f / 1280.0f));
+        float y = dot(d, rot.rotate({0, 1, 0})) / (fwd * t);
+        const float hud = x > 0.35f ? 1.0f - 2.0f * 128 / 1280 : 1.0f - 2.0f * 55 / 1280;
+        EXPECT_TRUE(fwd > 0 && std::fabs(x) < 1 && y > -1 && y < hud)
+            << what << " of level " << level << " stage " << j << " at (" << x << ", " << y << ")";
+      };
+      for (Vec3 b : st.bodies) inView(b, "a body");
+      for (Vec3 h : st.hostiles) inView(h, "a hostile body");
+      if (j <= lay.advances.size()) inView(lay.advances[j - 1].door + Vec3{0, kDoorHeight * 0.5f, 0}, "the door's top");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corral::content

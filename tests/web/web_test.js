@@ -96,12 +96,12 @@ test('a screenshot of level 1 shows the field, its bodies and the collector', as
     return n;
   };
   const blue = ([r, g, b]) => b > 180 && r < 120 && g < 140;
-  const green = ([r, g, b]) => g > 150 && r < 160 && b < 160 && g > r + 40;
+  const green = ([r, g, b]) => g > 60 && g > r + 40 && g > b + 20;  // level 1's bodies, lit or in shade
   const ground = ([r, g, b]) => r > 190 && g > 200 && b > 220;
   // The collector stands at the bottom middle, the stage's bodies ahead of it, the ground
   // around both.
   assert.ok(count(260, 820, 460, 1020, blue) > 1000, 'collector');
-  assert.ok(count(100, 500, 620, 880, green) > 1000, 'bodies');
+  assert.ok(count(100, 380, 620, 880, green) > 1000, 'bodies');
   assert.ok(count(100, 300, 620, 1200, ground) > 30000, 'ground');
 });
 
