@@ -82,16 +82,31 @@ async function running(page, frames = 10, timeoutMs = 30000) {
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
 
-test('the built-in player wins level 1 with the native log, and the resume level survives a reload', async (ctx) => {
-  const expected = execFileSync(native, ['--headless', '--level', '1', '--autoplay', '--levels', '1', '--seed', '1',
-    '--data-dir', fs.mkdtempSync(path.join(os.tmpdir(), 'corral-native-'))], { encoding: 'utf8' }).split('\n').filter(Boolean);
-  assert.strictEqual(expected[0], 'Counter...1');
-  assert.strictEqual(expected[expected.length - 1], 'You Win...83');
+// The trace's events that say what the game did, in order: scene loads, delayed calls,
+// routines and images (not sounds or ads, which depend on the host's audio and network).
+function playEvents(text) {
+  const kinds = new Set(['scene_load', 'call', 'routine', 'image']);
+  return text.split('\n').filter(Boolean).map((l) => JSON.parse(l)).filter((e) => kinds.has(e.event))
+    .map((e) => ({ t: e.t, what: [e.event, e.index ?? '', e.object ?? '', e.class ?? '', e.op ?? '', e.name ?? '', e.shown ?? ''].join(' ') }));
+}
 
-  const page = await ctx.page('?level=1&autoplay=1&levels=1&seed=1');
+test('the built-in player wins level 1 as natively, frame time for frame time, and the resume level survives a reload', async (ctx) => {
+  const frameTime = 0.02;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corral-native-'));
+  const expectedLog = execFileSync(native, ['--headless', '--level', '1', '--autoplay', '--levels', '1', '--seed', '1',
+    '--frame-time', String(frameTime), '--trace', path.join(dir, 'trace.jsonl'), '--data-dir', dir], { encoding: 'utf8' })
+    .split('\n').filter(Boolean);
+  const expected = playEvents(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8'));
+  assert.ok(expected.some((e) => e.what.startsWith('routine')) && expected.some((e) => e.what.startsWith('call')));
+
+  const page = await ctx.page(`?level=1&autoplay=1&levels=1&seed=1&frametime=${frameTime}&trace=1`);
   await page.waitFor('window.corralExit !== undefined', 180000, 'the end of the run');
   assert.strictEqual(await page.eval('window.corralExit'), 0);
-  assert.deepStrictEqual(page.logLines(), expected);
+  assert.deepStrictEqual(page.logLines(), expectedLog);
+  const got = playEvents(await page.eval('FS.readFile("/corral-trace.jsonl", { encoding: "utf8" })'));
+  assert.deepStrictEqual(got.map((e) => e.what), expected.map((e) => e.what));
+  const late = got.map((e, i) => [e.what, e.t, expected[i].t]).filter(([, a, b]) => Math.abs(a - b) > frameTime + 1e-6);
+  assert.deepStrictEqual(late, [], 'events more than one frame apart in game time');
   assert.match(await page.eval('localStorage.getItem("corral.settings")'), /^HighLevel=2$/m);
 
   await page.reload(ctx.url(''));

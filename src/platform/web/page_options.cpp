@@ -1,7 +1,9 @@
 #include "platform/web/page_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace corral::web {
 namespace {
@@ -37,12 +39,22 @@ bool number(const std::string& s, T lo, T hi, T& out) {
   return true;
 }
 
+// libc++ 13 has no from_chars for floating point.
+bool seconds(const std::string& s, double lo, double hi, double& out) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
 bool flag(const std::string& v) { return v.empty() || v == "1" || v == "true" || v == "yes"; }
 
 }  // namespace
 
-Options optionsFromQuery(std::string_view query, std::vector<std::string>& problems) {
+Options optionsFromQuery(std::string_view query, std::vector<std::string>& problems, bool* fixedFrameTime) {
   Options o;
+  if (fixedFrameTime) *fixedFrameTime = false;
   if (!query.empty() && query.front() == '?') query.remove_prefix(1);
   auto bad = [&problems](const std::string& key, const std::string& value, const char* why) {
     problems.push_back("corral: " + key + "=" + value + ": " + why);
@@ -73,6 +85,16 @@ Options optionsFromQuery(std::string_view query, std::vector<std::string>& probl
         o.android = value == "android";
       else
         bad(key, value, "desktop or android");
+    } else if (key == "frametime") {
+      // As native --frame-time: every animation frame advances the game by this much.
+      if (seconds(value, 0.0001, 1.0, o.frameTime)) {
+        if (fixedFrameTime) *fixedFrameTime = true;
+      } else {
+        bad(key, value, "seconds from 0.0001 to 1");
+      }
+    } else if (key == "trace") {
+      // The trace goes to the page's in-memory file system, where the page's script reads it.
+      if (flag(value)) o.trace = kTraceFile;
     }  // other parameters belong to the page's host, not to the game
   }
   if (o.levels > 0 && !o.autoplay) {

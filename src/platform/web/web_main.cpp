@@ -63,7 +63,9 @@ std::string pageQuery() {
 
 class Page {
  public:
-  explicit Page(const Options& o) : session_(o), audio_(o.seed) { current = this; }
+  Page(const Options& o, bool fixedFrameTime) : session_(o), audio_(o.seed), fixedFrameTime_(fixedFrameTime) {
+    current = this;
+  }
   ~Page() { current = nullptr; }
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
@@ -188,7 +190,9 @@ class Page {
     fitCanvas();
     input_->beginFrame();
     auto now = Clock::now();
-    float dt = resumed_ ? 1.0f / 60.0f : std::chrono::duration<float>(now - last_).count();
+    float dt = fixedFrameTime_ ? static_cast<float>(session_.options.frameTime)
+               : resumed_      ? 1.0f / 60.0f
+                               : std::chrono::duration<float>(now - last_).count();
     last_ = now;
     resumed_ = false;
     session_.frame(dt);  // the engine caps a long frame itself
@@ -221,6 +225,7 @@ class Page {
   bool resumed_ = true;
   bool finished_ = false;
   bool contextLost_ = false;
+  bool fixedFrameTime_ = false;  // frametime= in the address: each frame is that long in game time
 };
 
 Page* Page::current = nullptr;
@@ -290,14 +295,15 @@ EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
 int main() {
   std::vector<std::string> problems;
   const std::string query = corral::pageQuery();
-  corral::Options options = corral::web::optionsFromQuery(query, problems);
+  bool fixedFrameTime = false;
+  corral::Options options = corral::web::optionsFromQuery(query, problems, &fixedFrameTime);
   // An Android browser is a phone: its back gesture is the back key, unless the address says
   // otherwise.
   if (query.find("platform=") == std::string::npos && corral::corral_page_on_android()) options.android = true;
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   // The page outlives main: the browser calls the frame loop after main has returned.
   static std::unique_ptr<corral::Page> page;
-  page = std::make_unique<corral::Page>(options);
+  page = std::make_unique<corral::Page>(options, fixedFrameTime);
   if (!page->open()) {
     corral::corral_page_status("This browser cannot run the game (see the console).");
     return 1;
