@@ -1,6 +1,8 @@
 // Rendering alone, at 720 x 1280, glFinish included (swap excluded):
 //   BM_PlainInstanced/N  N lit cubes in one instanced call, nearly all on screen: the yardstick
 //   BM_Level/17          level 17 at its start, the fullest field of the game
+//   BM_Fireworks/0|1     level 1 at its win, without (0) and with (1) the fireworks at their
+//                        fullest (every shell burst: the most sparks the game shows at once)
 //   BM_LevelVsPlain/17   level 17 and the yardstick at level 17's drawn count, frames taken
 //                        in turn in one run (so both see the same machine load): vs_plain is
 //                        the ratio of their mean frame times
@@ -127,6 +129,24 @@ void BM_Level(benchmark::State& state) {
   measure(state, engine, *rig.renderer);
 }
 BENCHMARK(BM_Level)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Fireworks(benchmark::State& state) {
+  Rig& rig = Rig::get();
+  if (!rig.renderer) {
+    state.SkipWithError("no display");
+    return;
+  }
+  Engine engine;
+  levelScene(engine, 1);
+  if (state.range(0) == 1) {
+    GameObject* col = engine.find("Collector");
+    engine.call(col ? col->getComponent("Destroyer") : nullptr, "FireWorks");
+    for (int i = 0; i < 150; ++i) engine.frame(1.0f / 60);  // 2.5 s: every shell has burst
+  }
+  state.counters["sparks"] = engine.particleSystem().sparksAlive();
+  measure(state, engine, *rig.renderer);
+}
+BENCHMARK(BM_Fireworks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LevelVsPlain(benchmark::State& state) {
   Rig& rig = Rig::get();
