@@ -104,35 +104,6 @@ std::vector<Vec3> makeRoom(const PatternField& field, const Area& area, int n, s
   return hostiles;
 }
 
-// Towers: a square of cells a side, this many bodies high (1.5 units: under a ball shelf).
-constexpr int kTowerLayers = 5;
-constexpr float kTowerBody = 0.3f;
-constexpr float kTowerGap = 0.02f;  // between neighbours in a layer: no contact at rest
-/// Stages up to this many bodies are built as towers; more would be a forest of them.
-constexpr int kMostStacked = 200;
-
-/// Bodies of a stack stage: towers on a wide lattice over the area, built whole one after
-/// the other from the pattern's spot out; the last one is as high as the count leaves it.
-std::vector<Vec3> towers(const PatternField& field, const Area& area, int n, int side) {
-  const float pitch = kTowerBody + kTowerGap;
-  const float foot = pitch * static_cast<float>(side);
-  std::vector<Vec3> sites = gridPoints({area.x0 + foot * 0.5f, area.x1 - foot * 0.5f, area.z0 + foot * 0.5f,
-                                        area.z1 - foot * 0.5f},
-                                       foot + 1.2f);
-  std::stable_sort(sites.begin(), sites.end(), [&](Vec3 a, Vec3 b) { return field.value(a) < field.value(b); });
-  const int perTower = side * side * kTowerLayers;
-  sites.resize(std::min(sites.size(), static_cast<std::size_t>((n + perTower - 1) / perTower)));
-  std::vector<Vec3> out;
-  for (Vec3 c : sites)
-    for (int layer = 0; layer < kTowerLayers; ++layer)
-      for (int i = 0; i < side * side && static_cast<int>(out.size()) < n; ++i) {
-        const float dx = (static_cast<float>(i % side) - static_cast<float>(side - 1) * 0.5f) * pitch;
-        const float dz = (static_cast<float>(i / side) - static_cast<float>(side - 1) * 0.5f) * pitch;
-        out.push_back({c.x + dx, kTowerBody * (static_cast<float>(layer) + 0.5f), c.z + dz});
-      }
-  return out;
-}
-
 StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thresholds,
                         const LevelDesign& design) {
   StageLayout st;
@@ -153,21 +124,6 @@ StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thre
   const std::uint32_t seed = design.seed * 2654435761U + static_cast<std::uint32_t>(stage) * 40503U;
   const PatternField field(look.pattern, look.variant, seed, area);
 
-  // Not in the last stage: bodies still falling after the win would be counted past it.
-  if (look.pattern == Pattern::Stack && n <= kMostStacked && stage < stages) {
-    // Towers stand alone: no hostile body where falling bodies land.
-    st.stacked = true;
-    st.shape = BodyShape::Cube;
-    st.bodySize = kTowerBody;
-    st.bodyExtents = bodyExtents(st.shape, st.bodySize);
-    // Three cells a side where the bodies make at least one such tower whole, else two.
-    const int side = look.variant % 2 == 1 && n >= 9 * kTowerLayers ? 3 : 2;
-    st.bodies = towers(field, area, n, side);
-    if (static_cast<int>(st.bodies.size()) == n) return st;
-    st.bodies.clear();  // no room for the towers: lie flat like a grid
-    st.stacked = false;
-    st.shape = design.shape(stage);
-  }
   // Hostile bodies from level 2 on, in two of every three stages that leave room for them,
   // in the stage's formation; the last ones stand down while the field lacks room.
   std::vector<Vec3> hostiles;

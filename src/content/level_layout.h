@@ -51,7 +51,6 @@ inline constexpr int kLayerFalling = 11;    // "Player" balls inside the ball ga
 inline constexpr int kLayerLoose = 12;      // "Player" balls after it: roll about on the ground
 inline constexpr int kLayerShelf = 13;      // the glass shelf: holds shelf balls only
 inline constexpr int kLayerBridge = 14;     // bridge planks and their rails
-inline constexpr int kLayerStacked = 15;    // collectable bodies of towers: rest on each other
 
 struct Corridor {
   float zStart, zEnd;
@@ -75,7 +74,6 @@ struct StageLayout {
   BodyShape shape = BodyShape::Cube;
   float bodySize = 0;            // footprint of a collectable body: edge or diameter
   Vec3 bodyExtents{};            // its full extents (shapes differ in height)
-  bool stacked = false;          // towers: the bodies rest on each other (kLayerStacked)
   std::vector<Vec3> bodies;      // centres, resting on the ground
   std::vector<Vec3> hostiles;    // centres, resting on the ground
   Corridor corridor{};

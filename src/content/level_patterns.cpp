@@ -35,7 +35,7 @@ float unitRadius(float) { return 1.0f; }
 
 std::string_view patternName(Pattern p) {
   constexpr std::array<std::string_view, static_cast<std::size_t>(Pattern::Count)> kNames{
-      "grid", "rows", "rings", "spiral", "zigzag", "heart", "star", "arrow", "letter", "cloud", "stack"};
+      "grid", "rows", "rings", "spiral", "zigzag", "heart", "star", "arrow", "letter", "cloud"};
   return kNames[static_cast<std::size_t>(p)];
 }
 
@@ -91,7 +91,6 @@ PatternField::PatternField(Pattern p, int variant, std::uint32_t seed, const Are
   const auto v = static_cast<unsigned>(variant);
   switch (p) {
     case Pattern::Grid:
-    case Pattern::Stack:  // laid out as towers by the stage layout
     case Pattern::Count: break;
     case Pattern::Rows: {
       const int rows = 3 + static_cast<int>(v % 4);
@@ -178,12 +177,6 @@ float PatternField::value(Vec3 p) const {
       const float stretch = 0.6f + hashUnit(seed_, 3, 5);
       return std::max(std::fabs(p.x - area_.cx()), std::fabs(p.z - area_.cz()) * stretch) + tie * 1e-3f;
     }
-    case Pattern::Stack: {
-      // Towers gather round a spot the seed picks.
-      const float x = area_.cx() + (hashUnit(seed_, 5, 1) - 0.5f) * area_.hx();
-      const float z = area_.cz() + (hashUnit(seed_, 1, 5) - 0.5f) * area_.hz();
-      return std::hypot(p.x - x, p.z - z) + tie * 0.5f;
-    }
     case Pattern::Cloud: {
       float best = kInf;
       for (Vec3 b : blobs_) best = std::min(best, std::hypot(p.x - b.x, p.z - b.z) / b.y);
@@ -199,7 +192,7 @@ float PatternField::value(Vec3 p) const {
 }
 
 float PatternField::band(float s) const {
-  return pattern_ == Pattern::Grid || pattern_ == Pattern::Cloud || pattern_ == Pattern::Stack ? kInf : s * 0.6f;
+  return pattern_ == Pattern::Grid || pattern_ == Pattern::Cloud ? kInf : s * 0.6f;
 }
 
 float PatternField::widestSpacing() const {

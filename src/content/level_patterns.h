@@ -25,7 +25,6 @@ enum class Pattern : std::uint8_t {
   Arrow,   // pointing down the corridor, towards the door
   Letter,  // a letter that reads the same mirrored: A H M T U V W X Y
   Cloud,   // scattered clouds of bodies
-  Stack,   // towers of bodies on each other that fall apart when their base is eaten
   Count,
 };
 

@@ -114,8 +114,7 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
   const Color color = th.bodies[static_cast<std::size_t>(st.stage - 1) % th.bodies.size()];
   const ShapeParts parts = partsOf(st.shape);
   for (Vec3 p : st.bodies) {
-    GameObject& b = solid(e, "Body", p, st.bodyExtents, color, BodyType::Dynamic,
-                          st.stacked ? kLayerStacked : kLayerField, parts.mesh);
+    GameObject& b = solid(e, "Body", p, st.bodyExtents, color, BodyType::Dynamic, kLayerField, parts.mesh);
     b.setTag(kFinishTag);
     auto* c = b.getComponent<Collider>();
     c->shape = parts.collider;
@@ -508,9 +507,6 @@ void applyLayerMatrix(Engine& e) {
   for (int other : {kLayerShelfBall, kLayerFalling, kLayerLoose}) m.set(kLayerFalling, other, false);
   m.set(kLayerBridge, kLayerField, false);
   m.set(kLayerBridge, kLayerHostile, false);
-  // Tower bodies rest on each other and on the ground, and meet nothing else of the field.
-  for (int other : {kLayerField, kLayerHostile, kLayerShelfBall, kLayerFalling, kLayerLoose, kLayerBridge})
-    m.set(kLayerStacked, other, false);
   e.physics().layers() = m;
   e.physics().applyLayerMatrix();
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -64,21 +63,12 @@ TEST(LevelLayout, EveryStageFitsItsCorridorWithItsClearZones) {
         EXPECT_GE(b.z - half, st.corridor.zStart + kClearStart);
         EXPECT_LE(b.z + half, st.corridor.zEnd - kClearEnd);
       }
-      // Bodies never overlap: on the ground, or on each other in towers.
+      // Bodies never overlap: they lie on one layer on the ground.
       for (std::size_t i = 1; i < std::min<std::size_t>(st.bodies.size(), 200); ++i)
         for (std::size_t k = 0; k < i; ++k)
-          ASSERT_GE(std::max({std::fabs(st.bodies[i].x - st.bodies[k].x), std::fabs(st.bodies[i].z - st.bodies[k].z),
-                              st.stacked ? std::fabs(st.bodies[i].y - st.bodies[k].y) : 0.0f}),
-                    st.bodySize - 1e-4f);
-      // Each rests on the ground or on a body right below it.
-      for (Vec3 b : st.bodies) {
-        if (b.y <= st.bodyExtents.y * 0.5f + 1e-4f) continue;
-        ASSERT_TRUE(st.stacked);
-        EXPECT_TRUE(std::any_of(st.bodies.begin(), st.bodies.end(), [&](Vec3 o) {
-          return std::fabs(o.x - b.x) < 1e-4f && std::fabs(o.z - b.z) < 1e-4f &&
-                 std::fabs(b.y - o.y - st.bodyExtents.y) < 1e-4f;
-        }));
-      }
+          ASSERT_GE(std::max(std::fabs(st.bodies[i].x - st.bodies[k].x),
+                             std::fabs(st.bodies[i].z - st.bodies[k].z)),
+                    st.bodySize);
       Vec3 glide{kXMid, kCollectorY, st.corridor.zEnd + kGlideOffset};
       for (Vec3 h : st.hostiles) {
         EXPECT_GE(h.z - kHostileSize, st.corridor.zStart + kClearStart);
@@ -196,22 +186,6 @@ TEST(LevelLayout, HostileBodiesGrowInNumberWithTheLevel) {
   EXPECT_EQ(most(1), 0u);
   EXPECT_GE(most(20), 3u);
   for (int level = 3; level <= kLevelCount; ++level) EXPECT_GE(most(level), most(2)) << level;
-}
-
-TEST(LevelLayout, TowersStandInSomeStagesButNeverTheLast) {
-  int towers = 0;
-  for (const LevelInfo& l : kLevels) {
-    LevelLayout lay = layoutLevel(l.number, thresholdsOf(l));
-    for (const StageLayout& st : lay.stages) {
-      if (!st.stacked) continue;
-      ++towers;
-      EXPECT_LT(st.stage, l.thresholdCount) << "level " << l.number;
-      EXPECT_TRUE(st.hostiles.empty());
-      EXPECT_GT(std::max_element(st.bodies.begin(), st.bodies.end(), [](Vec3 a, Vec3 b) { return a.y < b.y; })->y,
-                kCollectorTrigger.y);  // taller than the collector reaches: they fall
-    }
-  }
-  EXPECT_GE(towers, 5);
 }
 
 TEST(LevelLayout, MarkersFollowTheCorridors) {

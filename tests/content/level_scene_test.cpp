@@ -157,8 +157,7 @@ TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
     EXPECT_GE(p.x, kXMin);
     EXPECT_LE(p.x, kXMax);
     EXPECT_GT(p.y, 0.0f);
-    // Flat bodies lie on the ground, tower bodies stand at most five high.
-    EXPECT_LT(p.y, o->getComponent<Collider>()->size.y * 0.5f + (o->layer() == kLayerStacked ? 1.21f : 0.01f));
+    EXPECT_LT(p.y, 0.3f);
     ++perStage[stage];
   }
   for (int j = 1; j <= info.thresholdCount; ++j)
@@ -227,7 +226,6 @@ TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
   Engine& e = *engine_;
   const LevelInfo& info = levelInfo(GetParam());
   const LevelDesign& row = levelDesign(GetParam());
-  const LevelLayout lay = layoutLevel(GetParam(), {info.thresholds.data(), static_cast<std::size_t>(info.thresholdCount)});
   for (GameObject* o : e.objects())
     if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
   for (int i = 0; i < 120; ++i) e.frame(1.0f / 60.0f);
@@ -241,15 +239,10 @@ TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
         if (p.z >= corridor(j).zStart - 1 && p.z <= corridor(j).zEnd + 1) stage = j;
       ASSERT_NE(stage, 0);
       const Shape want[] = {Shape::Box, Shape::Sphere, Shape::Cylinder, Shape::Prism};
-      const bool tower = lay.stages[static_cast<std::size_t>(stage - 1)].stacked;
-      EXPECT_EQ(c->shape, tower ? Shape::Box : want[static_cast<int>(row.shape(stage))]);
+      EXPECT_EQ(c->shape, want[static_cast<int>(row.shape(stage))]);
     }
     // A glass shelf stands 1.7 up in a gate zone: anything that high there is on it.
-    const bool inGateZone = std::any_of(lay.advances.begin(), lay.advances.end(), [&](const AdvanceLayout& a) {
-      return p.z > a.glide.z && p.z < a.ground.z;
-    });
-    if (hasBallGates(GetParam()) && inGateZone && p.y > 1.7f && !o->compareTag("Player") &&
-        c->bodyType == BodyType::Dynamic)
+    if (hasBallGates(GetParam()) && p.y > 1.7f && !o->compareTag("Player") && c->bodyType == BodyType::Dynamic)
       ADD_FAILURE() << o->name() << " rests on a shelf at z " << p.z;
   }
 }
