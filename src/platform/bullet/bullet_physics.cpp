@@ -279,41 +279,23 @@ struct BulletPhysics::World {
     --simulated;
   }
 
-  /// Bodies resting on one that leaves must not hang in the air: wake what touches its box,
-  /// and what rests on those in turn. Bodies that entered asleep together (a tower thawed at
-  /// rest) share no contact yet, so Bullet's islands would not carry the wake up the pile:
-  /// the walk goes upwards only, so a carpet of neighbours on the ground stays asleep.
+  /// Bodies resting on one that leaves must not hang in the air: wake what touches its box.
   void wakeAround(const btCollisionObject& gone) {
     struct Waker final : btBroadphaseAabbCallback {
       const btCollisionObject* gone;
-      std::vector<btCollisionObject*>* woken;
       bool process(const btBroadphaseProxy* p) override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (o != gone && !o->isStaticOrKinematicObject() && !isTriggerObject(o) && !o->isActive()) {
+        if (o != gone && !o->isStaticOrKinematicObject() && !isTriggerObject(o) && !o->isActive())
           o->activate();
-          woken->push_back(o);
-        }
         return true;
       }
     } waker;
     waker.gone = &gone;
-    waker.woken = &woken;
-    woken.clear();
     btVector3 lo, hi;
     gone.getCollisionShape()->getAabb(gone.getWorldTransform(), lo, hi);
     const btVector3 pad(0.05f, 0.05f, 0.05f);
     broadphase.aabbTest(lo - pad, hi + pad, waker);
-    for (std::size_t i = 0; i < woken.size() && i < kMostWokenAbove; ++i) {
-      const btCollisionObject* o = woken[i];
-      o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-      // The band just over its top, inset at the sides so neighbours beside it stay out.
-      const btVector3 inset(0.05f, 0, 0.05f);
-      broadphase.aabbTest(btVector3(lo.x(), hi.y() - 0.05f, lo.z()) + inset,
-                          btVector3(hi.x(), hi.y() + 0.05f, hi.z()) - inset, waker);
-    }
   }
-  static constexpr std::size_t kMostWokenAbove = 256;  // a pile bigger than that wakes by contact
-  std::vector<btCollisionObject*> woken;
 
   void applyDirty() {
     for (std::uint32_t slot : dirty) {

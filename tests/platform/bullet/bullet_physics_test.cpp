@@ -347,30 +347,6 @@ TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   EXPECT_LT(ball.position().y, -1.0f);
 }
 
-// Towers that enter asleep (a stage thawed at rest) share no contact yet: when their lower
-// bodies go, every body above falls, not only the one right on top of the gap, while a
-// neighbour on the ground beside the tower sleeps on.
-TEST(BulletSleep, ATowerThawedAtRestFallsWholeWhenItsBaseGoes) {
-  Field f;
-  f.ground();
-  BodySpec cube{Shape::Box, {0.3f, 0.3f, 0.3f}};
-  cube.frozen = true;
-  std::vector<GameObject*> tower;
-  for (int layer = 0; layer < 5; ++layer)
-    tower.push_back(&f.add("Cube", {0, 0.15f + 0.3f * static_cast<float>(layer), 0}, cube));
-  GameObject& beside = f.add("Beside", {0.36f, 0.15f, 0}, cube);
-  for (GameObject* o : tower) Field::collider(*o).setFrozen(false);
-  Field::collider(beside).setFrozen(false);
-  f.run(1);
-  auto asleep = [&](GameObject& o) { return f.bullet.sleeping(Field::collider(o).body()); };
-  for (GameObject* o : tower) ASSERT_TRUE(asleep(*o));
-  f.e.destroy(*tower[0]);
-  f.e.destroy(*tower[1]);
-  f.run(90);
-  for (std::size_t i = 2; i < tower.size(); ++i) EXPECT_LT(tower[i]->position().y, 0.95f) << "layer " << i;
-  EXPECT_TRUE(asleep(beside));
-}
-
 // Bodies enter the world asleep where something holds them (the ground, a body below), at
 // the scene's start as when a stage is unfrozen; one in the air enters awake and falls. A
 // kinematic body pushing into one resting body wakes that one only.
