@@ -86,8 +86,11 @@ int runWindow(Session& s) {
     router.beginFrame(input);
     router.poll(input);
     if (router.quit()) break;
-    if (router.away() != s.engine->pausedFor(PauseReason::Focus)) {
-      if (router.away()) {
+    // A visit away that began and ended within this poll still paused the game: the time
+    // since the last frame goes as one paused frame, not as a burst of game time.
+    const bool away = router.takeLeft() || router.away();
+    if (away != s.engine->pausedFor(PauseReason::Focus)) {
+      if (away) {
         s.engine->pause(PauseReason::Focus);
       } else {
         s.engine->resume(PauseReason::Focus);

@@ -11,48 +11,30 @@ void buildPausePanel(Engine& e, ComponentRef levelController) {
   menu.levelController = levelController;
 
   // Beside the retry button at the top right, clear of the progress bar and the title.
-  UiSpec button;
-  button.style = ImageStyle::Button;
-  button.text = "II";
-  button.anchor = {1.0f, 1.0f};
-  button.at = {-172, -100};
-  button.w = 100;
-  button.h = 56;
-  button.order = 5;
-  bindButton(uiImage(e, kPauseButton, button), &menu, "Pause");
+  bindButton(uiImage(e, kPauseButton,
+                     {.style = ImageStyle::Button, .text = "II", .anchor = {1.0f, 1.0f},
+                      .at = {-172, -100}, .w = 100, .h = 56, .order = 5}),
+             &menu, "Pause");
 
   // Above every window: while it is open nothing else answers.
-  UiSpec panel;
-  panel.w = 460;
-  panel.h = 460;
-  panel.color = {0.10f, 0.12f, 0.20f, 0.94f};
-  panel.order = 60;
-  menu.panel = &uiImage(e, "PausePanel", panel);
-  UiSpec title;
-  title.style = ImageStyle::Title;
-  title.text = "Paused";
-  title.at = {0, 140};
-  title.w = 380;
-  title.h = 90;
-  title.order = 61;
-  menu.title = &uiImage(e, "PauseTitle", title);
-  UiSpec resume;
-  resume.style = ImageStyle::Button;
-  resume.text = "Resume";
-  resume.at = {0, 10};
-  resume.w = 340;
-  resume.h = 120;
-  resume.order = 62;
-  Image& resumeImg = uiImage(e, "ResumeButton", resume);
-  bindButton(resumeImg, &menu, "Resume");
-  menu.resumeButton = &resumeImg;
-  UiSpec retry = resume;
-  retry.text = "Retry";
-  retry.at = {0, -140};
-  retry.h = 100;
-  Image& retryImg = uiImage(e, "PauseRetryButton", retry);
-  bindButton(retryImg, &menu, "Retry");
-  menu.retryButton = &retryImg;
+  menu.panel = &uiImage(e, "PausePanel", {.style = ImageStyle::Panel, .text = "", .w = 460, .h = 460,
+                                          .color = {0.10f, 0.12f, 0.20f, 0.94f}, .order = 60});
+  menu.title = &uiImage(e, "PauseTitle", {.style = ImageStyle::Title, .text = "Paused",
+                                          .at = {0, 140}, .w = 380, .h = 90, .order = 61});
+  struct Choice {
+    Ref<Image> PauseMenu::*field;
+    const char* name;
+    const char* text;
+    const char* op;
+    float y, h;
+  };
+  for (const Choice& c : {Choice{&PauseMenu::resumeButton, "ResumeButton", "Resume", "Resume", 10, 120},
+                          Choice{&PauseMenu::retryButton, "PauseRetryButton", "Retry", "Retry", -140, 100}}) {
+    Image& img = uiImage(e, c.name, {.style = ImageStyle::Button, .text = c.text, .at = {0, c.y},
+                                     .w = 340, .h = c.h, .order = 62});
+    bindButton(img, &menu, c.op);
+    menu.*c.field = &img;
+  }
 }
 
 }  // namespace corral::content

@@ -184,19 +184,31 @@ bool SettingsStore::persist(std::string_view key) {
     failed(key, frozen_);
     return false;
   }
+  return submit({std::string(key)});
+}
+
+void SettingsStore::remember(std::string key) {
+  if (!key.empty() && std::find(unsaved_.begin(), unsaved_.end(), key) == unsaved_.end())
+    unsaved_.push_back(std::move(key));
+}
+
+bool SettingsStore::submit(std::vector<std::string> keys) {
   std::string why;
+  ++submitted_;
   switch (storage_->write(serialize(entries_), why)) {
     case SettingsStorage::Written::Done:
-      ++submitted_;
       ++diskWrites_;
+      unsaved_.clear();  // the text holds every value
       return true;
     case SettingsStorage::Written::Queued:
-      pending_.emplace_back(++submitted_, key);
+      for (std::string& k : keys) pending_.emplace_back(submitted_, std::move(k));
       return true;
     case SettingsStorage::Written::Failed:
-      ++submitted_;
       std::fprintf(stderr, "corral: %s\n", why.c_str());
-      failed(key, why);
+      for (std::string& k : keys) {
+        failed(k, why);
+        remember(std::move(k));
+      }
       return false;
   }
   return false;
@@ -210,9 +222,13 @@ void SettingsStore::reportWrites() {
     while (settled < pending_.size() && pending_[settled].first <= o.upTo) ++settled;
     if (o.ok) {
       ++diskWrites_;
+      unsaved_.clear();  // outcomes come in order: every earlier failure is made good
     } else {
       std::fprintf(stderr, "corral: %s\n", o.why.c_str());
-      for (std::size_t i = 0; i < settled; ++i) failed(pending_[i].second, o.why);
+      for (std::size_t i = 0; i < settled; ++i) {
+        failed(pending_[i].second, o.why);
+        remember(std::move(pending_[i].second));
+      }
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(settled));
   }
@@ -221,6 +237,15 @@ void SettingsStore::reportWrites() {
 void SettingsStore::flush() {
   waitForWrites();
   reportWrites();
+  // Values whose write failed get one more try before the run ends or goes to the background
+  // (a disk that was full at the win may have room by now).
+  if (!unsaved_.empty() && frozen_.empty()) {
+    std::vector<std::string> keys;
+    keys.swap(unsaved_);
+    submit(std::move(keys));
+    waitForWrites();
+    reportWrites();
+  }
 }
 
 }  // namespace corral

@@ -73,14 +73,16 @@ class SettingsStore {
   int getInt(std::string_view key, int defaultValue) const;
   bool has(std::string_view key) const;
   /// Stores and, if the value changed, persists it. Returns false if the write failed or is
-  /// not allowed this run (the value is still held in memory; the next change tries again).
+  /// not allowed this run (the value is still held in memory; the next change or `flush`
+  /// tries again).
   /// A queued write returns true; its failure comes through `reportWrites`.
   bool setInt(std::string_view key, int value);
 
   /// Reports the outcomes of queued writes that have ended (call once a frame, on the game
   /// thread): a failure is printed and handed to the failure observer.
   void reportWrites();
-  /// Waits until every write has ended, then reports (quit, the app going to the background).
+  /// Waits until every write has ended, then reports; values whose write failed are tried
+  /// once more (quit, the app going to the background).
   void flush();
   /// Waits until every write has ended, reporting nothing: for a thread other than the game's
   /// (a phone's background notice).
@@ -115,13 +117,18 @@ class SettingsStore {
  private:
   void load();
   bool persist(std::string_view key);
+  /// Hands the whole text to the storage; `keys` are the changes it carries.
+  bool submit(std::vector<std::string> keys);
   void failed(std::string_view key, std::string_view why);
+  void remember(std::string key);
 
   std::unique_ptr<SettingsStorage> storage_;
   std::vector<std::pair<std::string, int>> entries_;
   std::string frozen_;
   // Queued writes not settled yet: (write number, key it carried).
   std::vector<std::pair<std::uint64_t, std::string>> pending_;
+  // Keys whose last write failed, with no whole text stored since.
+  std::vector<std::string> unsaved_;
   std::uint64_t submitted_ = 0;
   std::uint64_t diskWrites_ = 0;
   Observer observer_ = nullptr;

@@ -327,11 +327,12 @@ TEST(SettingsStore, WhatCannotBeKeptSafeIsNeverReplaced) {
   }
 }
 
-TEST(SettingsStore, FailedWriteReachesTheFailureObserverWithItsReason) {
+TEST(SettingsStore, FailedWriteIsReportedWithItsReasonAndTriedAgainAtTheFlush) {
   std::optional<std::string> slot;
   std::string aside;
   auto storage = std::make_unique<MemoryStorage>(&slot, &aside);
   storage->fail = true;
+  MemoryStorage* raw = storage.get();
   SettingsStore s(std::move(storage));
   std::vector<std::string> failed;
   s.setFailureObserver(
@@ -345,6 +346,13 @@ TEST(SettingsStore, FailedWriteReachesTheFailureObserverWithItsReason) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("storage full"), std::string::npos);
   EXPECT_EQ(failed, std::vector<std::string>{"SOUND: storage full"});
   EXPECT_EQ(s.diskWrites(), 0u);
+  // The quit's flush tries the unsaved value once more; the storage has room again.
+  raw->fail = false;
+  s.flush();
+  EXPECT_EQ(slot, "SOUND=0\n");
+  EXPECT_EQ(s.diskWrites(), 1u);
+  s.flush();  // nothing left to try
+  EXPECT_EQ(raw->writes, 2);
 }
 
 }  // namespace

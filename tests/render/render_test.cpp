@@ -147,13 +147,18 @@ TEST(WindowRender, LevelCompleteWindowOverThePlay) {
 
 // The real level screen with the back key's card over the level-complete window: the card
 // is drawn low, and the next button above it keeps its light plate, whole.
+// The game's own scene `index` in the harness, started.
+void openScene(RenderHarness& h, int index) {
+  h.engine().setScenes(content::gameScenes());
+  ASSERT_TRUE(h.engine().loadSceneNow(index));
+  h.run(1);
+}
+
 TEST(WindowRender, RateUsCardLeavesTheLevelCompleteButtonsFree) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
   Engine& e = h.engine();
-  e.setScenes(content::gameScenes());
-  ASSERT_TRUE(e.loadSceneNow(1));
-  h.run(1);
+  openScene(h, 1);
   ComponentRef ui;
   for (const auto& c : e.find("UiControll")->components())
     if (c->className() == "UIControllScript") ui = c.get();
@@ -172,9 +177,7 @@ TEST(WindowRender, PausePanelOverTheLevel) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
   Engine& e = h.engine();
-  e.setScenes(content::gameScenes());
-  ASSERT_TRUE(e.loadSceneNow(1));
-  h.run(1);
+  openScene(h, 1);
   ASSERT_TRUE(e.pressAt(screenRectOf(e, "PauseButton").center()));
   h.run();
   h.save("pause_panel");

@@ -1,6 +1,7 @@
 // --trace writes a real JSON-lines file: every line one JSON object with the game time, the
 // frame and the event, in time order, over a whole won level and a quit.
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,20 +73,20 @@ TEST(Trace, AFailedSettingsWriteIsAnEventOfItsOwn) {
   ASSERT_EQ(r.exit.code, 0) << r.err;
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
   const TraceLines t = parseTrace(readFile(trace));
-  std::uint64_t setAt = 0, failedAt = 0;
-  std::string reason;
+  std::uint64_t setAt = 0;
+  std::vector<std::uint64_t> failedAt;
   for (const auto& e : t.events) {
     if (e["event"] == "setting" && e["key"] == "HighLevel" && e["value"] == 2) setAt = e["frame"];
     if (e["event"] == "setting_write_failed") {
       EXPECT_EQ(e["key"], "HighLevel") << e.dump();
-      EXPECT_EQ(failedAt, 0u) << "one failure per failed write";
-      failedAt = e["frame"];
-      reason = e.value("reason", "");
+      EXPECT_NE(e.value("reason", "").find("Not a directory"), std::string::npos) << e.dump();
+      failedAt.push_back(e["frame"]);
     }
   }
   ASSERT_GT(setAt, 0u) << "the level's win stored no resume level";
-  EXPECT_GE(failedAt, setAt);
-  EXPECT_NE(reason.find("Not a directory"), std::string::npos) << reason;
+  // The write at the win, and its one more try when the run ends.
+  ASSERT_EQ(failedAt.size(), 2u);
+  EXPECT_GE(failedAt[0], setAt);
   std::filesystem::remove_all(dir);
 }
 

@@ -13,7 +13,7 @@ class Browser {
       '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       '--no-first-run', '--no-default-browser-check', '--disable-extensions',
-      '--autoplay-policy=no-user-gesture-required', '--window-size=360,640',
+      '--window-size=360,640',
       ...extraArgs, 'about:blank',
     ];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
@@ -113,6 +113,9 @@ class Page {
     await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
     await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
+
+  /// The phone of the browser tests: 390 x 844 CSS pixels at ratio 3, touch.
+  async bigPhone() { await this.phone(390, 844, 3); }
 
   async goto(url) {
     this.console = [];

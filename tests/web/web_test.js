@@ -23,23 +23,35 @@ const native = path.resolve(opt('--native', path.join(root, 'build/src/app/corra
 const filter = opt('--filter', '');
 const shots = path.join(path.dirname(pageDir), 'test-shots');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+// The project's own server (scripts/serve-web): compressed files, their types and caching,
+// as a player gets them.
 function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const name = new URL(req.url, 'http://127.0.0.1').pathname.replace(/^\/$/, '/index.html');
-    const file = path.join(dir, path.normalize(name));
-    if (!file.startsWith(dir + path.sep)) { res.writeHead(403); res.end(); return; }
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      res.end(data);
+  const { spawn } = require('child_process');
+  const proc = spawn('python3', [path.join(root, 'scripts/serve-web'), '--port', '0', dir], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let err = '';
+    proc.stderr.on('data', (d) => {
+      err += d;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(err);
+      if (m) resolve({ port: Number(m[1]), close: () => proc.kill() });
     });
+    proc.on('exit', (code) => reject(new Error(`serve-web exited (${code}): ${err}`)));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // ---- the page's probes ----
 const probe = {
+  // A UI object's rectangle in the page's CSS pixels (x, y from the top left) and whether it
+  // shows, or null.
+  rect: (page, name) => page.eval(`(() => {
+    const p = Module._malloc(16);
+    const found = Module.ccall("corral_probe_rect", "number", ["string", "number"], [${JSON.stringify(name)}, p]);
+    const [x, y, w, h] = Array.from(HEAPF32.subarray(p >> 2, (p >> 2) + 4));
+    Module._free(p);
+    if (!found) return null;
+    const c = Module.canvas, box = c.getBoundingClientRect(), kx = box.width / c.width, ky = box.height / c.height;
+    return { x: box.left + x * kx, y: box.top + (c.height - y - h) * ky, w: w * kx, h: h * ky, shown: found === 1 };
+  })()`),
   scene: (page) => page.eval('Module.ccall("corral_probe_scene", "number", [], [])'),
   frames: (page) => page.eval('Module.ccall("corral_probe_frames", "number", [], [])'),
   time: (page) => page.eval('Module.ccall("corral_probe_time", "number", [], [])'),
@@ -52,6 +64,15 @@ const probe = {
     return v;
   })()`),
 };
+
+async function tap(page, name) {
+  const r = await probe.rect(page, name);
+  assert.ok(r && r.shown, `${name} shows`);
+  const at = { x: r.x + r.w / 2, y: r.y + r.h / 2, id: 1 };
+  await page.touch('touchStart', [at]);
+  await sleep(50);
+  await page.touch('touchEnd', []);
+}
 
 async function running(page, frames = 10, timeoutMs = 30000) {
   await page.waitFor(`typeof Module !== "undefined" && Module.calledRun && Module.ccall("corral_probe_frames", "number", [], []) >= ${frames}`,
@@ -167,22 +188,29 @@ test('with two fingers down only the first one steers', async (ctx) => {
   assert.ok(first[2] > second[2] + 0.3, `the first finger did not steer: z ${second[2]} -> ${first[2]}`);
 });
 
-test('the first touch starts the sound, and every body swallowed after it pops', async (ctx) => {
+// Chromium lets a page start sound at the end of a touch (touchend, pointerup), not at its
+// start: the first drag's pops before the finger lifts stay silent however the page asks.
+test('the first touch makes the sound ready, its end starts it, and every body swallowed after that pops', async (ctx) => {
   const page = await ctx.page('?level=1');
   await running(page);
   assert.strictEqual(await page.eval('window.corralAudio.ctx'), null);  // no sound before a gesture
-  const from = { x: 180, y: 600 }, to = { x: 150, y: 250 }, steps = 40;
-  await page.touch('touchStart', [{ ...from, id: 1 }]);
-  for (let i = 1; i <= steps; ++i) {
-    await sleep(50);
-    await page.touch('touchMove', [{ x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps, id: 1 }]);
-  }
-  await page.touch('touchEnd', []);
-  await sleep(500);
+  const drag = async (from, to, steps) => {
+    await page.touch('touchStart', [{ ...from, id: 1 }]);
+    for (let i = 1; i <= steps; ++i) {
+      await sleep(50);
+      await page.touch('touchMove', [{ x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps, id: 1 }]);
+    }
+    await page.touch('touchEnd', []);
+    await sleep(300);
+  };
+  await drag({ x: 180, y: 600 }, { x: 180, y: 560 }, 4);
   assert.strictEqual(await page.eval('window.corralAudio.ctx.state'), 'running');
-  const swallowed = page.logLines().filter((l) => l.startsWith('Counter...')).length;
+  const before = page.logLines().filter((l) => l.startsWith('Counter...')).length;
+  const playedBefore = await page.eval('window.corralAudio.played');
+  await drag({ x: 180, y: 600 }, { x: 150, y: 250 }, 40);
+  const swallowed = page.logLines().filter((l) => l.startsWith('Counter...')).length - before;
   assert.ok(swallowed > 0, 'the drag swallowed nothing');
-  assert.strictEqual(await page.eval('window.corralAudio.played'), swallowed);
+  assert.strictEqual(await page.eval('window.corralAudio.played') - playedBefore, swallowed);
 });
 
 test('steering into a hostile body vibrates the phone and ends the run', async (ctx) => {
@@ -208,13 +236,16 @@ test('steering into a hostile body vibrates the phone and ends the run', async (
   fs.mkdirSync(shots, { recursive: true });
   fs.writeFileSync(path.join(shots, 'game-over.png'), png);
   const img = decodePng(png);
-  // The game-over window stands below the middle (the level-complete window's place is above).
-  let panel = 0;
-  for (let y = 620; y < 1040; y += 4) for (let x = 120; x < 600; x += 4) {
-    const [r, g, b] = img.pixel(x, y);
+  const win = await probe.rect(page, 'GameOverBackGround');
+  assert.ok(win && win.shown, 'the game-over window shows');
+  let panel = 0, samples = 0;
+  const k = img.width / 360;  // screenshot pixels per CSS pixel
+  for (let y = win.y * k; y < (win.y + win.h) * k; y += 4) for (let x = win.x * k; x < (win.x + win.w) * k; x += 4) {
+    const [r, g, b] = img.pixel(Math.floor(x), Math.floor(y));
+    ++samples;
     if (r < 60 && g < 60 && b < 90) ++panel;
   }
-  assert.ok(panel > 5000, `the game-over window covers the field (${panel} dark samples)`);
+  assert.ok(panel > samples / 2, `the game-over window covers the field (${panel} dark of ${samples} samples)`);
 });
 
 for (const { query, back } of [{ query: '?level=1&platform=android', back: true }, { query: '?level=1', back: false }]) {
@@ -230,8 +261,7 @@ for (const { query, back } of [{ query: '?level=1&platform=android', back: true 
       window.corralOpened.push([url, target]);
       return open.call(window, url, target);
     })(window.open)`);
-    await page.touch('touchStart', [{ x: 238, y: 552, id: 1 }]);  // "Rate us", on the low card
-    await page.touch('touchEnd', []);
+    await tap(page, 'rateUsButton');
     await page.waitFor('window.corralOpened.length > 0', 5000, 'a new tab');
     assert.deepStrictEqual(await page.eval('window.corralOpened'), [['https://play.google.com/store/apps/details?id=com.corral.game', '_blank']]);
   });
@@ -273,12 +303,149 @@ test('a hidden page stands still and comes back without a burst of game time', a
   assert.ok(back > 0 && back < 0.1, `the first frame back ran ${back} s of game time`);
 });
 
+// ---- the phone's web game: 390 x 844 CSS pixels at ratio 3, touch ----
+
+async function phonePage(ctx, query, before) {
+  const page = await ctx.page(query, { phone: 'big', before });
+  await running(page);
+  return page;
+}
+
+test('on a phone a tap on Play opens the stored level and a touch drag steers it', async (ctx) => {
+  const page = await phonePage(ctx, '');
+  assert.strictEqual(await probe.scene(page), 0);
+  // The canvas keeps its device pixels, the scene is drawn smaller, the UI at full size.
+  assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), [1170, 2532]);
+  await tap(page, 'PlayButton');
+  await page.waitFor('Module.ccall("corral_probe_scene", "number", [], []) === 1', 10000, 'level 1');
+  await running(page, (await probe.frames(page)) + 10);
+  const before = await probe.position(page, 'Collector');
+  const from = { x: 195, y: 700 }, steps = 15;
+  await page.touch('touchStart', [{ ...from, id: 1 }]);
+  for (let i = 1; i <= steps; ++i) { await sleep(30); await page.touch('touchMove', [{ x: from.x + 4 * i, y: from.y - 8 * i, id: 1 }]); }
+  await page.touch('touchEnd', []);
+  await sleep(300);
+  const after = await probe.position(page, 'Collector');
+  assert.ok(after[2] > before[2] + 0.5 && after[0] > before[0] + 0.2, `steered ${before} -> ${after}`);
+});
+
+test('Exit shows "Thanks for playing", and Play starts a fresh run', async (ctx) => {
+  const page = await phonePage(ctx, '?level=1&platform=android');
+  await page.key('Escape');  // the back key opens the rate-us window, which has an Exit button
+  await page.waitFor('Module.ccall("corral_probe_frames", "number", [], []) > 0', 1000);
+  await sleep(300);
+  await tap(page, 'ExitButton2');
+  await page.waitFor('document.getElementById("thanks").classList.contains("on")', 5000, 'the thanks card');
+  assert.ok(page.logLines().includes('Exit Game...'));
+  assert.match(await page.eval('document.getElementById("thanks").innerText'), /Thanks for playing/);
+  const box = await page.eval('(() => { const r = document.getElementById("again").getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()');
+  await page.touch('touchStart', [{ x: box[0], y: box[1], id: 1 }]);
+  await page.touch('touchEnd', []);
+  await page.waitFor('typeof Module !== "undefined" && Module.calledRun && !document.getElementById("thanks").classList.contains("on")', 15000, 'a fresh page');
+  await running(page, 10);
+  assert.strictEqual(await probe.scene(page), 1);
+});
+
+test('a lost WebGL context is rebuilt when restored, and play goes on', async (ctx) => {
+  const page = await phonePage(ctx, '?level=1');
+  await page.eval('window.corralLose = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context"); corralLose.loseContext()');
+  await sleep(500);
+  const lostAt = await probe.frames(page);
+  await page.eval('corralLose.restoreContext()');
+  await page.waitFor(`Module.ccall("corral_probe_frames", "number", [], []) > ${lostAt + 20}`, 10000, 'frames after the restore');
+  assert.strictEqual(await page.eval('Module.canvas.getContext("webgl2").isContextLost()'), false);
+  const img = decodePng(await page.screenshot());
+  const c = await probe.position(page, 'Collector');
+  assert.ok(c, 'the level runs');
+  // The collector is drawn again where it stands (its blue at the bottom middle).
+  let blue = 0;
+  for (let y = Math.floor(img.height * 0.65); y < img.height * 0.8; y += 6)
+    for (let x = Math.floor(img.width * 0.35); x < img.width * 0.65; x += 6) {
+      const [r, g, b] = img.pixel(x, y);
+      if (b > 180 && r < 120 && g < 140) ++blue;
+    }
+  assert.ok(blue > 200, `the collector is drawn after the restore (${blue} blue samples)`);
+  assert.ok(!page.console.some((m) => m.type === 'error'), 'no errors');
+});
+
+test('a phone turned sideways shows a card and the game stands still until it is upright', async (ctx) => {
+  const page = await phonePage(ctx, '?level=1');
+  await page.phone(844, 390, 3);
+  await page.waitFor('document.getElementById("turn").classList.contains("on")', 5000, 'the turn card');
+  await sleep(300);
+  const t0 = await probe.time(page);
+  await sleep(800);
+  assert.ok(await probe.time(page) - t0 < 1e-9, 'game time went on behind the card');
+  await page.bigPhone();
+  await page.waitFor('!document.getElementById("turn").classList.contains("on")', 5000, 'the card gone');
+  const t1 = await probe.time(page);
+  await sleep(800);
+  assert.ok(await probe.time(page) > t1 + 0.3, 'the game stayed still upright');
+});
+
+test('on Android the back gesture is the back key: it opens the rate-us window', async (ctx) => {
+  const ua = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
+  const page = await phonePage(ctx, '?level=1', (p) => p.send('Emulation.setUserAgentOverride', { userAgent: ua }));
+  assert.strictEqual((await probe.rect(page, 'rateUs')).shown, false);
+  await page.touch('touchStart', [{ x: 195, y: 700, id: 1 }]);  // the first gesture pushes the page's entry
+  await page.touch('touchEnd', []);
+  await sleep(200);
+  const length = await page.eval('history.length');
+  await page.eval('history.back()');
+  await page.waitFor('Module.ccall("corral_probe_frames", "number", [], []) > 0', 1000);
+  await sleep(500);
+  assert.ok(page.logLines().includes('Pressed Android Back Button.'), 'the back key reached the game');
+  assert.strictEqual((await probe.rect(page, 'rateUs')).shown, true);
+  assert.ok(await probe.position(page, 'Collector'), 'still on the level, not gone back');
+  assert.strictEqual(await page.eval('history.length'), length);
+});
+
+test('the page installs: manifest, icons, an active service worker, and an offline reload opens the start menu', async (ctx) => {
+  const page = await phonePage(ctx, '');
+  const m = await page.eval('fetch("manifest.webmanifest").then((r) => r.json())');
+  assert.strictEqual(m.display, 'standalone');
+  assert.strictEqual(m.orientation, 'portrait');
+  assert.ok(m.name && m.short_name && m.theme_color && m.background_color && m.start_url);
+  const sizes = await page.eval(`Promise.all(${JSON.stringify(m.icons)}.map(async (i) => {
+    const b = await (await fetch(i.src)).blob();
+    const img = await createImageBitmap(b);
+    return [i.sizes, i.purpose, img.width, img.height];
+  }))`);
+  assert.deepStrictEqual(sizes, [['192x192', 'any', 192, 192], ['512x512', 'any', 512, 512], ['512x512', 'maskable', 512, 512]]);
+  assert.ok(await page.eval('fetch("favicon.ico").then((r) => r.ok)'));
+  assert.strictEqual(await page.eval('navigator.serviceWorker.ready.then((r) => r.active.state)'), 'activated');
+  await page.waitFor('navigator.serviceWorker.controller || (location.reload(), false)', 10000, 'the page under its worker');
+  await running(page, 5);
+  await page.send('Network.enable');
+  await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.reload(ctx.url(''));
+  await running(page, 10);
+  assert.strictEqual(await probe.scene(page), 0);
+  assert.strictEqual(await page.eval('navigator.onLine'), false);
+});
+
+test('storage that refuses writes shows "Progress cannot be saved in this browser" once, and play goes on', async (ctx) => {
+  const page = await phonePage(ctx, '', (p) => p.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: 'Storage.prototype.setItem = function() { throw new DOMException("full", "QuotaExceededError"); };',
+  }));
+  await tap(page, 'SoundToggle');  // a switch stores its state
+  await page.waitFor('getComputedStyle(document.getElementById("notice")).display !== "none"', 5000, 'the notice');
+  assert.strictEqual(await page.eval('document.getElementById("notice").textContent'), 'Progress cannot be saved in this browser');
+  await sleep(300);
+  await tap(page, 'SoundToggle');
+  await sleep(300);
+  assert.strictEqual(await page.eval('window.corralStorageNoticed'), true);
+  assert.strictEqual(await probe.setting(page, 'SOUND'), 1, 'the setting stays right in memory');
+  await tap(page, 'PlayButton');
+  await page.waitFor('Module.ccall("corral_probe_scene", "number", [], []) === 1', 10000, 'play goes on');
+});
+
 async function main() {
   for (const f of [path.join(pageDir, 'index.html'), native]) {
     if (!fs.existsSync(f)) { console.error(`web tests: ${f} is missing (build it first)`); process.exit(2); }
   }
   const server = await serve(pageDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
+  const origin = `http://127.0.0.1:${server.port}`;
   const browser = Browser.launch();
   let failed = 0, ran = 0;
   try {
@@ -288,10 +455,11 @@ async function main() {
       const pages = [];
       const ctx = {
         url: (query) => `${origin}/${query}`,
-        async page(query) {
+        async page(query, { phone, before } = {}) {
           const page = await browser.newPage();
           pages.push(page);
-          await page.phone();
+          if (phone === 'big') await page.bigPhone(); else await page.phone();
+          if (before) await before(page);
           page.reload = async (url) => { page.console = []; await page.send('Page.navigate', { url }); };
           await page.goto(ctx.url(query));
           return page;

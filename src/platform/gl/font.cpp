@@ -14,7 +14,8 @@ extern const unsigned char kDejaVuSansBold[];
 extern const std::size_t kDejaVuSansBoldSize;
 
 namespace {
-// Symbols the game may name in its texts (icons, close buttons), beyond ASCII.
+// Symbols the game may name in its texts (icons, close buttons), beyond ASCII. The browser's
+// font is cut down to glyphs.txt beside this file: a symbol added here goes there too.
 const int kExtra[] = {0x00D7, 0x2022, 0x2190, 0x2192, 0x21BB, 0x224B, 0x2261, 0x2605, 0x2606, 0x261D, 0x25B6,
                       0x25C0, 0x266A, 0x266B, 0x2713, 0x2715, 0x2716, 0x2764};
 constexpr int kExtraCount = static_cast<int>(sizeof kExtra / sizeof kExtra[0]);
@@ -51,6 +52,13 @@ bool Font::bake() {
   for (int i = 0; i < kExtraCount; ++i) add(static_cast<std::uint32_t>(kExtra[i]), extra[static_cast<std::size_t>(i)]);
   std::sort(glyphs_.begin(), glyphs_.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
   return true;
+}
+
+std::vector<std::uint32_t> Font::codepoints() {
+  std::vector<std::uint32_t> all;
+  for (std::uint32_t c = 32; c < 127; ++c) all.push_back(c);
+  for (int c : kExtra) all.push_back(static_cast<std::uint32_t>(c));
+  return all;
 }
 
 const Font::Glyph* Font::find(std::uint32_t cp) const {

@@ -28,6 +28,8 @@ class Font {
   void layout(std::string_view text, float px, float x, float y, Emit&& emit) const;
 
   static constexpr float kBakedPx = 64.0f;
+  /// Every codepoint bake() puts in the atlas.
+  static std::vector<std::uint32_t> codepoints();
 
  private:
   struct Glyph {

@@ -62,6 +62,18 @@ GlRenderer::~GlRenderer() {
   for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, particleProgram_}) glDeleteProgram(p);
 }
 
+void GlRenderer::rebuild() {
+  // The old names died with the context: forget them (deleting them would name nothing or,
+  // worse, a new object), then build everything as the constructor did.
+  for (MeshGpu& m : meshes_) m = {};
+  meshProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = particleProgram_ = 0;
+  skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
+  uiCapacity_ = particleCapacity_ = 0;
+  target_ = {};
+  error_.clear();
+  buildPipeline();
+}
+
 unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
   auto compile = [this](GLenum type, ShaderId id) -> GLuint {
     std::string src = shaderSource(flavor_, id);

@@ -45,6 +45,9 @@ class GlRenderer final : public Renderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ok() const { return error_.empty(); }
+  /// After the context was lost and given back (a browser may do so at any time): builds
+  /// every GL object again. The context must be current.
+  void rebuild();
   const std::string& error() const { return error_; }
 
   /// The drawable's size in physical pixels (the UI and the touches use the same) and its

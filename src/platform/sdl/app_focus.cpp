@@ -5,6 +5,12 @@
 namespace corral::sdl {
 
 bool AppFocus::handle(const SDL_Event& e) {
+  const bool took = apply(e);
+  if (away()) left_ = true;
+  return took;
+}
+
+bool AppFocus::apply(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {

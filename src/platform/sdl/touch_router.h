@@ -39,6 +39,8 @@ class TouchRouter {
   bool quit() const { return quit_; }
   /// The player is away from the game (the window loop pauses it meanwhile).
   bool away() const { return focus_.away(); }
+  /// Whether the player went away since the last call, even if back by now.
+  bool takeLeft() { return focus_.takeLeft(); }
 
  private:
   static constexpr std::int64_t kMouse = -1000;

@@ -27,6 +27,7 @@ EM_JS(int, corral_storage_set, (const char* key, const char* text), {
     return 1;
   } catch (e) {
     console.error("corral: cannot store settings: " + e);
+    if (window.corralStorageFailed) window.corralStorageFailed();
     return 0;
   }
 });

@@ -38,8 +38,10 @@ EM_JS(void, corral_audio_init, (), {
     }
     if (a.ctx.state === "suspended" && !a.paused) a.ctx.resume();
   };
-  ["pointerdown", "touchend", "mousedown", "keydown"].forEach(function(type) {
-    window.addEventListener(type, start, true);
+  // Only these events let a page start sound; a touch's pointerdown does not, and a context
+  // made there would stay suspended until the finger lifts.
+  ["touchstart", "touchend", "mousedown", "keydown"].forEach(function(type) {
+    window.addEventListener(type, start, {capture: true, passive: true});
   });
 });
 

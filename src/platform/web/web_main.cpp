@@ -13,6 +13,7 @@
 
 #include "app/session.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/ui.h"
 #include "platform/web/local_storage.h"
 #include "platform/web/page_options.h"
 #include "platform/web/web_audio.h"
@@ -36,6 +37,16 @@ EM_JS(char*, corral_page_query, (), {
 EM_JS(void, corral_page_finished, (int code, const char* stats), {
   window.corralStats = JSON.parse(UTF8ToString(stats));
   window.corralExit = code;
+});
+
+// The page's own cards (shell.html): thanks-for-playing after Exit, the notice of a lost
+// graphics context.
+EM_JS(void, corral_page_ended, (int code), {
+  if (window.corralEnded) window.corralEnded(code);
+});
+
+EM_JS(int, corral_page_on_android, (), {
+  return /Android/i.test(navigator.userAgent) ? 1 : 0;
 });
 
 EM_JS(void, corral_page_status, (const char* text), {
@@ -96,13 +107,40 @@ class Page {
     input_ = std::make_unique<web::WebInput>(kCanvas, session_.engine->input());
     input_->setOverlay(overlay);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &Page::onVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &Page::onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, &Page::onContextRestored);
     return true;
+  }
+
+  /// The page's landscape card covers the game: it stands still until the phone is upright.
+  void setLandscape(bool on) {
+    if (Engine* e = engine(); e && !finished_) on ? e->pause(PauseReason::Landscape) : e->resume(PauseReason::Landscape);
+  }
+  /// The phone's back gesture, caught by the page: the game's back key for one frame.
+  void back() {
+    if (input_ && !finished_) input_->escape();
   }
 
   static void tick(void* self) { static_cast<Page*>(self)->frame(); }
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  // A lost context draws nothing (its calls do nothing) and play goes on; once the browser
+  // gives it back, the renderer builds every GL object again.
+  static EM_BOOL onContextLost(int, const void*, void* self) {
+    static_cast<Page*>(self)->contextLost_ = true;
+    return EM_TRUE;
+  }
+  static EM_BOOL onContextRestored(int, const void*, void* self) {
+    auto* page = static_cast<Page*>(self);
+    page->contextLost_ = false;
+    emscripten_webgl_make_context_current(page->context_);
+    page->renderer_->rebuild();
+    if (!page->renderer_->ok())
+      std::fprintf(stderr, "corral: renderer after a lost context: %s\n", page->renderer_->error().c_str());
+    return EM_TRUE;
+  }
 
   static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
     static_cast<Page*>(self)->setHidden(e->hidden != 0);
@@ -165,9 +203,9 @@ class Page {
     std::string stats = session_.stats.json(session_.engine->time().time, frameSeconds_,
                                             session_.engine->pausedSeconds());
     corral_page_finished(code, stats.c_str());
-    // A page cannot close its tab: it says the game has ended.
-    corral_page_status(code == 0 ? "The game has ended: reload the page to play again."
-                                 : "The game ended with an error (see the console).");
+    // A page cannot close its tab: it thanks the player and offers a fresh run.
+    if (code != 0) corral_page_status("The game ended with an error (see the console).");
+    corral_page_ended(code);
   }
 
   Session session_;
@@ -182,6 +220,7 @@ class Page {
   Clock::time_point hiddenAt_ = Clock::now();
   bool resumed_ = true;
   bool finished_ = false;
+  bool contextLost_ = false;
 };
 
 Page* Page::current = nullptr;
@@ -193,6 +232,16 @@ Page* Page::current = nullptr;
 int runWindow(Session& s) { return runHeadless(s); }
 
 }  // namespace corral
+
+// What the page's script tells the game.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void corral_page_landscape(int on) {
+  if (corral::Page::current) corral::Page::current->setLandscape(on != 0);
+}
+EMSCRIPTEN_KEEPALIVE void corral_page_back() {
+  if (corral::Page::current) corral::Page::current->back();
+}
+}
 
 // Read-only probes of the running game for the browser tests and the page's console.
 extern "C" {
@@ -214,6 +263,20 @@ EMSCRIPTEN_KEEPALIVE double corral_probe_time() {
   corral::Page* p = corral::Page::current;
   return p && p->engine() ? p->engine()->time().time : -1;
 }
+// The drawable rectangle of a UI object (x, y from the bottom left, w, h) and whether it shows.
+EMSCRIPTEN_KEEPALIVE int corral_probe_rect(const char* name, float* xywh) {
+  corral::Page* p = corral::Page::current;
+  corral::GameObject* o = p && p->engine() ? p->engine()->find(name) : nullptr;
+  const auto* rt = o ? o->getComponent<corral::RectTransform>() : nullptr;
+  if (!rt) return 0;
+  corral::Rect r = rt->screenRect(p->engine()->input().screenSize());
+  xywh[0] = r.x;
+  xywh[1] = r.y;
+  xywh[2] = r.w;
+  xywh[3] = r.h;
+  const auto* img = o->getComponent<corral::Image>();
+  return o->activeInHierarchy() && img && img->shown() ? 1 : 2;
+}
 EMSCRIPTEN_KEEPALIVE int corral_probe_scene() {
   corral::Page* p = corral::Page::current;
   return p && p->engine() ? p->engine()->activeSceneIndex() : -1;
@@ -226,7 +289,11 @@ EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
 
 int main() {
   std::vector<std::string> problems;
-  corral::Options options = corral::web::optionsFromQuery(corral::pageQuery(), problems);
+  const std::string query = corral::pageQuery();
+  corral::Options options = corral::web::optionsFromQuery(query, problems);
+  // An Android browser is a phone: its back gesture is the back key, unless the address says
+  // otherwise.
+  if (query.find("platform=") == std::string::npos && corral::corral_page_on_android()) options.android = true;
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   // The page outlives main: the browser calls the frame loop after main has returned.
   static std::unique_ptr<corral::Page> page;

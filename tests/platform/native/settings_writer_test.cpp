@@ -90,13 +90,16 @@ TEST(SettingsWriter, TheGameGoesOnWhileTheDiskWaitsAndTheNewestTextWins) {
     f.store->flush();
     ::alarm(0);
     const std::string err = testing::internal::GetCapturedStderr();
-    // The middle text was replaced by the newest before the thread took it.
-    EXPECT_EQ(f.gate->written,
-              (std::vector<std::string>{"HighLevel=2\n", "HighLevel=3\nSOUND=0\n"}));
+    // The middle text was replaced by the newest before the thread took it; a failed text is
+    // tried once more at the flush.
+    std::vector<std::string> texts = {"HighLevel=2\n", "HighLevel=3\nSOUND=0\n"};
+    if (fail) texts.push_back("HighLevel=3\nSOUND=0\n");
+    EXPECT_EQ(f.gate->written, texts);
     if (fail) {
-      EXPECT_EQ(f.failures, (std::vector<std::string>{"HighLevel: the disk is full",
-                                                      "HighLevel: the disk is full",
-                                                      "SOUND: the disk is full"}));
+      EXPECT_EQ(f.failures, (std::vector<std::string>{
+                                "HighLevel: the disk is full", "HighLevel: the disk is full",
+                                "SOUND: the disk is full", "HighLevel: the disk is full",
+                                "SOUND: the disk is full"}));
       EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
       EXPECT_EQ(f.store->diskWrites(), 0u);
     } else {

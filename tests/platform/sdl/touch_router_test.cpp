@@ -214,6 +214,8 @@ TEST_F(Fixture, AwayWhileUnfocusedMinimisedOrInTheBackground) {
   EXPECT_TRUE(router.away()) << "restored but still without focus";
   send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_FALSE(router.away());
+  EXPECT_TRUE(router.takeLeft()) << "gone and back since it was last asked";
+  EXPECT_FALSE(router.takeLeft());
 }
 
 TEST_F(Fixture, LeavingTheWindowCancelsHeldFingers) {
