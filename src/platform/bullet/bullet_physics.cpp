@@ -185,9 +185,6 @@ struct BulletPhysics::World {
           hull->addPoint(btVector3(key.a, -key.b, z), false);
           hull->addPoint(btVector3(0, key.b, z), false);
         }
-        // A hull's margin lies outside its corners (a box's inside): keep it thin, so a
-        // prism rests on its face where it is put and enters the world asleep.
-        hull->setMargin(0.005f);
         hull->recalcLocalAabb();
         s = std::move(hull);
         break;
