@@ -47,7 +47,7 @@ const std::array<LevelDesign, kLevelCount> kDesigns{{
   {1, 0x1010, {{{P::Rows, 3, F::Slalom}, {P::Star, 0, F::Gate}, {P::Spiral, 0, F::Lane},
                 {P::Cloud, 1, F::Slalom}, {P::Letter, 4, F::Gate}}}, {S::Cylinder, S::Cube, S::Sphere}},
   {5, 0x1111, {{{P::Zigzag, 2, F::Slalom}, {P::Heart, 0, F::Gate}, {P::Rows, 0, F::Slalom},
-                {P::Arrow, 1, F::Gate}, {P::Rings, 0, F::Lane}}}, {S::Sphere, S::Prism, S::Cube}},
+                {P::Arrow, 1, F::Gate}, {P::Rings, 0, F::Lane}}}, {S::Sphere, S::Cylinder, S::Cube}},
   {4, 0x1212, {{{P::Letter, 3, F::Gate}, {P::Rings, 2, F::Lane}, {P::Cloud, 2, F::Slalom},
                 {P::Spiral, 1, F::Lane}, {P::Star, 0, F::Gate}}}, {S::Cube, S::Cylinder, S::Prism}},
   {0, 0x1313, {{{P::Arrow, 1, F::Gate}, {P::Zigzag, 1, F::Slalom}, {P::Letter, 2, F::Gate},
