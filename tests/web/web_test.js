@@ -329,8 +329,8 @@ async function phonePage(ctx, query, before) {
 test('on a phone a tap on Play opens the stored level and a touch drag steers it', async (ctx) => {
   const page = await phonePage(ctx, '');
   assert.strictEqual(await probe.scene(page), 0);
-  // The canvas keeps its device pixels, the scene is drawn smaller, the UI at full size.
-  assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), [1170, 2532]);
+  // Two pixels per CSS pixel are enough at ratio 3: the backing store is capped there.
+  assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), [780, 1688]);
   await tap(page, 'PlayButton');
   await page.waitFor('Module.ccall("corral_probe_scene", "number", [], []) === 1', 10000, 'level 1');
   await running(page, (await probe.frames(page)) + 10);

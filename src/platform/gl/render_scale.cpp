@@ -15,6 +15,12 @@ int scaled(int n, double s) { return std::max(1, static_cast<int>(std::lround(n 
 
 }  // namespace
 
+double RenderScale::backingRatio(double cssWidth, double cssHeight, double deviceRatio) {
+  if (!(deviceRatio > 0) || !std::isfinite(deviceRatio)) return 1;
+  const double css = std::max(1.0, cssWidth) * std::max(1.0, cssHeight);
+  return std::max(1.0, std::min({deviceRatio, kMaxRatio, std::sqrt(kMaxPixels / css)}));
+}
+
 void RenderScale::setTarget(int width, int height, double pixelRatio) {
   width = std::max(1, width);
   height = std::max(1, height);

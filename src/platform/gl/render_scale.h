@@ -18,6 +18,11 @@ class RenderScale {
   static constexpr int kFirstProbe = 120;          // frames of keeping up before a step up
   static constexpr int kLongestProbe = 1800;
 
+  /// Physical pixels per CSS pixel for a page's backing store: the device's ratio, capped at
+  /// kMaxRatio and at kMaxPixels for the whole canvas, never below 1. Compositing and the UI
+  /// pass cost per backing pixel, so a dense phone screen gets no more than the eye can use.
+  static double backingRatio(double cssWidth, double cssHeight, double deviceRatio);
+
   /// The drawable in physical pixels and its physical pixels per CSS pixel (window point).
   void setTarget(int width, int height, double pixelRatio);
   /// One frame's period in seconds, from the previous frame's start to this one's.

@@ -19,16 +19,29 @@ BODY = (89, 217, 102)
 
 
 def png(width, height, rows):
+    """An indexed PNG (a palette of the picture's few colours, one byte a pixel): a quarter
+    of the bytes of RGBA, which the page's size budget feels."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    palette, raw = {}, bytearray()
+    for r in rows:
+        raw.append(0)
+        for i in range(0, len(r), 4):
+            raw.append(palette.setdefault(tuple(r[i:i + 4]), len(palette)))
+    if len(palette) > 256:
+        raise SystemExit(f"make_icons: {len(palette)} colours do not fit a palette")
+    colours = sorted(palette, key=palette.get)
+    plte = b"".join(bytes(c[:3]) for c in colours)
+    trns = bytes(c[3] for c in colours)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
+            + chunk(b"PLTE", plte) + chunk(b"tRNS", trns) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
 
 
 def coverage(d, aa):
-    """Share of a pixel inside a shape whose signed distance at its centre is d (pixels)."""
-    return max(0.0, min(1.0, 0.5 - d / aa))
+    """Share of a pixel inside a shape whose signed distance at its centre is d (pixels), in
+    eighths: smooth edges with few enough colours for a palette."""
+    return round(8 * max(0.0, min(1.0, 0.5 - d / aa))) / 8
 
 
 def draw(size, content, rounded):

@@ -169,7 +169,7 @@ class Page {
   void fitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    double ratio = emscripten_get_device_pixel_ratio();
+    double ratio = gl::RenderScale::backingRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
     int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     int cw = 0, ch = 0;

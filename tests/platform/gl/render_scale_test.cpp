@@ -41,6 +41,25 @@ TEST(RenderScale, CapAndFloorFollowTheScreen) {
   }
 }
 
+TEST(RenderScale, APagesBackingStoreIsCappedAtRatioTwoAndAboutOneAndAHalfMegapixels) {
+  struct Case {
+    const char* what;
+    double cssW, cssH, device, want;
+  };
+  const Case cases[] = {
+      {"phone at ratio 3: two", 390, 844, 3, 2},
+      {"phone at ratio 1.5: its own", 540, 960, 1.5, 1.5},
+      {"tablet at ratio 2: 1.5 Mpx", 1024, 1366, 2, std::sqrt(1.5e6 / (1024.0 * 1366))},
+      {"desktop at ratio 1: one", 450, 800, 1, 1},
+      {"never below one pixel per CSS pixel", 2000, 2000, 2, 1},
+      {"nonsense ratio: one", 390, 844, std::nan(""), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(RenderScale::backingRatio(c.cssW, c.cssH, c.device), c.want, 1e-9);
+  }
+}
+
 TEST(RenderScale, LateFramesLowerItToTheFloorAndNoFurther) {
   RenderScale s;
   s.setTarget(1170, 2532, 3);
