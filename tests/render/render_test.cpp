@@ -19,13 +19,16 @@ const Rect kWholeScreen{0, 0, 720, 1280};
 // The same level on both context kinds: a phone has only OpenGL ES.
 class LevelRender : public ::testing::TestWithParam<bool> {};
 
+// A field with hostile bodies among the collectables, and its HUD with two of four stages done.
+void buildLevel(Engine& e) {
+  buildField(e, {.hostileEvery = 7});
+  buildLevelUi(e, 4, 2);
+}
+
 TEST_P(LevelRender, FieldBodiesProgressBarAndFewDrawCalls) {
   RenderHarness h(GetParam());
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {
-    buildField(e, {.hostileEvery = 7});
-    buildLevelUi(e, 4, 2);
-  });
+  h.engine().spawn(buildLevel);
   h.run();
   h.save(GetParam() ? "level_gles" : "level");
 
@@ -53,10 +56,7 @@ TEST_P(LevelRender, FieldBodiesProgressBarAndFewDrawCalls) {
 TEST_P(LevelRender, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
   RenderHarness h(GetParam());
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {
-    buildField(e, {.hostileEvery = 7});
-    buildLevelUi(e, 4, 2);
-  });
+  h.engine().spawn(buildLevel);
   h.run();
   ASSERT_EQ(h.renderer().stats().sceneWidth, h.width());  // ratio 1: drawn at full size
   Rect field{60, 450, 600, 400};

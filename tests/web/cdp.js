@@ -167,4 +167,20 @@ class Page {
 
 function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
-module.exports = { Browser, Page, sleep };
+/// The project's own server (scripts/serve-web) on a free port of 127.0.0.1: compressed
+/// files, their types and caching, as a player gets them. Resolves to { port, close }.
+function serve(dir) {
+  const script = path.resolve(__dirname, '../../scripts/serve-web');
+  const proc = spawn('python3', [script, '--port', '0', dir], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let err = '';
+    proc.stderr.on('data', (d) => {
+      err += d;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(err);
+      if (m) resolve({ port: Number(m[1]), close: () => proc.kill() });
+    });
+    proc.on('exit', (code) => reject(new Error(`serve-web exited (${code}): ${err}`)));
+  });
+}
+
+module.exports = { Browser, Page, serve, sleep };

@@ -8,8 +8,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { spawn } = require('child_process');
-const { Browser, sleep } = require('./cdp');
+const { Browser, serve, sleep } = require('./cdp');
 
 const args = process.argv.slice(2);
 const opt = (name, def) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : def; };
@@ -17,18 +16,6 @@ const root = path.resolve(__dirname, '../..');
 const pageDir = path.resolve(opt('--page', path.join(root, 'build-wasm/page')));
 const seconds = Number(opt('--seconds', '4'));
 
-function serve(dir) {
-  const proc = spawn('python3', [path.join(root, 'scripts/serve-web'), '--port', '0', dir], { stdio: ['ignore', 'ignore', 'pipe'] });
-  return new Promise((resolve, reject) => {
-    let err = '';
-    proc.stderr.on('data', (d) => {
-      err += d;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(err);
-      if (m) resolve({ port: Number(m[1]), close: () => proc.kill() });
-    });
-    proc.on('exit', (code) => reject(new Error(`serve-web exited (${code}): ${err}`)));
-  });
-}
 
 const framesOf = 'typeof Module !== "undefined" && Module.calledRun ? Module.ccall("corral_probe_frames", "number", [], []) : 0';
 
@@ -82,6 +69,17 @@ async function main() {
   const origin = `http://127.0.0.1:${server.port}`;
   const browser = Browser.launch();
   try {
+    // Every file of the page as the server sends it (the offline worker fetches them all on a
+    // first load, partly outside the tab's own requests counted below).
+    let all = 0;
+    console.log('page files as served gzipped (PNGs as they are):');
+    for (const f of fs.readdirSync(pageDir).filter((n) => !/\.(gz|br)$/.test(n)).sort()) {
+      const gz = path.join(pageDir, `${f}.gz`);
+      const n = fs.statSync(fs.existsSync(gz) ? gz : path.join(pageDir, f)).size;
+      all += n;
+      console.log(`  ${f.padEnd(28)} ${n}`);
+    }
+    console.log(`  total                        ${all} (${(all / 1000).toFixed(1)} kB)`);
     const cold = await coldLoad(browser, origin, null);
     console.log('cold load, bytes transferred (headers included):');
     for (const [name, n] of Object.entries(cold.files).sort()) console.log(`  ${name.padEnd(28)} ${n}`);

@@ -12,7 +12,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const { Browser, sleep } = require('./cdp');
+const { Browser, serve, sleep } = require('./cdp');
 const { decodePng } = require('./png');
 
 const args = process.argv.slice(2);
@@ -23,21 +23,6 @@ const native = path.resolve(opt('--native', path.join(root, 'build/src/app/corra
 const filter = opt('--filter', '');
 const shots = path.join(path.dirname(pageDir), 'test-shots');
 
-// The project's own server (scripts/serve-web): compressed files, their types and caching,
-// as a player gets them.
-function serve(dir) {
-  const { spawn } = require('child_process');
-  const proc = spawn('python3', [path.join(root, 'scripts/serve-web'), '--port', '0', dir], { stdio: ['ignore', 'ignore', 'pipe'] });
-  return new Promise((resolve, reject) => {
-    let err = '';
-    proc.stderr.on('data', (d) => {
-      err += d;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(err);
-      if (m) resolve({ port: Number(m[1]), close: () => proc.kill() });
-    });
-    proc.on('exit', (code) => reject(new Error(`serve-web exited (${code}): ${err}`)));
-  });
-}
 
 // ---- the page's probes ----
 const probe = {
