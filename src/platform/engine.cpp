@@ -339,6 +339,7 @@ void Engine::startRoutine(Component& owner, Routine r) {
 // ---- the frame -----------------------------------------------------------------------
 
 void Engine::frame(float dt) {
+  if (dt > 0) frameClock_ += dt;  // before any press of this frame is stamped
   if (paused()) {
     pausedFrame(dt);
     return;
@@ -555,7 +556,7 @@ Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos,
 bool Engine::pressAt(Vec2 screenPos) {
   Button* b = buttonAt(order_, input_.screenSize(), screenPos, paused());
   if (!b) return false;
-  b->lastPress = time_.time;
+  b->lastPress = frameClock_;
   call(b->target, b->op);
   return true;
 }

@@ -3,6 +3,8 @@
 // physics glue, settings, device, log and events.
 //
 // Frame order (Engine::frame, one frame of dt seconds):
+//   0. advance the frame clock (Engine::frameClock) by dt, paused or not: the real time of
+//      looks, never read by the game
 //   1. apply a requested scene load (old components get disable, then destroy, both in
 //      creation order; the new scene is built, then awake and enable run for all its
 //      components in creation order)
@@ -162,6 +164,9 @@ class Engine {
   bool pausedFor(PauseReason reason) const { return (pauseReasons_ & bit(reason)) != 0; }
   /// Real time that paused frames covered (their dt, uncapped).
   double pausedSeconds() const { return pausedSeconds_; }
+  /// Real time of every frame, paused or not (its dt, uncapped): the clock of looks that go
+  /// on while the game stands still, such as a button's press feedback. The game never reads it.
+  double frameClock() const { return frameClock_; }
 
   /// Delivers a trigger report as the physics would after a step, then runs removals.
   void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
@@ -279,6 +284,7 @@ class Engine {
   bool quit_ = false;
   std::uint8_t pauseReasons_ = 0;
   double pausedSeconds_ = 0;
+  double frameClock_ = 0;
 };
 
 }  // namespace corral

@@ -82,8 +82,14 @@ class Button : public Builtin<Button> {
   bool interactable = true;
   /// Takes presses while the game is paused (the pause panel's buttons); others wait.
   bool whilePaused = false;
-  /// Game time of the last press, for the renderer's press feedback.
+  /// Engine::frameClock of the last press: the press feedback runs on real frame time, so a
+  /// pause (which the pause button itself starts) does not hold a button pressed.
   double lastPress = -1;
+  static constexpr double kPressFeedbackSeconds = 0.15;
+  /// Whether it still looks pressed at frame clock `now`.
+  bool pressFeedback(double now) const {
+    return lastPress >= 0 && now - lastPress < kPressFeedbackSeconds;
+  }
 };
 
 }  // namespace corral

@@ -108,6 +108,9 @@ TEST(PausePanel, PausesOpensAndOnlyItsButtonsAnswer) {
   ASSERT_TRUE(s.e.pausedFor(PauseReason::Player));
   for (const char* part : {"PausePanel", "PauseTitle", "ResumeButton", "PauseRetryButton"})
     EXPECT_TRUE(s.shown(part)) << part;
+  for (int i = 0; i < 12; ++i) s.e.frame(1.0f / 60.0f);
+  EXPECT_FALSE(s.e.find(kPauseButton)->getComponent<Button>()->pressFeedback(s.e.frameClock()))
+      << "the pause button looks normal while the panel is open";
   const double clock = s.e.time().time;
   s.tap(kRestartButton);  // the level's own retry waits under the panel
   EXPECT_TRUE(s.e.paused());

@@ -151,6 +151,7 @@ TEST(FrameOrder, PausedFramesStandStillAndPlayGoesOnWhereItStood) {
   EXPECT_FLOAT_EQ(e.time().deltaTime, 0.02f) << "the last frame's time, as before the pause";
   EXPECT_EQ(e.runningRoutines(), 1u);
   EXPECT_DOUBLE_EQ(e.pausedSeconds(), 2.0);
+  EXPECT_NEAR(e.frameClock(), 2 * 0.02 + 2.0, 1e-6) << "the frame clock runs on through a pause";
 
   e.resume(PauseReason::Player);
   EXPECT_TRUE(e.paused()) << "the window is still away";

@@ -111,6 +111,38 @@ TEST_F(UiTest, TapsReachButtonsThroughInput) {
   }
 }
 
+// The press feedback runs on real frame time: a pause, even one the press itself starts,
+// never holds a button pressed, and a button that answers while paused shows its press too.
+TEST_F(UiTest, PressFeedbackEndsWhilePaused) {
+  struct Case {
+    const char* what;
+    bool pressedWhilePaused;
+  };
+  const Case cases[] = {{"pressed in play, then the game pauses (the pause button)", false},
+                        {"pressed while paused (a pause panel's button)", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Button& b = *obj("Tie").getComponent<Button>();
+    b.whilePaused = true;
+    if (c.pressedWhilePaused) {
+      e.pause(PauseReason::Player);
+      e.frame(0.5f);
+    }
+    ASSERT_TRUE(e.pressAt(centre));
+    e.pause(PauseReason::Player);
+    const double clock = e.time().time;
+    EXPECT_TRUE(b.pressFeedback(e.frameClock())) << "the press shows at once";
+    e.frame(0.1f);
+    EXPECT_TRUE(b.pressFeedback(e.frameClock()));
+    e.frame(0.1f);
+    EXPECT_FALSE(b.pressFeedback(e.frameClock())) << "and ends after its time, still paused";
+    EXPECT_TRUE(e.paused());
+    EXPECT_EQ(e.time().time, clock);
+    e.resume(PauseReason::Player);
+  }
+}
+
 TEST_F(UiTest, ButtonsOnGoneTargetsOrUnknownOperationsDoNotCrash) {
   e.destroy(obj("T3"));
   e.frame(0);

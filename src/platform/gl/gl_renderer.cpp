@@ -543,7 +543,7 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
         Touch t = in.getTouch(i);
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && r.contains(t.position)) held = true;
       }
-      bool recent = button && button->lastPress >= 0 && engine.time().time - button->lastPress < 0.15;
+      bool recent = button && button->pressFeedback(engine.frameClock());
       bool pressed = (held || recent) && (!button || button->interactable);
       float radius = std::min(r.h * 0.5f, 34 * s);
       float lip = 10 * s;
