@@ -376,6 +376,7 @@ void Engine::pausedFrame(float dt) {
   if (dt > 0) pausedSeconds_ += dt;
   input_.beginPausedFrame();
   dispatchTaps();
+  if (input_.isAndroid() && input_.getKeyDown(Key::Escape)) pressBack();
   // What draws by frame time stands still too; afterwards the clock reads as it did before
   // the pause, so nothing that looks at the last frame's time can tell a pause happened.
   const float last = time_.deltaTime;
@@ -530,7 +531,9 @@ void Engine::dropDeadRoutines() {
 
 namespace {
 
-Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos, bool paused) {
+// The topmost button that can take a press now and that `fits`.
+template <class Fits>
+Button* topButton(const std::vector<GameObject*>& objects, bool paused, Fits fits) {
   Button* best = nullptr;
   int bestOrder = 0;
   for (GameObject* o : objects) {
@@ -540,8 +543,7 @@ Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos,
     if (paused && !b->whilePaused) continue;
     auto* img = o->getComponent<Image>();
     if (img && !img->shown()) continue;  // a hidden button takes no press
-    auto* rt = o->getComponent<RectTransform>();
-    if (!rt || !rt->screenRect(screen).contains(pos)) continue;
+    if (!fits(*o, *b)) continue;
     int order = img ? img->order : 0;
     if (!best || order >= bestOrder) {  // later in creation order wins ties
       best = b;
@@ -551,14 +553,27 @@ Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos,
   return best;
 }
 
+Button* buttonAt(const std::vector<GameObject*>& objects, Vec2 screen, Vec2 pos, bool paused) {
+  return topButton(objects, paused, [&](GameObject& o, Button&) {
+    auto* rt = o.getComponent<RectTransform>();
+    return rt && rt->screenRect(screen).contains(pos);
+  });
+}
+
 }  // namespace
 
-bool Engine::pressAt(Vec2 screenPos) {
-  Button* b = buttonAt(order_, input_.screenSize(), screenPos, paused());
+bool Engine::press(Button* b) {
   if (!b) return false;
   b->lastPress = frameClock_;
   call(b->target, b->op);
   return true;
+}
+
+bool Engine::pressAt(Vec2 screenPos) { return press(buttonAt(order_, input_.screenSize(), screenPos, paused())); }
+
+bool Engine::pressBack() {
+  if (!paused()) return false;  // in play the back key is the game's own
+  return press(topButton(order_, true, [](GameObject&, Button& b) { return b.backKey; }));
 }
 
 void Engine::dispatchTaps() {

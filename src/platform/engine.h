@@ -31,7 +31,9 @@
 // While the game is paused (Engine::pause) a frame runs none of 1-10: the clock, the frame
 // count, fixed steps, physics, routines, delayed calls and effects stand still and no scene
 // load completes. It samples input (a drag made meanwhile steers nothing afterwards), dispatches
-// presses to the buttons marked whilePaused only, and renders. A pause or resume asked for
+// presses to the buttons marked whilePaused only, on a phone lets the back key press the
+// shown one marked backKey (the open panel's way out; the game's back key never sees it), and
+// renders. A pause or resume asked for
 // during a frame takes effect from the next frame, so paused time does not exist in game
 // time: a run read in game time is the same with and without its pauses.
 // "All" in 5 and 6 means every started, active and enabled component whose class has that
@@ -172,6 +174,8 @@ class Engine {
   void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
   /// A press at a screen position: the topmost shown button under it is called.
   bool pressAt(Vec2 screenPos);
+  /// The back key while paused: the topmost shown button marked backKey is called.
+  bool pressBack();
 
   // ---- services ----------------------------------------------------------------------
   const Time& time() const { return time_; }
@@ -219,6 +223,7 @@ class Engine {
   void resetStepLists();
   void awakePending();
   void startPending();
+  bool press(Button* b);
   void dispatchTaps();
   void pausedFrame(float dt);
   void setPauseReasons(std::uint8_t reasons, PauseReason changed);

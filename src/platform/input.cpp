@@ -104,7 +104,6 @@ void Input::beginPausedFrame() {
   beginFrame();
   const bool sameFinger = !fingers_.empty() && fingers_.front().serial == firstBefore;
   fixedDelta_ = sameFinger ? kept : Vec2{};
-  keysDown_ = {};
 }
 
 Touch Input::getTouch(int i) const {

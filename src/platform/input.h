@@ -60,7 +60,8 @@ class Input {
   /// Turns the raw events since the last frame into this frame's touches and keys.
   void beginFrame();
   /// The same for a frame in which the game stands still: touches and taps as usual, but
-  /// a drag made meanwhile is not handed to the fixed steps that follow, and keys are dropped.
+  /// a drag made meanwhile is not handed to the fixed steps that follow. Its keys are the
+  /// engine's alone (no game step runs in it) and none carries over to a later frame.
   void beginPausedFrame();
   void beginFixedStep() { inFixedStep_ = true; }
   /// The fixed step has seen touch 0's movement: it is consumed.

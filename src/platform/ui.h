@@ -82,6 +82,9 @@ class Button : public Builtin<Button> {
   bool interactable = true;
   /// Takes presses while the game is paused (the pause panel's buttons); others wait.
   bool whilePaused = false;
+  /// With whilePaused: on a phone the back key presses it while the game is paused, the
+  /// usual way out of an open panel. The back key then reaches nothing else.
+  bool backKey = false;
   /// Engine::frameClock of the last press: the press feedback runs on real frame time, so a
   /// pause (which the pause button itself starts) does not hold a button pressed.
   double lastPress = -1;

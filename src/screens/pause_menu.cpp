@@ -13,7 +13,10 @@ void PauseMenu::describe(ClassBuilder<PauseMenu>& b) {
 void PauseMenu::start() {
   for (Ref<Image> button : {resumeButton, retryButton})
     if (Image* img = engine().resolve(button))
-      if (auto* b = img->gameObject().getComponent<Button>()) b->whilePaused = true;
+      if (auto* b = img->gameObject().getComponent<Button>()) {
+        b->whilePaused = true;
+        b->backKey = button.handle == resumeButton.handle;  // a phone's back closes the panel
+      }
   showPanel(false);
 }
 

@@ -2,7 +2,8 @@
 // The level's pause panel. The pause button holds the game still and opens the panel;
 // Resume closes it and play goes on where it stood; Retry starts the level again through
 // the level controller's "RestartGame". The panel's buttons are the only ones that answer
-// while the game is paused. Nothing here leads back to the start menu.
+// while the game is paused; on a phone the back key answers as Resume. Nothing here leads
+// back to the start menu.
 
 #include <array>
 #include <string>

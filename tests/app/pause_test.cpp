@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,19 @@
 namespace corral {
 namespace {
 
+// What the pause panel shows and hides: a look of the pause, not an event of the game.
+const std::set<std::string> kPanelImages{"PausePanel", "PauseTitle", "ResumeButton", "PauseRetryButton"};
+
 struct Played {
   std::vector<std::string> trace;  // without the pause and resume lines
   int pauses = 0;
   nlohmann::json stats;
 };
 
-// Level 1 won by the built-in player; every `every` frames (0: never) the game pauses for
-// `length` frames, by turns for the window's focus and for the pause button.
-Played playLevelOne(const std::string& name, int every, int length) {
+// Level 1 won by the built-in player, as on a phone; every `every` frames (0: never) the game
+// pauses for `length` frames, by turns for the window's focus and for the pause button. With
+// `panel` the pause button is pressed and the back key closes the panel in the last frame.
+Played playLevelOne(const std::string& name, int every, int length, bool panel = false) {
   const auto dir = std::filesystem::temp_directory_path() / ("corral-pause-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -31,6 +36,7 @@ Played playLevelOne(const std::string& name, int every, int length) {
   o.level = 1;
   o.levels = 1;
   o.seconds = 300;
+  o.android = true;
   o.dataDir = dir.string();
   o.trace = (dir / "trace.jsonl").string();
   o.stats = (dir / "stats.json").string();
@@ -48,12 +54,23 @@ Played playLevelOne(const std::string& name, int every, int length) {
         const double clock = s.engine->time().time;
         const std::uint64_t count = s.engine->time().frameCount;
         const std::size_t calls = s.engine->pendingCalls();
-        s.engine->pause(why);
-        for (int i = 0; i < length; ++i) s.frame(1.0f / 60.0f);
+        const bool byPanel = panel && why == PauseReason::Player;
+        if (byPanel) {
+          const Rect button = s.engine->find("PauseButton")->getComponent<RectTransform>()->screenRect(
+              s.engine->input().screenSize());
+          EXPECT_TRUE(s.engine->pressAt(button.center()));
+        } else {
+          s.engine->pause(why);
+        }
+        for (int i = 0; i < length; ++i) {
+          if (byPanel && i == length - 1) s.engine->input().keyDown(Key::Escape);
+          s.frame(1.0f / 60.0f);
+        }
         EXPECT_EQ(s.engine->time().time, clock) << "the clock stood still";
         EXPECT_EQ(s.engine->time().frameCount, count);
         EXPECT_EQ(s.engine->pendingCalls(), calls) << "no delayed call ran";
-        s.engine->resume(why);
+        if (byPanel) EXPECT_FALSE(s.engine->paused()) << "the back key closed the panel";
+        s.engine->resume(why);  // if it did, this changes nothing
         ++p.pauses;
       }
       s.frame(1.0f / 60.0f);
@@ -64,7 +81,8 @@ Played playLevelOne(const std::string& name, int every, int length) {
   std::ifstream trace(o.trace);
   for (std::string line; std::getline(trace, line);) {
     const auto j = nlohmann::json::parse(line);
-    if (j["event"] != "pause" && j["event"] != "resume") p.trace.push_back(line);
+    const bool panelImage = j["event"] == "image" && kPanelImages.count(j["name"].get<std::string>());
+    if (j["event"] != "pause" && j["event"] != "resume" && !panelImage) p.trace.push_back(line);
   }
   std::ifstream stats(o.stats);
   p.stats = nlohmann::json::parse(stats);
@@ -84,6 +102,18 @@ TEST(Pause, APausedRunIsTheSameRunInGameTime) {
   EXPECT_NEAR(paused.stats["paused_seconds"].get<double>(), paused.pauses * 23 / 60.0, 1e-3);
   EXPECT_EQ(paused.stats["frames"], straight.stats["frames"]) << "paused frames are not the game's";
   EXPECT_EQ(paused.stats["game_seconds"], straight.stats["game_seconds"]);
+}
+
+// The pause panel opened by its button and closed by a phone's back key: the back presses
+// reach nothing of the game (no log line, no rate-us window), so the run is the same.
+TEST(Pause, BackKeyClosingThePanelLeavesTheRunUnchanged) {
+  const Played straight = playLevelOne("straight-panel", 0, 0);
+  const Played paused = playLevelOne("panel", 41, 23, /*panel=*/true);
+  ASSERT_GT(paused.pauses, 15);
+  ASSERT_EQ(paused.trace.size(), straight.trace.size());
+  for (std::size_t i = 0; i < straight.trace.size(); ++i)
+    ASSERT_EQ(paused.trace[i], straight.trace[i]) << "event " << i;
+  EXPECT_NEAR(paused.stats["paused_seconds"].get<double>(), paused.pauses * 23 / 60.0, 1e-3);
 }
 
 }  // namespace

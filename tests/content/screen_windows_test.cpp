@@ -12,6 +12,7 @@
 #include "content/scene_names.h"
 #include "platform/ad_overlay_layout.h"
 #include "platform/engine.h"
+#include "platform/headless/recording.h"
 
 namespace corral::content {
 namespace {
@@ -31,7 +32,8 @@ const std::array<Window, 3> kWindows{{
 }};
 
 struct LevelScreen {
-  Engine e;
+  RecordingLog log;
+  Engine e{Services{.log = &log}};
   explicit LevelScreen(int level, Vec2 screen = {720, 1280}) {
     e.setScenes(gameScenes());
     e.input().setScreenSize(screen);
@@ -141,6 +143,36 @@ TEST(DragHintScene, OnlyLevelOneCarriesTheHint) {
       EXPECT_TRUE(s.shown("DragHintLabel"));
     }
   }
+}
+
+// On a phone the back key closes the open pause panel and play goes on; it never reaches the
+// game while paused, so no rate-us window opens under the panel. Once playing, it is the
+// game's back key again.
+TEST(PausePanel, BackKeyClosesThePanelAndReachesNothingElse) {
+  LevelScreen s(1);
+  s.e.input().setAndroid(true);
+  s.tap(kPauseButton);
+  ASSERT_TRUE(s.e.pausedFor(PauseReason::Player));
+  const double clock = s.e.time().time;
+  const std::uint64_t frames = s.e.time().frameCount;
+  const std::size_t calls = s.e.pendingCalls();
+  s.e.input().keyDown(Key::Escape);
+  s.e.frame(1.0f / 60.0f);
+  EXPECT_FALSE(s.e.paused());
+  for (const char* part : {"PausePanel", "PauseTitle", "ResumeButton", "PauseRetryButton"})
+    EXPECT_FALSE(s.shown(part)) << part;
+  EXPECT_EQ(s.e.time().time, clock) << "the closing frame is not the game's";
+  EXPECT_EQ(s.e.time().frameCount, frames);
+  EXPECT_EQ(s.e.pendingCalls(), calls) << "nothing scheduled";
+  s.e.frame(1.0f / 60.0f);
+  EXPECT_TRUE(s.log.lines.empty()) << "the game never saw that back press";
+  EXPECT_FALSE(s.shown("rateUsBackGround"));
+
+  s.e.input().keyDown(Key::Escape);
+  s.e.frame(1.0f / 60.0f);
+  EXPECT_EQ(s.log.lines, std::vector<std::string>{"Pressed Android Back Button."});
+  EXPECT_TRUE(s.shown("rateUsBackGround"));
+  EXPECT_FALSE(s.e.paused()) << "in play the back key pauses nothing";
 }
 
 }  // namespace

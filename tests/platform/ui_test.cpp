@@ -143,6 +143,46 @@ TEST_F(UiTest, PressFeedbackEndsWhilePaused) {
   }
 }
 
+// The back key presses the topmost shown button marked for it, only on a phone and only while
+// paused; nothing of it is left for the frame after.
+TEST_F(UiTest, BackKeyPressesTheMarkedButtonOnlyWhilePausedOnAPhone) {
+  struct Case {
+    const char* what;
+    bool android, paused;
+    std::function<void(UiTest&)> arrange;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"paused on a phone: the marked button", true, true, [](UiTest&) {}, {"T2:Ping"}},
+      {"the topmost of two marked", true, true,
+       [](UiTest& t) { t.obj("Under").getComponent<Button>()->backKey = true; }, {"T2:Ping"}},
+      {"not on a phone", false, true, [](UiTest&) {}, {}},
+      {"in play the back key is the game's", true, false, [](UiTest&) {}, {}},
+      {"a hidden marked button", true, true,
+       [](UiTest& t) { t.obj("Over").getComponent<Image>()->setShown(false); }, {}},
+      {"a marked button that waits while paused", true, true,
+       [](UiTest& t) { t.obj("Over").getComponent<Button>()->whilePaused = false; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    for (const char* n : {"Under", "Over"}) obj(n).getComponent<Button>()->whilePaused = true;
+    obj("Over").getComponent<Button>()->backKey = true;
+    c.arrange(*this);
+    e.input().setAndroid(c.android);
+    if (c.paused) e.pause(PauseReason::Player);
+    e.input().keyDown(Key::Escape);
+    e.frame(0.02f);
+    Log pings;
+    for (const std::string& s : rec.take())
+      if (s.find(":Ping") != std::string::npos) pings.push_back(s);
+    EXPECT_EQ(pings, c.expected);
+    e.resume(PauseReason::Player);
+    e.frame(0.02f);
+    EXPECT_FALSE(e.input().getKeyDown(Key::Escape)) << "the press stays in its frame";
+  }
+}
+
 TEST_F(UiTest, ButtonsOnGoneTargetsOrUnknownOperationsDoNotCrash) {
   e.destroy(obj("T3"));
   e.frame(0);
