@@ -83,15 +83,27 @@ class GlRenderer final : public Renderer {
     float hx, hy, radius, soft;
     float r, g, b, a;
   };
+  enum class UiKind { Shapes, Text, Picture };
   struct UiRun {  // consecutive UI vertices drawn by one program, in drawing order
-    bool text;
+    UiKind kind;
     std::size_t first;
+    unsigned texture = 0;  // a picture's
+  };
+  // A title's layers of text (outline, shadow, face) drawn once into a texture and then shown
+  // as one quad while they stay the same: sampling the font for six layers every frame was
+  // the UI's dearest part. Vertices are relative to the picture's bottom-left pixel.
+  struct Picture {
+    std::vector<UiVertex> vertices;
+    unsigned texture = 0, fbo = 0;
+    int width = 0, height = 0;
+    long long lastFrame = 0;
   };
   struct UiItem {
     int order;
     std::size_t seq;
     const GameObject* object;
   };
+  static constexpr std::size_t kMaxPictures = 32;
   static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
 
   struct SceneTarget {
@@ -120,7 +132,13 @@ class GlRenderer final : public Renderer {
   // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later
   // covers whole: a shape's quad leaves it out, since nothing drawn there would show.
   void rect(Rect r, float radius, Color c, float soft = 1.0f, Rect hidden = {});
-  void uiRun(bool text);  // the vertices pushed next are text (or shapes)
+  void uiRun(UiKind kind, unsigned texture = 0);  // the kind of the vertices pushed next
+  /// The text vertices from `first` on (runs from `firstRun`, fill counted from `pixels`)
+  /// become a picture's quad once the same layers were drawn in an earlier frame.
+  void keepAsPicture(std::size_t first, std::size_t firstRun, long long pixels);
+  bool paintPicture(Picture& p);
+  void uploadUi(const UiVertex* v, std::size_t n);
+  void releasePictures();
   void shadow(Rect r, float radius, float spread, float alpha, Rect hidden = {});
   void text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth = 0);
 
@@ -129,7 +147,8 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, particleProgram_ = 0;
+  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
+           particleProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
@@ -143,6 +162,8 @@ class GlRenderer final : public Renderer {
   std::vector<float> particleData_;
   std::vector<UiVertex> ui_;
   std::vector<UiRun> uiRuns_;
+  std::vector<Picture> pictures_;
+  std::vector<UiVertex> pictureScratch_;
   std::vector<UiItem> items_;
   Handle camera_{};
   std::array<float, 16> viewProj_{};
