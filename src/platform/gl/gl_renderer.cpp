@@ -492,12 +492,14 @@ void GlRenderer::rect(Rect r, float radius, Color c, float soft, Rect hidden) {
 }
 
 void GlRenderer::uiRun(UiKind kind, unsigned texture) {
-  if (uiRuns_.empty() || uiRuns_.back().kind != kind || uiRuns_.back().texture != texture)
+  if (splitRun_ || uiRuns_.empty() || uiRuns_.back().kind != kind || uiRuns_.back().texture != texture)
     uiRuns_.push_back({kind, ui_.size(), texture});
+  splitRun_ = false;
 }
 
-void GlRenderer::keepAsPicture(std::size_t first, std::size_t firstRun, long long pixels) {
-  if (ui_.size() == first) return;
+void GlRenderer::keepAsPicture(const PictureMark& mark) {
+  const std::size_t first = mark.first;
+  if (ui_.size() == first || uiRuns_.size() <= mark.firstRun || uiRuns_[mark.firstRun].first != first) return;
   float x0 = ui_[first].x, y0 = ui_[first].y, x1 = x0, y1 = y0;
   for (std::size_t i = first; i < ui_.size(); ++i) {
     x0 = std::min(x0, ui_[i].x), x1 = std::max(x1, ui_[i].x);
@@ -506,35 +508,44 @@ void GlRenderer::keepAsPicture(std::size_t first, std::size_t firstRun, long lon
   // Whole pixels around the layers: moved by whole pixels, the picture stays the same.
   const float ox = std::floor(x0) - 1, oy = std::floor(y0) - 1;
   const int w = static_cast<int>(std::ceil(x1) + 1 - ox), h = static_cast<int>(std::ceil(y1) + 1 - oy);
+  if (w > kMaxPictureSide || h > kMaxPictureSide) return;
   pictureScratch_.assign(ui_.begin() + static_cast<std::ptrdiff_t>(first), ui_.end());
   for (UiVertex& v : pictureScratch_) v.x -= ox, v.y -= oy;
+  pictureRunsScratch_.assign(uiRuns_.begin() + static_cast<std::ptrdiff_t>(mark.firstRun), uiRuns_.end());
+  for (UiRun& r : pictureRunsScratch_) r.first -= first;
   auto same = [this](const Picture& p) {
-    return p.vertices.size() == pictureScratch_.size() &&
-           std::memcmp(p.vertices.data(), pictureScratch_.data(), pictureScratch_.size() * sizeof(UiVertex)) == 0;
+    return p.vertices.size() == pictureScratch_.size() && p.runs.size() == pictureRunsScratch_.size() &&
+           std::memcmp(p.vertices.data(), pictureScratch_.data(), pictureScratch_.size() * sizeof(UiVertex)) == 0 &&
+           std::equal(p.runs.begin(), p.runs.end(), pictureRunsScratch_.begin(), [](const UiRun& a, const UiRun& b) {
+             return a.kind == b.kind && a.first == b.first;
+           });
   };
   auto it = std::find_if(pictures_.begin(), pictures_.end(), same);
   if (it == pictures_.end()) {
-    // Seen first: drawn as layers. A title that changes every frame never gets a picture;
-    // when all are taken, the one shown longest ago makes room.
-    if (pictures_.size() >= kMaxPictures) {
+    // Seen first: drawn as layers. An image that changes every frame never gets a picture;
+    // when all are taken, the ones shown longest ago make room.
+    long long texels = static_cast<long long>(w) * h;
+    for (const Picture& p : pictures_) texels += static_cast<long long>(p.width) * p.height;
+    while (!pictures_.empty() && (pictures_.size() >= kMaxPictures || texels > kPictureTexels)) {
       auto oldest = std::min_element(pictures_.begin(), pictures_.end(),
                                      [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
+      texels -= static_cast<long long>(oldest->width) * oldest->height;
       glDeleteTextures(1, &oldest->texture);
       pictures_.erase(oldest);
     }
-    pictures_.push_back({pictureScratch_, 0, 0, w, h, stats_.frames});
+    pictures_.push_back({pictureScratch_, pictureRunsScratch_, 0, 0, w, h, stats_.frames});
     return;
   }
   it->lastFrame = stats_.frames;
   if (it->texture == 0 && !paintPicture(*it)) return;
   ui_.resize(first);
-  uiRuns_.resize(firstRun);
+  uiRuns_.resize(mark.firstRun);
   uiRun(UiKind::Picture, it->texture);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   auto v = [&](float x, float y) { ui_.push_back({ox + x, oy + y, x, y, 0, 0, 0, 0, 0, 0, 0, 0}); };
   v(0, 0), v(fw, 0), v(fw, fh), v(0, 0), v(fw, fh), v(0, fh);
-  stats_.uiPixels = pixels + std::lround(areaInside({{{{ox, oy}, {ox + fw, oy}, {ox + fw, oy + fh}, {ox, oy + fh}}}, 4},
-                                                    {0, 0, static_cast<float>(width_), static_cast<float>(height_)}));
+  stats_.uiPixels = mark.pixels + std::lround(areaInside({{{{ox, oy}, {ox + fw, oy}, {ox + fw, oy + fh}, {ox, oy + fh}}}, 4},
+                                                         {0, 0, static_cast<float>(width_), static_cast<float>(height_)}));
 }
 
 bool GlRenderer::paintPicture(Picture& p) {
@@ -556,14 +567,20 @@ bool GlRenderer::paintPicture(Picture& p) {
     // picture blends as the layers did one by one.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiTextProgram_);
-    glUniform2f(glGetUniformLocation(uiTextProgram_, "uScreen"), static_cast<float>(p.width), static_cast<float>(p.height));
+    for (unsigned prog : {uiShapeProgram_, uiTextProgram_}) {
+      glUseProgram(prog);
+      glUniform2f(glGetUniformLocation(prog, "uScreen"), static_cast<float>(p.width), static_cast<float>(p.height));
+    }
     glUniform1i(glGetUniformLocation(uiTextProgram_, "uFont"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glBindVertexArray(uiVao_);
     uploadUi(p.vertices.data(), p.vertices.size());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.vertices.size()));
+    for (std::size_t i = 0; i < p.runs.size(); ++i) {
+      const std::size_t end = i + 1 < p.runs.size() ? p.runs[i + 1].first : p.vertices.size();
+      glUseProgram(p.runs[i].kind == UiKind::Text ? uiTextProgram_ : uiShapeProgram_);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(p.runs[i].first), static_cast<GLsizei>(end - p.runs[i].first));
+    }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
   }
@@ -617,6 +634,18 @@ void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float 
 }
 
 void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
+  // Panels, titles and buttons: layers over layers that seldom change, shown as pictures.
+  const auto* img = o.getComponent<Image>();
+  const bool picture = img && (img->style == ImageStyle::Panel || img->style == ImageStyle::Title ||
+                               img->style == ImageStyle::Button);
+  const PictureMark mark{ui_.size(), uiRuns_.size(), stats_.uiPixels};
+  splitRun_ = picture;
+  drawImage(engine, o, screen);
+  splitRun_ = false;
+  if (picture) keepAsPicture(mark);
+}
+
+void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
   const auto* img = o.getComponent<Image>();
   const auto* rt = o.getComponent<RectTransform>();
   if (!img || !rt) return;
@@ -639,14 +668,11 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
       bool light = luma(c) > 0.6f;
       Color edge{0.08f, 0.1f, 0.25f, (light ? 0.75f : 0.3f) * c.a};
       float o = (light ? 3.0f : 3.5f) * s;
-      const std::size_t first = ui_.size(), firstRun = uiRuns_.size();
-      const long long pixels = stats_.uiPixels;
       if (light) {
         for (Vec2 d : {Vec2{o, 0}, Vec2{-o, 0}, Vec2{0, o}, Vec2{0, -o}}) text(img->text, px, r.center() + d, edge, r.w);
       }
       text(img->text, px, r.center() + Vec2{0, -o * 1.4f}, edge, r.w);
       text(img->text, px, r.center(), c, r.w);
-      keepAsPicture(first, firstRun, pixels);
       break;
     }
     case ImageStyle::Button: {

@@ -89,11 +89,14 @@ class GlRenderer final : public Renderer {
     std::size_t first;
     unsigned texture = 0;  // a picture's
   };
-  // A title's layers of text (outline, shadow, face) drawn once into a texture and then shown
-  // as one quad while they stay the same: sampling the font for six layers every frame was
-  // the UI's dearest part. Vertices are relative to the picture's bottom-left pixel.
+  // An image's layers (a title's outline, shadow and face; a button's shadow, edge, face,
+  // gloss and label) drawn once into a texture and then shown as one quad while they stay the
+  // same: every layer blends and runs its distance field or font lookup on each pixel, and
+  // sampling the font six times a pixel for a title was the UI's dearest part. Vertices are
+  // relative to the picture's bottom-left pixel, runs to its first vertex.
   struct Picture {
     std::vector<UiVertex> vertices;
+    std::vector<UiRun> runs;
     unsigned texture = 0, fbo = 0;
     int width = 0, height = 0;
     long long lastFrame = 0;
@@ -104,6 +107,8 @@ class GlRenderer final : public Renderer {
     const GameObject* object;
   };
   static constexpr std::size_t kMaxPictures = 32;
+  static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
+  static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
   static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
 
   struct SceneTarget {
@@ -127,15 +132,20 @@ class GlRenderer final : public Renderer {
   void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
+  void drawImage(Engine& engine, const GameObject& o, Vec2 screen);
   void buildOverlay(Vec2 screen);
 
   // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later
   // covers whole: a shape's quad leaves it out, since nothing drawn there would show.
   void rect(Rect r, float radius, Color c, float soft = 1.0f, Rect hidden = {});
   void uiRun(UiKind kind, unsigned texture = 0);  // the kind of the vertices pushed next
-  /// The text vertices from `first` on (runs from `firstRun`, fill counted from `pixels`)
-  /// become a picture's quad once the same layers were drawn in an earlier frame.
-  void keepAsPicture(std::size_t first, std::size_t firstRun, long long pixels);
+  struct PictureMark {  // where an image's layers begin
+    std::size_t first, firstRun;
+    long long pixels;
+  };
+  /// The image's layers since `mark` become a picture's quad once the same layers were drawn
+  /// in an earlier frame.
+  void keepAsPicture(const PictureMark& mark);
   bool paintPicture(Picture& p);
   void uploadUi(const UiVertex* v, std::size_t n);
   void releasePictures();
@@ -164,6 +174,8 @@ class GlRenderer final : public Renderer {
   std::vector<UiRun> uiRuns_;
   std::vector<Picture> pictures_;
   std::vector<UiVertex> pictureScratch_;
+  std::vector<UiRun> pictureRunsScratch_;
+  bool splitRun_ = false;  // the next vertices start a run of their own
   std::vector<UiItem> items_;
   Handle camera_{};
   std::array<float, 16> viewProj_{};
