@@ -97,7 +97,7 @@ class GlRenderer final : public Renderer {
   struct Picture {
     std::vector<UiVertex> vertices;
     std::vector<UiRun> runs;
-    unsigned texture = 0, fbo = 0;
+    unsigned texture = 0;
     int width = 0, height = 0;
     long long lastFrame = 0;
   };
