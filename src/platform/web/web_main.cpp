@@ -74,6 +74,9 @@ class Page {
   static Page* current;
   Engine* engine() { return session_.engine.get(); }
   long long frames() const { return session_.frames; }
+  const gl::GlRenderer* renderer() const { return renderer_.get(); }
+  /// Seconds spent in the game's own frames so far (the page's script, not the browser's work).
+  double frameSeconds() const { return frameSeconds_; }
 
   bool open() {
     EmscriptenWebGLContextAttributes attrs;
@@ -289,6 +292,19 @@ EMSCRIPTEN_KEEPALIVE int corral_probe_scene() {
 EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
   corral::Page* p = corral::Page::current;
   return p ? static_cast<double>(p->frames()) : -1;
+}
+// What the last frame drew: the scene's size as the frame budget chose it, the drawable's
+// size, and the seconds spent in the game's frames so far.
+EMSCRIPTEN_KEEPALIVE int corral_probe_render(double* out) {
+  corral::Page* p = corral::Page::current;
+  if (!p || !p->renderer()) return 0;
+  const corral::gl::GlRenderer& r = *p->renderer();
+  out[0] = r.stats().sceneWidth;
+  out[1] = r.stats().sceneHeight;
+  out[2] = r.width();
+  out[3] = r.height();
+  out[4] = p->frameSeconds();
+  return 1;
 }
 }
 
