@@ -11,6 +11,7 @@
 #include "platform/gl/gl_api.h"
 #include "platform/gl/mat4.h"
 #include "platform/gl/meshes.h"
+#include "platform/gl/ui_geometry.h"
 #include "platform/ui.h"
 
 namespace corral::gl {
@@ -203,6 +204,7 @@ void GlRenderer::render(Engine& engine) {
   stats_.bodiesDrawn = 0;
   stats_.bodiesCulled = 0;
   stats_.uiDrawCalls = 0;
+  stats_.uiPixels = 0;
   collect(engine);
   collectSwallows(engine);
   beginScene();
@@ -465,26 +467,32 @@ void GlRenderer::drawParticles(const Engine& engine) {
 
 // ---- user interface ----------------------------------------------------------------------
 
-void GlRenderer::rect(Rect r, float radius, Color c, float soft) {
+void GlRenderer::rect(Rect r, float radius, Color c, float soft, Rect hidden) {
   if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
-  float hx = r.w * 0.5f, hy = r.h * 0.5f;
+  const float hx = r.w * 0.5f, hy = r.h * 0.5f;
   radius = std::min({radius, hx, hy});
-  float pad = soft + 1.0f;
-  Vec2 ctr = r.center();
+  const Vec2 ctr = r.center();
+  const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   uiRun(false);
-  auto v = [&](float sx, float sy) {
-    float lx = sx * (hx + pad), ly = sy * (hy + pad);
-    ui_.push_back({ctr.x + lx, ctr.y + ly, lx, ly, hx, hy, radius, soft, c.r, c.g, c.b, c.a});
-  };
-  v(-1, -1), v(1, -1), v(1, 1), v(-1, -1), v(1, 1), v(-1, 1);
+  const UiPieces pieces = shapePieces(r, radius, shapeReach(soft, c.a), hidden);
+  for (int i = 0; i < pieces.n; ++i) {
+    const UiPolygon& poly = pieces.piece[static_cast<std::size_t>(i)];
+    auto v = [&](int k) {
+      const Vec2 p = poly.p[static_cast<std::size_t>(k)];
+      ui_.push_back({p.x, p.y, p.x - ctr.x, p.y - ctr.y, hx, hy, radius, soft, c.r, c.g, c.b, c.a});
+    };
+    for (int k = 1; k + 1 < poly.n; ++k) v(0), v(k), v(k + 1);
+    stats_.uiPixels += std::lround(areaInside(poly, screen));
+  }
 }
 
 void GlRenderer::uiRun(bool text) {
   if (uiRuns_.empty() || uiRuns_.back().text != text) uiRuns_.push_back({text, ui_.size()});
 }
 
-void GlRenderer::shadow(Rect r, float radius, float spread, float alpha) {
-  rect(inset(shifted(r, 0, -spread * 0.5f), -spread * 0.25f), radius + spread * 0.5f, {0.05f, 0.08f, 0.18f, alpha}, spread);
+void GlRenderer::shadow(Rect r, float radius, float spread, float alpha, Rect hidden) {
+  rect(inset(shifted(r, 0, -spread * 0.5f), -spread * 0.25f), radius + spread * 0.5f, {0.05f, 0.08f, 0.18f, alpha}, spread,
+       hidden);
 }
 
 void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth) {
@@ -496,11 +504,13 @@ void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float 
   }
   // Centre the capitals: cap height is about 0.63 of the pixel height for this font.
   float baseline = centre.y - px * 0.315f;
+  const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   uiRun(true);
   font_.layout(s, px, centre.x - w * 0.5f, baseline, [&](const GlyphQuad& q) {
     auto v = [&](float x, float y, float u, float t) { ui_.push_back({x, y, u, t, -1, 0, 0, 0, c.r, c.g, c.b, c.a}); };
     v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y0, q.s1, q.t0), v(q.x1, q.y1, q.s1, q.t1);
     v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y1, q.s1, q.t1), v(q.x0, q.y1, q.s0, q.t1);
+    stats_.uiPixels += std::lround(areaInside({{{{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}}}, 4}, screen));
   });
 }
 
@@ -515,7 +525,7 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
   switch (img->style) {
     case ImageStyle::Panel:
       if (!shown) return;
-      shadow(r, 40 * s, 36 * s, 0.35f);
+      shadow(r, 40 * s, 36 * s, 0.35f, solidCore(r, 40 * s, c.a));
       rect(r, 40 * s, c);
       rect(inset(r, 10 * s), 32 * s, withAlpha(shade(c, 1.12f), 0.6f));  // a lighter inner plate
       break;
@@ -547,11 +557,12 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
       bool pressed = (held || recent) && (!button || button->interactable);
       float radius = std::min(r.h * 0.5f, 34 * s);
       float lip = 10 * s;
-      shadow(r, radius, 18 * s, 0.3f);
-      rect(shifted(r, 0, -lip * 0.6f), radius, shade(c, 0.7f));  // the plate's edge
-      Rect top = pressed ? shifted(scaledAbout(r, 0.97f), 0, -lip * 0.45f) : r;
+      const Rect edge = shifted(r, 0, -lip * 0.6f);
+      const Rect top = pressed ? shifted(scaledAbout(r, 0.97f), 0, -lip * 0.45f) : r;
       Color face = pressed ? shade(c, 0.88f) : c;
       if (button && !button->interactable) face = {c.r * 0.6f + 0.25f, c.g * 0.6f + 0.25f, c.b * 0.6f + 0.25f, c.a};
+      shadow(r, radius, 18 * s, 0.3f, solidCore(edge, radius, c.a));
+      rect(edge, radius, shade(c, 0.7f), 1.0f, solidCore(top, radius, face.a));  // the plate's edge
       rect(top, radius, face);
       rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f}, top.h * 0.15f,
            {1, 1, 1, 0.16f});  // gloss
@@ -594,13 +605,13 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
       const Color on = kSwitchOn;
       const float k = clamp01(img->fill);
       const Color col{c.r + (on.r - c.r) * k, c.g + (on.g - c.g) * k, c.b + (on.b - c.b) * k, c.a};
-      rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s);
+      rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s, solidCore(r, r.h * 0.5f, col.a));
       rect(r, r.h * 0.5f, col);
       break;
     }
     case ImageStyle::Handle:
       if (!shown) return;
-      shadow(r, r.h * 0.5f, 10 * s, 0.35f);
+      shadow(r, r.h * 0.5f, 10 * s, 0.35f, solidCore(r, r.h * 0.5f, c.a));
       rect(r, r.h * 0.5f, c);
       break;
     case ImageStyle::Segment: {
@@ -634,7 +645,7 @@ void GlRenderer::buildOverlay(Vec2 screen) {
   const float s = uiScale(screen);
   if (overlay_->bannerVisible() && !overlay_->fullScreenVisible()) {
     Rect b = adBannerRect(screen);
-    shadow(b, 12 * s, 14 * s, 0.3f);
+    shadow(b, 12 * s, 14 * s, 0.3f, solidCore(b, 12 * s, 1));
     rect(b, 12 * s, {0.98f, 0.98f, 0.97f, 1});
     Rect badge{b.x + 16 * s, b.y + b.h * 0.5f - 22 * s, 64 * s, 44 * s};
     rect(badge, 8 * s, {1.0f, 0.78f, 0.1f, 1});
@@ -645,7 +656,7 @@ void GlRenderer::buildOverlay(Vec2 screen) {
   if (overlay_->fullScreenVisible()) {
     rect({0, 0, screen.x, screen.y}, 0, {0.08f, 0.1f, 0.2f, 0.96f});
     Rect card{screen.x * 0.5f - 300 * s, screen.y * 0.5f - 380 * s, 600 * s, 760 * s};
-    shadow(card, 36 * s, 40 * s, 0.5f);
+    shadow(card, 36 * s, 40 * s, 0.5f, solidCore(card, 36 * s, 1));
     rect(card, 36 * s, {0.97f, 0.97f, 1.0f, 1});
     Rect badge{card.x + 30 * s, card.y + card.h - 90 * s, 84 * s, 56 * s};
     rect(badge, 10 * s, {1.0f, 0.78f, 0.1f, 1});
@@ -658,7 +669,7 @@ void GlRenderer::buildOverlay(Vec2 screen) {
     text(video ? "\u25B6" : "\u2605", 150 * s, art.center(), {1, 1, 1, 0.95f});
     text("Simulated ad network", 30 * s, {card.center().x, card.y + 70 * s}, {0.4f, 0.42f, 0.5f, 1});
     Rect close = adCloseRect(screen);
-    shadow(close, close.h * 0.5f, 12 * s, 0.4f);
+    shadow(close, close.h * 0.5f, 12 * s, 0.4f, solidCore(close, close.h * 0.5f, 1));
     rect(close, close.h * 0.5f, {1, 1, 1, 1});
     text("\u00D7", close.h * 0.9f, close.center() + Vec2{0, -2 * s}, {0.15f, 0.15f, 0.2f, 1});
   }

@@ -32,6 +32,7 @@ struct RenderStats {
   int bodiesDrawn = 0;  // mesh instances sent to the GPU, last frame
   int bodiesCulled = 0;  // outside the camera's view, last frame
   int uiDrawCalls = 0;   // of drawCalls: one per run of shapes or of text, last frame
+  long long uiPixels = 0;  // area of the UI's quads (its fill, blended), last frame
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
   long long frames = 0;
 };
@@ -116,10 +117,11 @@ class GlRenderer final : public Renderer {
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
   void buildOverlay(Vec2 screen);
 
-  // UI primitives, screen pixels with y up.
-  void rect(Rect r, float radius, Color c, float soft = 1.0f);
+  // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later
+  // covers whole: a shape's quad leaves it out, since nothing drawn there would show.
+  void rect(Rect r, float radius, Color c, float soft = 1.0f, Rect hidden = {});
   void uiRun(bool text);  // the vertices pushed next are text (or shapes)
-  void shadow(Rect r, float radius, float spread, float alpha);
+  void shadow(Rect r, float radius, float spread, float alpha, Rect hidden = {});
   void text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth = 0);
 
   GlFlavor flavor_;

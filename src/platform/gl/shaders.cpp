@@ -81,8 +81,8 @@ layout(location = 1) in vec4 aShape;      // half size, corner radius, edge soft
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec4 vShape;
-out vec4 vColor;
+flat out vec4 vShape;  // the same at every corner of a quad: no need to interpolate
+flat out vec4 vColor;
 void main() {
   vLocal = aPosLocal.zw;
   vShape = aShape;
@@ -95,8 +95,8 @@ void main() {
 // UI pixel pay for both the distance field and the font lookup.
 const char* kUiShapeFragment = R"(
 in vec2 vLocal;
-in vec4 vShape;
-in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
   vec2 q = abs(vLocal) - vShape.xy + vShape.z;
@@ -107,8 +107,8 @@ void main() {
 
 const char* kUiTextFragment = R"(
 in vec2 vLocal;
-in vec4 vShape;
-in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vColor;
 uniform sampler2D uFont;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vLocal).r); }
