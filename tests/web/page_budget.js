@@ -128,7 +128,7 @@ async function measure(browser, origin, ratio, url, frames, game) {
   await page.phone(390, 844, ratio);
   await page.goto(`${origin}${url}`);
   await page.waitFor(`(${frames}) >= 30`, 120000, url);
-  await sleep(3000);  // the scene's resolution settles for this screen
+  await sleep(6000);  // the scene's resolution (and the canvas's) settles for this screen
   const scenes = new Map();
   const r = await presentedDuring(browser, async () => {
     const c0 = treeCpuSeconds(browser.proc.pid), tc0 = Date.now();

@@ -172,7 +172,9 @@ class Page {
   void fitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    double ratio = gl::RenderScale::backingRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
+    // The canvas's density as the frame budget wants it: capped, and one pixel per CSS pixel
+    // while even the smallest scene runs late (stretching it would cost a pass of its own).
+    double ratio = renderer_->renderScale().drawableRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
     int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     int cw = 0, ch = 0;
