@@ -27,14 +27,15 @@ void RenderScale::setTarget(int width, int height, double pixelRatio) {
   if (!(pixelRatio > 0) || !std::isfinite(pixelRatio)) pixelRatio = 1;
   if (width == width_ && height == height_ && pixelRatio == ratio_) return;
   const bool first = width_ == 1 && height_ == 1;
-  const double density = scale_ * ratio_;  // scene pixels per CSS pixel until now
   width_ = width;
   height_ = height;
   ratio_ = pixelRatio;
   const double pixels = static_cast<double>(width) * height;
   cap_ = std::min({1.0, kMaxRatio / ratio_, std::sqrt(kMaxPixels / pixels)});
   floor_ = std::min(cap_, 1.0 / ratio_);
-  scale_ = first ? cap_ : std::clamp(density / ratio_, floor_, cap_);
+  // A drawable resized as asked keeps the scene's pixels: only the stretching pass goes or comes.
+  scale_ = first ? cap_ : std::clamp(keepDensity_ > 0 ? keepDensity_ / ratio_ : scale_, floor_, cap_);
+  keepDensity_ = 0;
 }
 
 void RenderScale::frame(double seconds) {
@@ -53,7 +54,7 @@ void RenderScale::frame(double seconds) {
   if (mean > kBudget * kLate) {
     keptUp_ = 0;
     if (scale_ > floor_) scale_ = std::max(floor_, scale_ * kStep);
-    else if (!sparse_ && ratio_ > 1) sparse_ = true;  // the last step: the drawable itself
+    else if (!sparse_ && ratio_ > 1) askSparse(true);  // the last step: the drawable itself
     else return;
     if (sinceRaise_ >= 0) probeWait_ = std::min(probeWait_ * 2, kLongestProbe);  // that step up was too far
     sinceRaise_ = -1;
@@ -66,9 +67,14 @@ void RenderScale::frame(double seconds) {
   keptUp_ += kWindow;
   if (keptUp_ < probeWait_) return;
   keptUp_ = 0;
-  if (sparse_) sparse_ = false;  // the dense drawable again, the scene at the floor
+  if (sparse_) askSparse(false);  // the dense drawable again, the scene at the floor
   else scale_ = std::min(cap_, scale_ / kStep);
   sinceRaise_ = 0;
+}
+
+void RenderScale::askSparse(bool on) {
+  sparse_ = on;
+  keepDensity_ = scale_ * ratio_;
 }
 
 int RenderScale::sceneWidth() const { return scaled(width_, scale_); }

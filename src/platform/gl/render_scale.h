@@ -33,7 +33,6 @@ class RenderScale {
   }
 
   /// The drawable in physical pixels and its physical pixels per CSS pixel (window point).
-  /// When the ratio changes, the scene keeps its pixels per CSS pixel (within the new bounds).
   void setTarget(int width, int height, double pixelRatio);
   /// One frame's period in seconds, from the previous frame's start to this one's.
   void frame(double seconds);
@@ -55,6 +54,9 @@ class RenderScale {
   int probeWait_ = kFirstProbe;
   int sinceRaise_ = -1;        // frames since the last step up, -1 if it has held
   bool sparse_ = false;        // the host is asked for one pixel per CSS pixel
+  double keepDensity_ = 0;     // scene pixels per CSS pixel to keep through the asked resize
+
+  void askSparse(bool on);
 };
 
 }  // namespace corral::gl
