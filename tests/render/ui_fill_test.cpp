@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ui.h"
 #include "render_harness.h"
@@ -60,33 +61,48 @@ TEST(UiFillRender, ButtonsSwitchesAndTheProgressBarLookAsBefore) {
   }
 }
 
-// A button over the scene: its shadow and its plate's edge are not shaded under the opaque
-// face, so the UI's fill is the changed pixels plus little more than the gloss and the label
-// on the face (filling the whole quads of shadow and edge took 2.9 times the changed pixels).
+// A button over the scene, drawn as layers in its first frame: its shadow and its plate's
+// edge are not shaded under the opaque face, so the fill is the changed pixels plus little
+// more than the gloss and the label on the face (filling the whole quads of shadow and edge
+// took 2.9 times the changed pixels). From the next frame on it is one picture of its layers,
+// the same to within rounding, over little more than the changed pixels.
 TEST(UiFillRender, AnOpaqueButtonShadesLittleMoreThanItChanges) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn(menu);
+  h.engine().spawn([](Engine& e) {  // the button alone, hidden before any frame
+    menu(e);
+    for (const char* other : {"Title", "SoundLabel", "VibrateLabel", "SoundTrack", "VibrateTrack", "SoundHandle", "VibrateHandle"})
+      e.find(other)->getComponent<Image>()->setEnabled(false);
+    e.find("PlayButton")->getComponent<Image>()->setShown(false);
+  });
   h.run();
-  for (const char* other : {"Title", "SoundLabel", "VibrateLabel", "SoundTrack", "VibrateTrack", "SoundHandle", "VibrateHandle"})
-    h.engine().find(other)->getComponent<Image>()->setEnabled(false);
   Image* play = h.engine().find("PlayButton")->getComponent<Image>();
-  play->setShown(false);
-  h.run();
-  std::vector<Rgb> bare;
-  for (int y = 0; y < h.height(); ++y)
-    for (int x = 0; x < h.width(); ++x) bare.push_back(h.at(x, y));
+  auto frame = [&] {
+    std::vector<Rgb> px;
+    for (int y = 0; y < h.height(); ++y)
+      for (int x = 0; x < h.width(); ++x) px.push_back(h.at(x, y));
+    return px;
+  };
+  const std::vector<Rgb> bare = frame();
   play->setShown(true);
-  h.run();
-  int changed = 0;
-  for (int y = 0; y < h.height(); ++y)
-    for (int x = 0; x < h.width(); ++x) {
-      const Rgb a = bare[static_cast<std::size_t>(y * h.width() + x)], b = h.at(x, y);
-      if (a.r != b.r || a.g != b.g || a.b != b.b) ++changed;
-    }
-  const long long fill = h.renderer().stats().uiPixels;
+  h.run(1);
+  const std::vector<Rgb> layers = frame();
+  const gl::RenderStats first = h.renderer().stats();
+  h.run(1);
+  const gl::RenderStats second = h.renderer().stats();
+  const std::vector<Rgb> picture = frame();
+  int changed = 0, off = 0;
+  for (std::size_t i = 0; i < bare.size(); ++i) {
+    const Rgb a = bare[i], b = layers[i], c = picture[i];
+    if (a.r != b.r || a.g != b.g || a.b != b.b) ++changed;
+    if (std::max({std::abs(b.r - c.r), std::abs(b.g - c.g), std::abs(b.b - c.b)}) > 4) ++off;
+  }
   ASSERT_GT(changed, 60000);  // the button, its edge, shadow and label
-  EXPECT_LT(fill, changed * 7 / 4) << "fill " << fill << " px for " << changed << " changed";
+  EXPECT_GE(first.uiDrawCalls, 2);  // shapes, then the label's text
+  EXPECT_LT(first.uiPixels, changed * 7 / 4) << "layers: " << first.uiPixels << " px for " << changed << " changed";
+  EXPECT_EQ(second.uiDrawCalls, 1);
+  EXPECT_LT(second.uiPixels, changed * 6 / 5) << "picture: " << second.uiPixels << " px for " << changed << " changed";
+  EXPECT_EQ(off, 0) << "pixels where the picture differs from the layers";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/ad_overlay_layout.h"
 #include "platform/audio_source.h"
@@ -60,7 +61,9 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &fontTexture_);
   target_.release();
-  for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, particleProgram_, presentProgram_})
+  releasePictures();
+  for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_,
+                     presentProgram_})
     glDeleteProgram(p);
 }
 
@@ -68,7 +71,9 @@ void GlRenderer::rebuild() {
   // The old names died with the context: forget them (deleting them would name nothing or,
   // worse, a new object), then build everything as the constructor did.
   for (MeshGpu& m : meshes_) m = {};
-  meshProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = particleProgram_ = presentProgram_ = 0;
+  meshProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = particleProgram_ = 0;
+  presentProgram_ = 0;
+  pictures_.clear();
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
   uiCapacity_ = particleCapacity_ = 0;
   target_.forget();
@@ -114,6 +119,7 @@ void GlRenderer::buildPipeline() {
   skyProgram_ = program(ShaderId::SkyVertex, ShaderId::SkyFragment);
   uiShapeProgram_ = program(ShaderId::UiVertex, ShaderId::UiShapeFragment);
   uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
+  uiPictureProgram_ = program(ShaderId::UiVertex, ShaderId::UiPictureFragment);
   particleProgram_ = program(ShaderId::ParticleVertex, ShaderId::ParticleFragment);
   presentProgram_ = program(ShaderId::PresentVertex, ShaderId::PresentFragment);
 
@@ -448,7 +454,7 @@ void GlRenderer::rect(Rect r, float radius, Color c, float soft, Rect hidden) {
   radius = std::min({radius, hx, hy});
   const Vec2 ctr = r.center();
   const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  uiRun(false);
+  uiRun(UiKind::Shapes);
   const UiPieces pieces = shapePieces(r, radius, shapeReach(soft, c.a), hidden);
   for (int i = 0; i < pieces.n; ++i) {
     const UiPolygon& poly = pieces.piece[static_cast<std::size_t>(i)];
@@ -461,8 +467,122 @@ void GlRenderer::rect(Rect r, float radius, Color c, float soft, Rect hidden) {
   }
 }
 
-void GlRenderer::uiRun(bool text) {
-  if (uiRuns_.empty() || uiRuns_.back().text != text) uiRuns_.push_back({text, ui_.size()});
+void GlRenderer::uiRun(UiKind kind, unsigned texture) {
+  if (splitRun_ || uiRuns_.empty() || uiRuns_.back().kind != kind || uiRuns_.back().texture != texture)
+    uiRuns_.push_back({kind, ui_.size(), texture});
+  splitRun_ = false;
+}
+
+void GlRenderer::keepAsPicture(const PictureMark& mark) {
+  const std::size_t first = mark.first;
+  if (ui_.size() == first || uiRuns_.size() <= mark.firstRun || uiRuns_[mark.firstRun].first != first) return;
+  float x0 = ui_[first].x, y0 = ui_[first].y, x1 = x0, y1 = y0;
+  for (std::size_t i = first; i < ui_.size(); ++i) {
+    x0 = std::min(x0, ui_[i].x), x1 = std::max(x1, ui_[i].x);
+    y0 = std::min(y0, ui_[i].y), y1 = std::max(y1, ui_[i].y);
+  }
+  // Whole pixels around the layers: moved by whole pixels, the picture stays the same.
+  const float ox = std::floor(x0) - 1, oy = std::floor(y0) - 1;
+  const int w = static_cast<int>(std::ceil(x1) + 1 - ox), h = static_cast<int>(std::ceil(y1) + 1 - oy);
+  if (w > kMaxPictureSide || h > kMaxPictureSide) return;
+  pictureScratch_.assign(ui_.begin() + static_cast<std::ptrdiff_t>(first), ui_.end());
+  for (UiVertex& v : pictureScratch_) v.x -= ox, v.y -= oy;
+  pictureRunsScratch_.assign(uiRuns_.begin() + static_cast<std::ptrdiff_t>(mark.firstRun), uiRuns_.end());
+  for (UiRun& r : pictureRunsScratch_) r.first -= first;
+  auto same = [this](const Picture& p) {
+    return p.vertices.size() == pictureScratch_.size() && p.runs.size() == pictureRunsScratch_.size() &&
+           std::memcmp(p.vertices.data(), pictureScratch_.data(), pictureScratch_.size() * sizeof(UiVertex)) == 0 &&
+           std::equal(p.runs.begin(), p.runs.end(), pictureRunsScratch_.begin(), [](const UiRun& a, const UiRun& b) {
+             return a.kind == b.kind && a.first == b.first;
+           });
+  };
+  auto it = std::find_if(pictures_.begin(), pictures_.end(), same);
+  if (it == pictures_.end()) {
+    // Seen first: drawn as layers. An image that changes every frame never gets a picture;
+    // when all are taken, the ones shown longest ago make room.
+    long long texels = static_cast<long long>(w) * h;
+    for (const Picture& p : pictures_) texels += static_cast<long long>(p.width) * p.height;
+    while (!pictures_.empty() && (pictures_.size() >= kMaxPictures || texels > kPictureTexels)) {
+      auto oldest = std::min_element(pictures_.begin(), pictures_.end(),
+                                     [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
+      texels -= static_cast<long long>(oldest->width) * oldest->height;
+      glDeleteTextures(1, &oldest->texture);
+      pictures_.erase(oldest);
+    }
+    pictures_.push_back({pictureScratch_, pictureRunsScratch_, 0, 0, w, h, stats_.frames});
+    return;
+  }
+  it->lastFrame = stats_.frames;
+  if (it->texture == 0 && !paintPicture(*it)) return;
+  ui_.resize(first);
+  uiRuns_.resize(mark.firstRun);
+  uiRun(UiKind::Picture, it->texture);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  auto v = [&](float x, float y) { ui_.push_back({ox + x, oy + y, x, y, 0, 0, 0, 0, 0, 0, 0, 0}); };
+  v(0, 0), v(fw, 0), v(fw, fh), v(0, 0), v(fw, fh), v(0, fh);
+  stats_.uiPixels = mark.pixels + std::lround(areaInside({{{{ox, oy}, {ox + fw, oy}, {ox + fw, oy + fh}, {ox, oy + fh}}}, 4},
+                                                         {0, 0, static_cast<float>(width_), static_cast<float>(height_)}));
+}
+
+bool GlRenderer::paintPicture(Picture& p) {
+  glGenTextures(1, &p.texture);
+  glBindTexture(GL_TEXTURE_2D, p.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &p.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glViewport(0, 0, p.width, p.height);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Layers over transparent black, kept premultiplied: shown with (1, 1 - alpha) the
+    // picture blends as the layers did one by one.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (unsigned prog : {uiShapeProgram_, uiTextProgram_}) {
+      glUseProgram(prog);
+      glUniform2f(glGetUniformLocation(prog, "uScreen"), static_cast<float>(p.width), static_cast<float>(p.height));
+    }
+    glUniform1i(glGetUniformLocation(uiTextProgram_, "uFont"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glBindVertexArray(uiVao_);
+    uploadUi(p.vertices.data(), p.vertices.size());
+    for (std::size_t i = 0; i < p.runs.size(); ++i) {
+      const std::size_t end = i + 1 < p.runs.size() ? p.runs[i + 1].first : p.vertices.size();
+      glUseProgram(p.runs[i].kind == UiKind::Text ? uiTextProgram_ : uiShapeProgram_);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(p.runs[i].first), static_cast<GLsizei>(end - p.runs[i].first));
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  glDeleteFramebuffers(1, &p.fbo);  // the texture keeps the picture
+  p.fbo = 0;
+  if (!complete) {
+    glDeleteTextures(1, &p.texture);
+    p.texture = 0;
+  }
+  return complete;
+}
+
+void GlRenderer::releasePictures() {
+  for (Picture& p : pictures_) glDeleteTextures(1, &p.texture);
+  pictures_.clear();
+}
+
+void GlRenderer::uploadUi(const UiVertex* v, std::size_t n) {
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  if (n > uiCapacity_) {
+    uiCapacity_ = n * 3 / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(UiVertex)), v);
 }
 
 void GlRenderer::shadow(Rect r, float radius, float spread, float alpha, Rect hidden) {
@@ -480,7 +600,7 @@ void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float 
   // Centre the capitals: cap height is about 0.63 of the pixel height for this font.
   float baseline = centre.y - px * 0.315f;
   const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  uiRun(true);
+  uiRun(UiKind::Text);
   font_.layout(s, px, centre.x - w * 0.5f, baseline, [&](const GlyphQuad& q) {
     auto v = [&](float x, float y, float u, float t) { ui_.push_back({x, y, u, t, -1, 0, 0, 0, c.r, c.g, c.b, c.a}); };
     v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y0, q.s1, q.t0), v(q.x1, q.y1, q.s1, q.t1);
@@ -490,6 +610,18 @@ void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float 
 }
 
 void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
+  // Panels, titles and buttons: layers over layers that seldom change, shown as pictures.
+  const auto* img = o.getComponent<Image>();
+  const bool picture = img && (img->style == ImageStyle::Panel || img->style == ImageStyle::Title ||
+                               img->style == ImageStyle::Button);
+  const PictureMark mark{ui_.size(), uiRuns_.size(), stats_.uiPixels};
+  splitRun_ = picture;
+  drawImage(engine, o, screen);
+  splitRun_ = false;
+  if (picture) keepAsPicture(mark);
+}
+
+void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
   const auto* img = o.getComponent<Image>();
   const auto* rt = o.getComponent<RectTransform>();
   if (!img || !rt) return;
@@ -651,6 +783,11 @@ void GlRenderer::buildOverlay(Vec2 screen) {
 }
 
 void GlRenderer::drawUi(Engine& engine) {
+  // Pictures not shown for a second are let go.
+  auto stale = [this](const Picture& p) { return p.lastFrame < stats_.frames - 60; };
+  for (Picture& p : pictures_)
+    if (stale(p)) glDeleteTextures(1, &p.texture);
+  pictures_.erase(std::remove_if(pictures_.begin(), pictures_.end(), stale), pictures_.end());
   ui_.clear();
   uiRuns_.clear();
   const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
@@ -663,27 +800,29 @@ void GlRenderer::drawUi(Engine& engine) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (unsigned p : {uiShapeProgram_, uiTextProgram_}) {
+  for (unsigned p : {uiShapeProgram_, uiTextProgram_, uiPictureProgram_}) {
     glUseProgram(p);
     glUniform2f(glGetUniformLocation(p, "uScreen"), screen.x, screen.y);
   }
   glUniform1i(glGetUniformLocation(uiTextProgram_, "uFont"), 0);
+  glUniform1i(glGetUniformLocation(uiPictureProgram_, "uPicture"), 1);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glActiveTexture(GL_TEXTURE1);
   glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  if (ui_.size() > uiCapacity_) {
-    uiCapacity_ = ui_.size() * 3 / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui_.size() * sizeof(UiVertex)), ui_.data());
+  uploadUi(ui_.data(), ui_.size());
   for (std::size_t i = 0; i < uiRuns_.size(); ++i) {
+    const UiRun& run = uiRuns_[i];
     const std::size_t end = i + 1 < uiRuns_.size() ? uiRuns_[i + 1].first : ui_.size();
-    glUseProgram(uiRuns_[i].text ? uiTextProgram_ : uiShapeProgram_);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(uiRuns_[i].first), static_cast<GLsizei>(end - uiRuns_[i].first));
+    const bool picture = run.kind == UiKind::Picture;
+    glUseProgram(picture ? uiPictureProgram_ : run.kind == UiKind::Text ? uiTextProgram_ : uiShapeProgram_);
+    if (picture) glBindTexture(GL_TEXTURE_2D, run.texture);
+    glBlendFunc(picture ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(end - run.first));
     ++stats_.drawCalls;
     ++stats_.uiDrawCalls;
   }
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }

@@ -86,15 +86,32 @@ class GlRenderer final : public Renderer {
     float hx, hy, radius, soft;
     float r, g, b, a;
   };
+  enum class UiKind { Shapes, Text, Picture };
   struct UiRun {  // consecutive UI vertices drawn by one program, in drawing order
-    bool text;
+    UiKind kind;
     std::size_t first;
+    unsigned texture = 0;  // a picture's
+  };
+  // An image's layers (a title's outline, shadow and face; a button's shadow, edge, face,
+  // gloss and label) drawn once into a texture and then shown as one quad while they stay the
+  // same: every layer blends and runs its distance field or font lookup on each pixel, and
+  // sampling the font six times a pixel for a title was the UI's dearest part. Vertices are
+  // relative to the picture's bottom-left pixel, runs to its first vertex.
+  struct Picture {
+    std::vector<UiVertex> vertices;
+    std::vector<UiRun> runs;
+    unsigned texture = 0, fbo = 0;
+    int width = 0, height = 0;
+    long long lastFrame = 0;
   };
   struct UiItem {
     int order;
     std::size_t seq;
     const GameObject* object;
   };
+  static constexpr std::size_t kMaxPictures = 32;
+  static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
+  static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
   static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
 
   void buildPipeline();
@@ -112,12 +129,23 @@ class GlRenderer final : public Renderer {
   void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
+  void drawImage(Engine& engine, const GameObject& o, Vec2 screen);
   void buildOverlay(Vec2 screen);
 
   // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later
   // covers whole: a shape's quad leaves it out, since nothing drawn there would show.
   void rect(Rect r, float radius, Color c, float soft = 1.0f, Rect hidden = {});
-  void uiRun(bool text);  // the vertices pushed next are text (or shapes)
+  void uiRun(UiKind kind, unsigned texture = 0);  // the kind of the vertices pushed next
+  struct PictureMark {  // where an image's layers begin
+    std::size_t first, firstRun;
+    long long pixels;
+  };
+  /// The image's layers since `mark` become a picture's quad once the same layers were drawn
+  /// in an earlier frame.
+  void keepAsPicture(const PictureMark& mark);
+  bool paintPicture(Picture& p);
+  void uploadUi(const UiVertex* v, std::size_t n);
+  void releasePictures();
   void shadow(Rect r, float radius, float spread, float alpha, Rect hidden = {});
   void text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth = 0);
 
@@ -126,7 +154,8 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, particleProgram_ = 0;
+  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
+           particleProgram_ = 0;
   unsigned presentProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
@@ -141,6 +170,10 @@ class GlRenderer final : public Renderer {
   std::vector<float> particleData_;
   std::vector<UiVertex> ui_;
   std::vector<UiRun> uiRuns_;
+  std::vector<Picture> pictures_;
+  std::vector<UiVertex> pictureScratch_;
+  std::vector<UiRun> pictureRunsScratch_;
+  bool splitRun_ = false;  // the next vertices start a run of their own
   std::vector<UiItem> items_;
   Handle camera_{};
   std::array<float, 16> viewProj_{};

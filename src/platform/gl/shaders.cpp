@@ -114,6 +114,14 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vLocal).r); }
 )";
 
+// A picture drawn pixel for pixel: its texels are premultiplied, blended as such.
+const char* kUiPictureFragment = R"(
+in vec2 vLocal;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uPicture, ivec2(vLocal), 0); }
+)";
+
 const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
@@ -170,6 +178,7 @@ const char* body(ShaderId id) {
     case ShaderId::UiVertex: return kUiVertex;
     case ShaderId::UiShapeFragment: return kUiShapeFragment;
     case ShaderId::UiTextFragment: return kUiTextFragment;
+    case ShaderId::UiPictureFragment: return kUiPictureFragment;
     case ShaderId::ParticleVertex: return kParticleVertex;
     case ShaderId::ParticleFragment: return kParticleFragment;
     case ShaderId::PresentVertex: return kPresentVertex;

@@ -9,7 +9,7 @@ namespace corral::gl {
 enum class GlFlavor { Core33, Es30 };
 
 enum class ShaderId { MeshVertex, MeshFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
-                      UiTextFragment,
+                      UiTextFragment, UiPictureFragment,
                       ParticleVertex, ParticleFragment, PresentVertex, PresentFragment };
 
 /// The complete source: the flavor's version line, then the shared body.
