@@ -60,9 +60,10 @@ GlRenderer::~GlRenderer() {
   unsigned vaos[] = {skyVao_, uiVao_, particleVao_};
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &fontTexture_);
-  releaseSceneTarget();
+  target_.release();
   releasePictures();
-  for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_})
+  for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_,
+                     presentProgram_})
     glDeleteProgram(p);
 }
 
@@ -71,10 +72,11 @@ void GlRenderer::rebuild() {
   // worse, a new object), then build everything as the constructor did.
   for (MeshGpu& m : meshes_) m = {};
   meshProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = particleProgram_ = 0;
+  presentProgram_ = 0;
   pictures_.clear();
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
   uiCapacity_ = particleCapacity_ = 0;
-  target_ = {};
+  target_.forget();
   error_.clear();
   buildPipeline();
 }
@@ -119,6 +121,7 @@ void GlRenderer::buildPipeline() {
   uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
   uiPictureProgram_ = program(ShaderId::UiVertex, ShaderId::UiPictureFragment);
   particleProgram_ = program(ShaderId::ParticleVertex, ShaderId::ParticleFragment);
+  presentProgram_ = program(ShaderId::PresentVertex, ShaderId::PresentFragment);
 
   for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
     MeshData d = buildMesh(static_cast<MeshKind>(k));
@@ -227,52 +230,25 @@ void GlRenderer::render(Engine& engine) {
 }
 
 void GlRenderer::beginScene() {
-  const int w = scale_.sceneWidth(), h = scale_.sceneHeight();
-  offscreen_ = w != width_ || h != height_;
+  int w = scale_.sceneWidth(), h = scale_.sceneHeight();
+  offscreen_ = (w != width_ || h != height_) && target_.bind(w, h);
+  if (!offscreen_) {  // full size, also when no target can be made: rather that than nothing
+    w = width_;
+    h = height_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+  }
   stats_.sceneWidth = w;
   stats_.sceneHeight = h;
-  if (offscreen_ && (target_.width != w || target_.height != h)) {
-    releaseSceneTarget();
-    glGenFramebuffers(1, &target_.fbo);
-    glGenRenderbuffers(1, &target_.color);
-    glGenRenderbuffers(1, &target_.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
-    target_.width = w;
-    target_.height = h;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      releaseSceneTarget();  // draw at full size rather than not at all
-    }
-  }
-  offscreen_ = offscreen_ && target_.fbo != 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? target_.fbo : 0);
-  if (offscreen_) glViewport(0, 0, w, h);
-  else glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::endScene() {
-  if (offscreen_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-}
-
-void GlRenderer::releaseSceneTarget() {
-  glDeleteFramebuffers(1, &target_.fbo);
-  glDeleteRenderbuffers(1, &target_.color);
-  glDeleteRenderbuffers(1, &target_.depth);
-  target_ = {};
+  if (offscreen_) target_.present(presentProgram_, width_, height_);
 }
 
 void GlRenderer::collect(Engine& engine) {

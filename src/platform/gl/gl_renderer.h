@@ -22,6 +22,7 @@
 #include "platform/environment.h"
 #include "platform/gl/font.h"
 #include "platform/gl/render_scale.h"
+#include "platform/gl/scene_target.h"
 #include "platform/gl/shaders.h"
 #include "platform/mesh_renderer.h"
 
@@ -59,6 +60,8 @@ class GlRenderer final : public Renderer {
 
   void render(Engine& engine) override;
   const RenderStats& stats() const { return stats_; }
+  /// The frame budget's choice of resolutions (a host sizing its own drawable asks it).
+  const RenderScale& renderScale() const { return scale_; }
 
   /// The frame just drawn, RGBA, rows from top to bottom (call before presenting it).
   void readPixels(std::vector<std::uint8_t>& rgba) const;
@@ -111,15 +114,9 @@ class GlRenderer final : public Renderer {
   static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
   static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
 
-  struct SceneTarget {
-    unsigned fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
-  };
-
   void buildPipeline();
   void beginScene();
   void endScene();
-  void releaseSceneTarget();
   unsigned program(ShaderId vs, ShaderId fs);
   void collect(Engine& engine);
   void drawSky();
@@ -159,6 +156,7 @@ class GlRenderer final : public Renderer {
 
   unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
            particleProgram_ = 0;
+  unsigned presentProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;

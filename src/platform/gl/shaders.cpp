@@ -150,6 +150,25 @@ void main() {
 }
 )";
 
+// The scene's target stretched over the drawable: one triangle that covers the viewport,
+// from the vertex index alone.
+const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
+
 const char* body(ShaderId id) {
   switch (id) {
     case ShaderId::MeshVertex: return kMeshVertex;
@@ -162,6 +181,8 @@ const char* body(ShaderId id) {
     case ShaderId::UiPictureFragment: return kUiPictureFragment;
     case ShaderId::ParticleVertex: return kParticleVertex;
     case ShaderId::ParticleFragment: return kParticleFragment;
+    case ShaderId::PresentVertex: return kPresentVertex;
+    case ShaderId::PresentFragment: return kPresentFragment;
   }
   return "";
 }

@@ -10,7 +10,7 @@ enum class GlFlavor { Core33, Es30 };
 
 enum class ShaderId { MeshVertex, MeshFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
                       UiTextFragment, UiPictureFragment,
-                      ParticleVertex, ParticleFragment };
+                      ParticleVertex, ParticleFragment, PresentVertex, PresentFragment };
 
 /// The complete source: the flavor's version line, then the shared body.
 std::string shaderSource(GlFlavor flavor, ShaderId id);
