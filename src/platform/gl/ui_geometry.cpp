@@ -74,7 +74,7 @@ bool convexHull(std::vector<Vec2>& points, UiPolygon& hull) {
   for (auto it = points.rbegin() + 1; it != points.rend(); ++it)
     if (!push(*it, lower)) return false;
   --k;  // the first point closes the chain
-  if (k > UiPolygon::kMax) return false;
+  if (k < 3 || k > UiPolygon::kMax) return false;  // flat, or too many corners
   std::copy(h.begin(), h.begin() + k, hull.p.begin());
   hull.n = k;
   return true;

@@ -37,7 +37,8 @@ Rect solidCore(Rect r, float radius, float alpha);
 /// bands below and above `hidden` and its two sides.
 UiPieces shapePieces(Rect r, float radius, float reach, Rect hidden);
 
-/// The convex hull of the points (reordered), if it has at most UiPolygon::kMax corners.
+/// The convex hull of the points (reordered), if it has an area and at most UiPolygon::kMax
+/// corners.
 bool convexHull(std::vector<Vec2>& points, UiPolygon& hull);
 
 /// Area of a convex polygon inside `bounds`.
