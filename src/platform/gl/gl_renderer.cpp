@@ -528,7 +528,8 @@ void GlRenderer::keepAsPicture(const PictureMark& mark) {
   uiRuns_.resize(mark.firstRun);
   uiRun(UiKind::Picture, it->texture);
   UiPolygon outline = it->outline;
-  auto v = [&](Vec2 p) { ui_.push_back({ox + p.x, oy + p.y, p.x, p.y, 0, 0, 0, 0, 0, 0, 0, 0}); };
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  auto v = [&](Vec2 p) { ui_.push_back({ox + p.x, oy + p.y, p.x / fw, p.y / fh, 0, 0, 0, 0, 0, 0, 0, 0}); };
   for (int k = 1; k + 1 < outline.n; ++k)
     v(outline.p[0]), v(outline.p[static_cast<std::size_t>(k)]), v(outline.p[static_cast<std::size_t>(k + 1)]);
   for (int k = 0; k < outline.n; ++k) outline.p[static_cast<std::size_t>(k)] += Vec2{ox, oy};

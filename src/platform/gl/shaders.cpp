@@ -114,12 +114,14 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vLocal).r); }
 )";
 
-// A picture drawn pixel for pixel: its texels are premultiplied, blended as such.
+// A picture drawn pixel for pixel (the nearest texel, its centre at the pixel's; a little
+// faster than texelFetch under Mesa's software renderer): its texels are premultiplied,
+// blended as such.
 const char* kUiPictureFragment = R"(
 in vec2 vLocal;
 uniform sampler2D uPicture;
 out vec4 fragColor;
-void main() { fragColor = texelFetch(uPicture, ivec2(vLocal), 0); }
+void main() { fragColor = texture(uPicture, vLocal); }
 )";
 
 const char* kParticleVertex = R"(
