@@ -509,30 +509,49 @@ void GlRenderer::keepAsPicture(const PictureMark& mark) {
       glDeleteTextures(1, &oldest->texture);
       pictures_.erase(oldest);
     }
-    pictures_.push_back({pictureScratch_, pictureRunsScratch_, 0, 0, w, h, stats_.frames});
+    pictures_.push_back({pictureScratch_, pictureRunsScratch_, 0, w, h, stats_.frames, {}});
     return;
   }
   it->lastFrame = stats_.frames;
-  if (it->texture == 0 && !paintPicture(*it)) return;
+  if (it->texture == 0) {
+    if (!paintPicture(*it)) return;
+    // Shown over the layers' convex hull (every layer's triangles lie in it), not the
+    // corners of its box that no layer reached.
+    hullScratch_.clear();
+    for (const UiVertex& v : it->vertices) hullScratch_.push_back({v.x, v.y});
+    if (!convexHull(hullScratch_, it->outline)) {
+      const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+      it->outline = {{{{0, 0}, {fw, 0}, {fw, fh}, {0, fh}}}, 4};
+    }
+  }
   ui_.resize(first);
   uiRuns_.resize(mark.firstRun);
   uiRun(UiKind::Picture, it->texture);
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  auto v = [&](float x, float y) { ui_.push_back({ox + x, oy + y, x, y, 0, 0, 0, 0, 0, 0, 0, 0}); };
-  v(0, 0), v(fw, 0), v(fw, fh), v(0, 0), v(fw, fh), v(0, fh);
-  stats_.uiPixels = mark.pixels + std::lround(areaInside({{{{ox, oy}, {ox + fw, oy}, {ox + fw, oy + fh}, {ox, oy + fh}}}, 4},
-                                                         {0, 0, static_cast<float>(width_), static_cast<float>(height_)}));
+  UiPolygon outline = it->outline;
+  auto v = [&](Vec2 p) { ui_.push_back({ox + p.x, oy + p.y, p.x, p.y, 0, 0, 0, 0, 0, 0, 0, 0}); };
+  for (int k = 1; k + 1 < outline.n; ++k)
+    v(outline.p[0]), v(outline.p[static_cast<std::size_t>(k)]), v(outline.p[static_cast<std::size_t>(k + 1)]);
+  for (int k = 0; k < outline.n; ++k) outline.p[static_cast<std::size_t>(k)] += Vec2{ox, oy};
+  stats_.uiPixels = mark.pixels + std::lround(areaInside(outline, {0, 0, static_cast<float>(width_), static_cast<float>(height_)}));
 }
 
 bool GlRenderer::paintPicture(Picture& p) {
-  glGenTextures(1, &p.texture);
-  glBindTexture(GL_TEXTURE_2D, p.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glGenFramebuffers(1, &p.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+  // Painted into a scratch texture and copied into the picture's own: Mesa's software
+  // renderer samples a texture that was a render target many times slower on several threads
+  // (the UI pass took 1.4 ms instead of 0.2), a copy samples as any uploaded texture.
+  auto newTexture = [&p] {
+    unsigned t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return t;
+  };
+  unsigned canvas = newTexture(), fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvas, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
     glViewport(0, 0, p.width, p.height);
@@ -559,15 +578,13 @@ bool GlRenderer::paintPicture(Picture& p) {
     }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    p.texture = newTexture();
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, p.width, p.height);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-  glDeleteFramebuffers(1, &p.fbo);  // the texture keeps the picture
-  p.fbo = 0;
-  if (!complete) {
-    glDeleteTextures(1, &p.texture);
-    p.texture = 0;
-  }
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &canvas);
   return complete;
 }
 

@@ -8,7 +8,8 @@
 // mesh kind; a gradient sky behind them (drawn after the opaque bodies, so the depth test
 // skips every pixel they cover); the translucent bodies in a second call per kind; particles
 // and the swallows' flashes in one call; the user interface (Image on RectTransform, by
-// order) and the advertising overlay, one call per run of shapes or of text. The 3D part goes
+// order) and the advertising overlay, one call per run of shapes or of text, panels, titles
+// and buttons as pictures of their layers while they stay the same. The 3D part goes
 // to an offscreen target at the size RenderScale picks for the frame budget and is stretched
 // onto the drawable; the user interface is drawn at the drawable's full size.
 
@@ -24,6 +25,7 @@
 #include "platform/gl/render_scale.h"
 #include "platform/gl/scene_target.h"
 #include "platform/gl/shaders.h"
+#include "platform/gl/ui_geometry.h"
 #include "platform/mesh_renderer.h"
 
 namespace corral::gl {
@@ -100,9 +102,10 @@ class GlRenderer final : public Renderer {
   struct Picture {
     std::vector<UiVertex> vertices;
     std::vector<UiRun> runs;
-    unsigned texture = 0, fbo = 0;
+    unsigned texture = 0;
     int width = 0, height = 0;
     long long lastFrame = 0;
+    UiPolygon outline;  // where it is drawn
   };
   struct UiItem {
     int order;
@@ -173,6 +176,7 @@ class GlRenderer final : public Renderer {
   std::vector<Picture> pictures_;
   std::vector<UiVertex> pictureScratch_;
   std::vector<UiRun> pictureRunsScratch_;
+  std::vector<Vec2> hullScratch_;
   bool splitRun_ = false;  // the next vertices start a run of their own
   std::vector<UiItem> items_;
   Handle camera_{};

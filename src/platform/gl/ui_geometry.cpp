@@ -53,9 +53,36 @@ UiPieces shapePieces(Rect r, float radius, float reach, Rect hidden) {
   return out;
 }
 
+bool convexHull(std::vector<Vec2>& points, UiPolygon& hull) {
+  // Andrew's monotone chain: the lower chain left to right, then the upper one back.
+  std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  hull.n = 0;
+  if (points.size() < 3) return false;
+  auto turn = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::array<Vec2, 2 * UiPolygon::kMax + 2> h{};
+  int k = 0;
+  auto push = [&](Vec2 v, int floor) {
+    while (k > floor && turn(h[static_cast<std::size_t>(k - 2)], h[static_cast<std::size_t>(k - 1)], v) <= 0) --k;
+    if (k == static_cast<int>(h.size())) return false;
+    h[static_cast<std::size_t>(k++)] = v;
+    return true;
+  };
+  for (Vec2 v : points)
+    if (!push(v, 1)) return false;
+  const int lower = k;
+  for (auto it = points.rbegin() + 1; it != points.rend(); ++it)
+    if (!push(*it, lower)) return false;
+  --k;  // the first point closes the chain
+  if (k < 3 || k > UiPolygon::kMax) return false;  // flat, or too many corners
+  std::copy(h.begin(), h.begin() + k, hull.p.begin());
+  hull.n = k;
+  return true;
+}
+
 float areaInside(const UiPolygon& poly, Rect bounds) {
   // Clipped against the four sides in turn (Sutherland-Hodgman), then the shoelace sum.
-  std::array<Vec2, 16> a{}, b{};
+  std::array<Vec2, UiPolygon::kMax + 4> a{}, b{};
   int n = poly.n;
   std::copy(poly.p.begin(), poly.p.begin() + n, a.begin());
   const float lim[4] = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};

@@ -6,6 +6,7 @@
 // later covers whole is left out (a shadow under a button shades only its visible rim).
 
 #include <array>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/ui.h"
@@ -13,7 +14,8 @@
 namespace corral::gl {
 
 struct UiPolygon {  // convex, counter-clockwise
-  std::array<Vec2, 8> p{};
+  static constexpr int kMax = 16;
+  std::array<Vec2, kMax> p{};
   int n = 0;
 };
 
@@ -34,6 +36,10 @@ Rect solidCore(Rect r, float radius, float alpha);
 /// corner arcs (of `radius` grown by `reach`), less `hidden`: an octagon, or a frame of the
 /// bands below and above `hidden` and its two sides.
 UiPieces shapePieces(Rect r, float radius, float reach, Rect hidden);
+
+/// The convex hull of the points (reordered), if it has an area and at most UiPolygon::kMax
+/// corners.
+bool convexHull(std::vector<Vec2>& points, UiPolygon& hull);
 
 /// Area of a convex polygon inside `bounds`.
 float areaInside(const UiPolygon& poly, Rect bounds);
