@@ -4,9 +4,9 @@
 // (150 ms round trip, 1.6 Mbit/s down), and level 17's frame time at device pixel ratio 3
 // against ratio 1 on a 390 x 844 phone.
 //
-// The frame times come from a chromium pinned to a few cores with vsync on, a phone-like CPU
-// on which the frames of ratio 3 run late: with all cores both ratios keep up with vsync and
-// their ratio says nothing, and with vsync off the browser shows almost none of the frames
+// The frame times come from a chromium pinned to two cores (every thread of it) with vsync
+// on, a phone-like CPU on which the frames run late: with all cores both ratios keep up with
+// vsync and their ratio says nothing, and with vsync off the browser shows almost none of the frames
 // the page draws (its display compositor starves), so those periods are not frames a player
 // sees. Beside the wall-clock period of each frame the script gives the CPU time the whole
 // browser spent per frame (every process of it, SwiftShader included), which vsync does not
@@ -15,8 +15,9 @@
 // figure is the median of several runs taken in turn.
 //
 //   node tests/web/page_budget.js [--page build-wasm/page] [--seconds 4] [--runs 3]
-//                                 [--cpus 1 | --cpus all] [--uncapped]
+//                                 [--cpus 2 | --cpus all] [--uncapped]
 'use strict';
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -28,7 +29,9 @@ const root = path.resolve(__dirname, '../..');
 const pageDir = path.resolve(opt('--page', path.join(root, 'build-wasm/page')));
 const seconds = Number(opt('--seconds', '4'));
 const runs = Math.max(1, Number(opt('--runs', '3')));
-const cpus = opt('--cpus', '1');
+// Two cores: one leaves SwiftShader's many workers fighting over it, and with more, ratio 1
+// keeps up with vsync here.
+const cpus = opt('--cpus', '2');
 const uncapped = args.includes('--uncapped');
 
 const framesOf = 'typeof Module !== "undefined" && Module.calledRun ? Module.ccall("corral_probe_frames", "number", [], []) : 0';
@@ -81,8 +84,8 @@ async function idleCpus(n) {
     .slice(0, n).map((x) => x.cpu).sort((x, y) => x - y);
 }
 
-/// CPU seconds (user + system) of a process and all its descendants.
-function treeCpuSeconds(pid) {
+/// The processes of a process's tree: pid -> { ppid, ticks of CPU }.
+function processTree(pid) {
   const procs = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -91,14 +94,42 @@ function treeCpuSeconds(pid) {
     const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');  // from the state field on
     procs.set(Number(name), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
   }
-  let ticks = 0;
-  const tree = new Set([pid]);
+  const tree = new Map([[pid, procs.get(pid) || { ticks: 0 }]]);
   for (let grew = true; grew;) {
     grew = false;
-    for (const [p, info] of procs) if (!tree.has(p) && tree.has(info.ppid)) { tree.add(p); grew = true; }
+    for (const [p, info] of procs) if (!tree.has(p) && tree.has(info.ppid)) { tree.set(p, info); grew = true; }
   }
-  for (const p of tree) ticks += procs.get(p)?.ticks || 0;
+  return tree;
+}
+
+/// CPU seconds (user + system) of a process and all its descendants.
+function treeCpuSeconds(pid) {
+  let ticks = 0;
+  for (const info of processTree(pid).values()) ticks += info.ticks;
   return ticks / 100;  // USER_HZ
+}
+
+/// "0-2,5" as "0,1,2,5".
+const cpuList = (text) => text.split(',').flatMap((part) => {
+  const [a, b = a] = part.split('-').map(Number);
+  return Array.from({ length: b - a + 1 }, (_, i) => a + i);
+}).sort((x, y) => x - y).join(',');
+
+/// Every thread of the browser onto `cpus`: SwiftShader's workers set their own affinity
+/// when they start (all on core 0, whatever taskset gave the process), so the pin is laid
+/// again over each thread once the page draws. Returns the cores the threads may use.
+function pinThreads(pid, cpus) {
+  const allowed = new Set();
+  for (const p of processTree(pid).keys()) {
+    try {
+      execFileSync('taskset', ['-a', '-p', '-c', cpus.join(','), String(p)], { stdio: 'ignore' });
+      for (const t of fs.readdirSync(`/proc/${p}/task`)) {
+        const m = /Cpus_allowed_list:\s*(\S+)/.exec(fs.readFileSync(`/proc/${p}/task/${t}/status`, 'utf8'));
+        if (m) allowed.add(cpuList(m[1]));
+      }
+    } catch (e) { /* gone meanwhile */ }
+  }
+  return [...allowed];
 }
 
 /// Frames the browser's display compositor drew and swapped during `run()`.
@@ -123,11 +154,12 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.le
 
 /// One page at one ratio: frames it drew, frames the browser showed, CPU per frame, and for
 /// the game the scene's sizes as the frame budget chose them.
-async function measure(browser, origin, ratio, url, frames, game) {
+async function measure(browser, origin, ratio, url, frames, game, pinned) {
   const page = await browser.newPage();
   await page.phone(390, 844, ratio);
   await page.goto(`${origin}${url}`);
   await page.waitFor(`(${frames}) >= 30`, 120000, url);
+  const allowed = pinned ? pinThreads(browser.proc.pid, pinned) : [];
   await sleep(6000);  // the scene's resolution (and the canvas's) settles for this screen
   const scenes = new Map();
   const r = await presentedDuring(browser, async () => {
@@ -148,6 +180,7 @@ async function measure(browser, origin, ratio, url, frames, game) {
              scriptMs: game ? (1000 * (g1[4] - g0[4])) / n : null, canvas: game ? [g1[2], g1[3]] : null };
   });
   r.presentedMs = (1000 * r.seconds) / Math.max(1, r.presented);
+  r.allowed = allowed;
   r.scenes = [...scenes.keys()];
   await browser.send('Target.disposeBrowserContext', { browserContextId: page.browserContextId });
   return r;
@@ -163,12 +196,13 @@ async function frameTimes(origin) {
   try {
     for (let i = 0; i < runs; ++i) {
       const gameFrames = framesOf;
-      results.game3.push(await measure(browser, origin, 3, '/?level=17', gameFrames, true));
-      results.game1.push(await measure(browser, origin, 1, '/?level=17', gameFrames, true));
+      results.game3.push(await measure(browser, origin, 3, '/?level=17', gameFrames, true, pinned));
+      results.game1.push(await measure(browser, origin, 1, '/?level=17', gameFrames, true, pinned));
       // The clear-only page gets the backing store the game chose at each ratio.
       const [w3, h3] = results.game3[i].canvas, [w1, h1] = results.game1[i].canvas;
-      results.clear3.push(await measure(browser, origin, 3, `/clear_page.html?w=${w3}&h=${h3}`, 'window.clearFrames || 0', false));
-      results.clear1.push(await measure(browser, origin, 1, `/clear_page.html?w=${w1}&h=${h1}`, 'window.clearFrames || 0', false));
+      const clear = (w, h) => `/clear_page.html?w=${w}&h=${h}`;
+      results.clear3.push(await measure(browser, origin, 3, clear(w3, h3), 'window.clearFrames || 0', false, pinned));
+      results.clear1.push(await measure(browser, origin, 1, clear(w1, h1), 'window.clearFrames || 0', false, pinned));
     }
   } finally {
     await browser.close();
@@ -180,12 +214,16 @@ async function frameTimes(origin) {
     m[k].canvas = rs[0].canvas;
     m[k].scenes = [...new Set(rs.flatMap((r) => r.scenes))];
   }
-  return { pinned, m };
+  const allowed = [...new Set(Object.values(results).flat().flatMap((r) => r.allowed))];
+  return { pinned, allowed, m };
 }
 
-function printFrameTimes({ pinned, m }) {
+function printFrameTimes({ pinned, allowed, m }) {
   const where = pinned ? `pinned to ${pinned.length} core(s) (${pinned.join(',')})` : 'on all cores';
   console.log(`level 17 frame time, chromium ${where}, vsync ${uncapped ? 'off' : 'on'}, median of ${runs} run(s) of ${seconds} s:`);
+  if (pinned && (allowed.length !== 1 || allowed[0] !== cpuList(pinned.join(',')))) {
+    console.log(`  (some of the browser's threads were not held to those cores: ${allowed.join(' / ')})`);
+  }
   const ms = (x) => (x === null ? '-' : `${x.toFixed(1)} ms`).padStart(9);
   const x = (a, b) => `${(a / b).toFixed(2)}x`.padStart(7);
   const row = (name, a, b) => console.log(`  ${name.padEnd(34)} ${ms(a)} ${ms(b)} ${x(a, b)}`);
