@@ -54,18 +54,28 @@ struct Rig {
   }
 };
 
+// The shared renderer, or null (and the benchmark skipped) without a display.
+gl::GlRenderer* rendererOrSkip(benchmark::State& state) {
+  Rig& rig = Rig::get();
+  if (!rig.renderer) state.SkipWithError("no display");
+  return rig.renderer.get();
+}
+
+// One frame rendered and finished, in milliseconds.
+double timedFrame(gl::GlRenderer& r, Engine& e) {
+  auto t0 = std::chrono::steady_clock::now();
+  r.render(e);
+  glFinish();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void measure(benchmark::State& state, Engine& engine, gl::GlRenderer& renderer) {
   for (int i = 0; i < 5; ++i) renderer.render(engine);  // buffers grown, caches warm
   glFinish();
   std::vector<double> ms;
   ms.reserve(100000);
   std::uint64_t allocs0 = bench::allocations();
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    renderer.render(engine);
-    glFinish();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
+  for (auto _ : state) ms.push_back(timedFrame(renderer, engine));
   std::uint64_t allocs = bench::allocations() - allocs0 - 0;
   double mean = 0;
   for (double v : ms) mean += v;
@@ -100,14 +110,11 @@ void plainScene(Engine& engine, int n) {
 }
 
 void BM_PlainInstanced(benchmark::State& state) {
-  Rig& rig = Rig::get();
-  if (!rig.renderer) {
-    state.SkipWithError("no display");
-    return;
-  }
+  gl::GlRenderer* renderer = rendererOrSkip(state);
+  if (!renderer) return;
   Engine engine;
   plainScene(engine, static_cast<int>(state.range(0)));
-  measure(state, engine, *rig.renderer);
+  measure(state, engine, *renderer);
 }
 BENCHMARK(BM_PlainInstanced)->Arg(0)->Arg(1000)->Arg(5500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -118,27 +125,21 @@ void levelScene(Engine& engine, int level) {
 }
 
 void BM_Level(benchmark::State& state) {
-  Rig& rig = Rig::get();
-  if (!rig.renderer) {
-    state.SkipWithError("no display");
-    return;
-  }
+  gl::GlRenderer* renderer = rendererOrSkip(state);
+  if (!renderer) return;
   Engine engine;
   levelScene(engine, static_cast<int>(state.range(0)));
   int bodies = 0;
   for (GameObject* o : engine.objects())
     if (o->getComponent<MeshRenderer>()) ++bodies;
   state.counters["bodies_in_scene"] = bodies;
-  measure(state, engine, *rig.renderer);
+  measure(state, engine, *renderer);
 }
 BENCHMARK(BM_Level)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Fireworks(benchmark::State& state) {
-  Rig& rig = Rig::get();
-  if (!rig.renderer) {
-    state.SkipWithError("no display");
-    return;
-  }
+  gl::GlRenderer* renderer = rendererOrSkip(state);
+  if (!renderer) return;
   Engine engine;
   levelScene(engine, 1);
   if (state.range(0) == 1) {
@@ -147,17 +148,14 @@ void BM_Fireworks(benchmark::State& state) {
     for (int i = 0; i < 150; ++i) engine.frame(1.0f / 60);  // 2.5 s: every shell has burst
   }
   state.counters["sparks"] = engine.particleSystem().sparksAlive();
-  measure(state, engine, *rig.renderer);
+  measure(state, engine, *renderer);
 }
 BENCHMARK(BM_Fireworks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_LevelUi(benchmark::State& state) {
-  Rig& rig = Rig::get();
-  if (!rig.renderer) {
-    state.SkipWithError("no display");
-    return;
-  }
-  gl::GlRenderer& r = *rig.renderer;
+  gl::GlRenderer* renderer = rendererOrSkip(state);
+  if (!renderer) return;
+  gl::GlRenderer& r = *renderer;
   Engine level;
   levelScene(level, static_cast<int>(state.range(0)));
   std::vector<Image*> images;
@@ -165,10 +163,7 @@ void BM_LevelUi(benchmark::State& state) {
     if (auto* img = o->getComponent<Image>(); img && img->enabled()) images.push_back(img);
   auto timed = [&](bool ui) {
     for (Image* img : images) img->setEnabled(ui);
-    auto t0 = std::chrono::steady_clock::now();
-    r.render(level);
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return timedFrame(r, level);
   };
   for (int i = 0; i < 5; ++i) timed(true), timed(false);
   double withMs = 0, withoutMs = 0;
@@ -188,12 +183,9 @@ void BM_LevelUi(benchmark::State& state) {
 BENCHMARK(BM_LevelUi)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_LevelVsPlain(benchmark::State& state) {
-  Rig& rig = Rig::get();
-  if (!rig.renderer) {
-    state.SkipWithError("no display");
-    return;
-  }
-  gl::GlRenderer& r = *rig.renderer;
+  gl::GlRenderer* renderer = rendererOrSkip(state);
+  if (!renderer) return;
+  gl::GlRenderer& r = *renderer;
   Engine level;
   levelScene(level, static_cast<int>(state.range(0)));
   r.render(level);
@@ -205,12 +197,7 @@ void BM_LevelVsPlain(benchmark::State& state) {
     r.render(plain);
   }
   glFinish();
-  auto timed = [&r](Engine& e) {
-    auto t0 = std::chrono::steady_clock::now();
-    r.render(e);
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  };
+  auto timed = [&r](Engine& e) { return timedFrame(r, e); };
   double levelMs = 0, plainMs = 0;
   long long frames = 0;
   for (auto _ : state) {
