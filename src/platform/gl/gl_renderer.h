@@ -5,7 +5,7 @@
 //
 // What it draws, in order: every active object with a visible MeshRenderer the camera can
 // see, swallowed bodies on their way into the mouth among them, one instanced draw call per
-// mesh kind; a gradient sky behind them (drawn after the opaque bodies, so the depth test
+// mesh kind (long boxes, the ground plates and walls, have a mesh cut into sections); a gradient sky behind them (drawn after the opaque bodies, so the depth test
 // skips every pixel they cover); the translucent bodies in a second call per kind; particles
 // and the swallows' flashes in one call; the user interface (Image on RectTransform, by
 // order) and the advertising overlay, one call per run of shapes or of text. The 3D part goes
@@ -91,7 +91,9 @@ class GlRenderer final : public Renderer {
     std::size_t seq;
     const GameObject* object;
   };
-  static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
+  // A GPU mesh per MeshKind, then the long boxes (buildLongBox: along x, along z).
+  static constexpr int kMeshSlots = static_cast<int>(MeshKind::Count) + 2;
+  static constexpr int kBuckets = kMeshSlots * 2;  // opaque, translucent
 
   struct SceneTarget {
     unsigned fbo = 0, color = 0, depth = 0;
@@ -105,7 +107,7 @@ class GlRenderer final : public Renderer {
   unsigned program(ShaderId vs, ShaderId fs);
   void collect(Engine& engine);
   void drawSky();
-  void beginMeshes();
+  void beginMeshes(unsigned program);
   void drawMeshPass(bool translucent);
   void endMeshes();
   void collectSwallows(const Engine& engine);
@@ -127,14 +129,14 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, particleProgram_ = 0;
+  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, particleProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
   unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
   std::size_t particleCapacity_ = 0;
   unsigned fontTexture_ = 0;
-  std::array<MeshGpu, static_cast<std::size_t>(MeshKind::Count)> meshes_{};
+  std::array<MeshGpu, static_cast<std::size_t>(kMeshSlots)> meshes_{};
 
   Font font_;
   std::array<std::vector<Instance>, kBuckets> buckets_;
