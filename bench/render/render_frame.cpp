@@ -3,6 +3,8 @@
 //   BM_Level/17          level 17 at its start, the fullest field of the game
 //   BM_Fireworks/0|1     level 1 at its win, without (0) and with (1) the fireworks at their
 //                        fullest (every shell burst: the most sparks the game shows at once)
+//   BM_LevelUi/17        level 17 with its user interface and without, frames in turn: ui_ms
+//                        is the UI pass's share, ui_px its fill (pixels of UI quads per frame)
 //   BM_LevelVsPlain/17   level 17 and the yardstick at level 17's drawn count, frames taken
 //                        in turn in one run (so both see the same machine load): vs_plain is
 //                        the ratio of their mean frame times
@@ -23,6 +25,7 @@
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/mesh_renderer.h"
+#include "platform/ui.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace corral {
@@ -147,6 +150,42 @@ void BM_Fireworks(benchmark::State& state) {
   measure(state, engine, *rig.renderer);
 }
 BENCHMARK(BM_Fireworks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LevelUi(benchmark::State& state) {
+  Rig& rig = Rig::get();
+  if (!rig.renderer) {
+    state.SkipWithError("no display");
+    return;
+  }
+  gl::GlRenderer& r = *rig.renderer;
+  Engine level;
+  levelScene(level, static_cast<int>(state.range(0)));
+  std::vector<Image*> images;
+  for (GameObject* o : level.objects())
+    if (auto* img = o->getComponent<Image>(); img && img->enabled()) images.push_back(img);
+  auto timed = [&](bool ui) {
+    for (Image* img : images) img->setEnabled(ui);
+    auto t0 = std::chrono::steady_clock::now();
+    r.render(level);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int i = 0; i < 5; ++i) timed(true), timed(false);
+  double withMs = 0, withoutMs = 0;
+  long long frames = 0, pixels = 0;
+  for (auto _ : state) {
+    withMs += timed(true);
+    pixels = r.stats().uiPixels;
+    withoutMs += timed(false);
+    ++frames;
+  }
+  const double n = static_cast<double>(std::max<long long>(frames, 1));
+  state.counters["level_ms"] = withMs / n;
+  state.counters["ui_ms"] = (withMs - withoutMs) / n;
+  state.counters["ui_px"] = static_cast<double>(pixels);
+  state.counters["ui_ns_per_px"] = pixels > 0 ? (withMs - withoutMs) / n * 1e6 / static_cast<double>(pixels) : 0;
+}
+BENCHMARK(BM_LevelUi)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_LevelVsPlain(benchmark::State& state) {
   Rig& rig = Rig::get();

@@ -162,7 +162,9 @@ TEST(FieldRender, FogDeepensAlongALongGround) {
     Rgb b = fogged.at(360, rowAt(fogged, d));
     EXPECT_GT(b.r, last);  // ever more of the fog's red over the green ground
     last = b.r;
-    if (d > kEnd) EXPECT_TRUE(close(b, fog, 6));
+    if (d > kEnd) {
+      EXPECT_TRUE(close(b, fog, 6));
+    }
   }
 }
 

@@ -7,7 +7,8 @@ const os = require('os');
 const path = require('path');
 
 class Browser {
-  static launch({ binary = process.env.CORRAL_CHROMIUM || 'chromium', extraArgs = [] } = {}) {
+  /// `wrapper` runs the browser under a command that execs it (e.g. ['taskset', '-c', '3']).
+  static launch({ binary = process.env.CORRAL_CHROMIUM || 'chromium', extraArgs = [], wrapper = [] } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'corral-chromium-'));
     const args = [
       '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -17,7 +18,8 @@ class Browser {
       ...extraArgs, 'about:blank',
     ];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    const proc = spawn(binary, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    const command = [...wrapper, binary, ...args];
+    const proc = spawn(command[0], command.slice(1), { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     return new Browser(proc, profile);
   }
 

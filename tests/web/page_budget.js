@@ -1,12 +1,25 @@
 #!/usr/bin/env node
-// What a phone player pays for the page, in one run of headless chromium (SwiftShader: read the
-// frame times as ratios): the bytes a cold load transfers, the first frame on emulated slow 4G
+// What a phone player pays for the page, in headless chromium (SwiftShader: read the frame
+// times as ratios): the bytes a cold load transfers, the first frame on emulated slow 4G
 // (150 ms round trip, 1.6 Mbit/s down), and level 17's frame time at device pixel ratio 3
 // against ratio 1 on a 390 x 844 phone.
 //
-//   node tests/web/page_budget.js [--page build-wasm/page] [--seconds 4]
+// The frame times come from a chromium pinned to two cores (every thread of it) with vsync
+// on, a phone-like CPU on which the frames run late: with all cores both ratios keep up with
+// vsync and their ratio says nothing, and with vsync off the browser shows almost none of the frames
+// the page draws (its display compositor starves), so those periods are not frames a player
+// sees. Beside the wall-clock period of each frame the script gives the CPU time the whole
+// browser spent per frame (every process of it, SwiftShader included), which vsync does not
+// hide, and the same two figures for a page that only clears a canvas of the game's size:
+// the browser's own cost at that ratio, so the page's own share can be told apart. Each
+// figure is the median of several runs taken in turn.
+//
+//   node tests/web/page_budget.js [--page build-wasm/page] [--seconds 4] [--runs 3]
+//                                 [--cpus 2 | --cpus all] [--uncapped]
 'use strict';
+const { execFileSync } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { Browser, serve, sleep } = require('./cdp');
 
@@ -15,9 +28,21 @@ const opt = (name, def) => { const i = args.indexOf(name); return i >= 0 ? args[
 const root = path.resolve(__dirname, '../..');
 const pageDir = path.resolve(opt('--page', path.join(root, 'build-wasm/page')));
 const seconds = Number(opt('--seconds', '4'));
-
+const runs = Math.max(1, Number(opt('--runs', '3')));
+// Two cores: one leaves SwiftShader's many workers fighting over it, and with more, ratio 1
+// keeps up with vsync here.
+const cpus = opt('--cpus', '2');
+const uncapped = args.includes('--uncapped');
 
 const framesOf = 'typeof Module !== "undefined" && Module.calledRun ? Module.ccall("corral_probe_frames", "number", [], []) : 0';
+// Scene width and height, drawable width and height, seconds in the game's own frames.
+const renderOf = `(() => {
+  const p = Module._malloc(40);
+  const ok = Module.ccall("corral_probe_render", "number", ["number"], [p]);
+  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 5));
+  Module._free(p);
+  return ok ? v : null;
+})()`;
 
 async function coldLoad(browser, origin, network) {
   const page = await browser.newPage();
@@ -46,18 +71,177 @@ async function coldLoad(browser, origin, network) {
   return { firstFrame, files, total: Object.values(files).reduce((a, b) => a + b, 0) };
 }
 
-async function frameTime(browser, origin, ratio) {
+// ---- frame times ---------------------------------------------------------------------
+
+/// The least busy `n` cores over half a second, for chromium's taskset.
+async function idleCpus(n) {
+  const read = () => fs.readFileSync('/proc/stat', 'utf8').split('\n').filter((l) => /^cpu\d/.test(l))
+    .map((l) => { const f = l.split(/\s+/); return { cpu: f[0].slice(3), busy: f.slice(1, 8).reduce((a, b) => a + +b, 0) - f[4] - f[5] }; });
+  const a = read();
+  await sleep(500);
+  const b = read();
+  return b.map((x, i) => ({ cpu: x.cpu, busy: x.busy - a[i].busy })).sort((x, y) => x.busy - y.busy)
+    .slice(0, n).map((x) => x.cpu).sort((x, y) => x - y);
+}
+
+/// The processes of a process's tree: pid -> { ppid, ticks of CPU }.
+function processTree(pid) {
+  const procs = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try { stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8'); } catch (e) { continue; }  // gone meanwhile
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');  // from the state field on
+    procs.set(Number(name), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
+  }
+  const tree = new Map([[pid, procs.get(pid) || { ticks: 0 }]]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [p, info] of procs) if (!tree.has(p) && tree.has(info.ppid)) { tree.set(p, info); grew = true; }
+  }
+  return tree;
+}
+
+/// CPU seconds (user + system) of a process and all its descendants.
+function treeCpuSeconds(pid) {
+  let ticks = 0;
+  for (const info of processTree(pid).values()) ticks += info.ticks;
+  return ticks / 100;  // USER_HZ
+}
+
+/// "0-2,5" as "0,1,2,5".
+const cpuList = (text) => text.split(',').flatMap((part) => {
+  const [a, b = a] = part.split('-').map(Number);
+  return Array.from({ length: b - a + 1 }, (_, i) => a + i);
+}).sort((x, y) => x - y).join(',');
+
+/// Every thread of the browser onto `cpus`: SwiftShader's workers set their own affinity
+/// when they start (all on core 0, whatever taskset gave the process), so the pin is laid
+/// again over each thread once the page draws. Returns the cores the threads may use.
+function pinThreads(pid, cpus) {
+  const allowed = new Set();
+  for (const p of processTree(pid).keys()) {
+    try {
+      execFileSync('taskset', ['-a', '-p', '-c', cpus.join(','), String(p)], { stdio: 'ignore' });
+      for (const t of fs.readdirSync(`/proc/${p}/task`)) {
+        const m = /Cpus_allowed_list:\s*(\S+)/.exec(fs.readFileSync(`/proc/${p}/task/${t}/status`, 'utf8'));
+        if (m) allowed.add(cpuList(m[1]));
+      }
+    } catch (e) { /* gone meanwhile */ }
+  }
+  return [...allowed];
+}
+
+/// Frames the browser's display compositor drew and swapped during `run()`.
+async function presentedDuring(browser, run) {
+  let swaps = 0, listener;
+  const done = new Promise((resolve) => {
+    listener = (msg) => {
+      if (msg.method === 'Tracing.dataCollected') swaps += msg.params.value.filter((e) => e.name === 'Display::DrawAndSwap').length;
+      if (msg.method === 'Tracing.tracingComplete') resolve();
+    };
+    browser.listeners.push(listener);
+  });
+  await browser.send('Tracing.start', { traceConfig: { includedCategories: ['viz'] }, transferMode: 'ReportEvents' });
+  const result = await run();
+  await browser.send('Tracing.end');
+  await done;
+  browser.listeners.splice(browser.listeners.indexOf(listener), 1);
+  return { ...result, presented: swaps };
+}
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
+
+/// One page at one ratio: frames it drew, frames the browser showed, CPU per frame, and for
+/// the game the scene's sizes as the frame budget chose them.
+async function measure(browser, origin, ratio, url, frames, game, pinned) {
   const page = await browser.newPage();
   await page.phone(390, 844, ratio);
-  await page.goto(`${origin}/?level=17`);
-  await page.waitFor(`${framesOf} >= 30`, 60000, 'level 17');
-  await sleep(3000);  // the scene's resolution settles for this screen
-  const f0 = await page.eval(framesOf), t0 = Date.now();
-  await sleep(seconds * 1000);
-  const f1 = await page.eval(framesOf), t1 = Date.now();
-  const scene = await page.eval('[Module.canvas.width, Module.canvas.height]');
+  await page.goto(`${origin}${url}`);
+  await page.waitFor(`(${frames}) >= 30`, 120000, url);
+  const allowed = pinned ? pinThreads(browser.proc.pid, pinned) : [];
+  await sleep(6000);  // the scene's resolution (and the canvas's) settles for this screen
+  const scenes = new Map();
+  const r = await presentedDuring(browser, async () => {
+    const c0 = treeCpuSeconds(browser.proc.pid), tc0 = Date.now();
+    const f0 = await page.eval(frames), g0 = game ? await page.eval(renderOf) : null, t0 = Date.now();
+    while (Date.now() < t0 + seconds * 1000) {
+      await sleep(200);
+      if (!game) continue;
+      const [w, h] = await page.eval(renderOf);
+      scenes.set(`${w}x${h}`, (scenes.get(`${w}x${h}`) || 0) + 1);
+    }
+    const f1 = await page.eval(frames), g1 = game ? await page.eval(renderOf) : null, t1 = Date.now();
+    const c1 = treeCpuSeconds(browser.proc.pid), tc1 = Date.now();
+    const n = Math.max(1, f1 - f0), wallMs = (t1 - t0) / n;
+    // The cores the browser kept busy, over the window of the two CPU readings, times the period.
+    const busy = (1000 * (c1 - c0)) / (tc1 - tc0);
+    return { wallMs, cpuMs: busy * wallMs, frames: n, seconds: (t1 - t0) / 1000,
+             scriptMs: game ? (1000 * (g1[4] - g0[4])) / n : null, canvas: game ? [g1[2], g1[3]] : null };
+  });
+  r.presentedMs = (1000 * r.seconds) / Math.max(1, r.presented);
+  r.allowed = allowed;
+  r.scenes = [...scenes.keys()];
   await browser.send('Target.disposeBrowserContext', { browserContextId: page.browserContextId });
-  return { ms: (t1 - t0) / Math.max(1, f1 - f0), canvas: scene };
+  return r;
+}
+
+async function frameTimes(origin) {
+  const pinned = cpus === 'all' ? null : await idleCpus(Number(cpus));
+  const browser = Browser.launch({
+    wrapper: pinned ? ['taskset', '-c', pinned.join(',')] : [],
+    extraArgs: uncapped ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : [],
+  });
+  const results = { game3: [], game1: [], clear3: [], clear1: [] };
+  try {
+    for (let i = 0; i < runs; ++i) {
+      const gameFrames = framesOf;
+      results.game3.push(await measure(browser, origin, 3, '/?level=17', gameFrames, true, pinned));
+      results.game1.push(await measure(browser, origin, 1, '/?level=17', gameFrames, true, pinned));
+      // The clear-only page gets the backing store the game chose at each ratio.
+      const [w3, h3] = results.game3[i].canvas, [w1, h1] = results.game1[i].canvas;
+      const clear = (w, h) => `/clear_page.html?w=${w}&h=${h}`;
+      results.clear3.push(await measure(browser, origin, 3, clear(w3, h3), 'window.clearFrames || 0', false, pinned));
+      results.clear1.push(await measure(browser, origin, 1, clear(w1, h1), 'window.clearFrames || 0', false, pinned));
+    }
+  } finally {
+    await browser.close();
+  }
+  const m = {};
+  for (const [k, rs] of Object.entries(results)) {
+    m[k] = {};
+    for (const f of ['wallMs', 'presentedMs', 'cpuMs', 'scriptMs']) m[k][f] = rs[0][f] === null ? null : median(rs.map((r) => r[f]));
+    m[k].canvas = rs[0].canvas;
+    m[k].scenes = [...new Set(rs.flatMap((r) => r.scenes))];
+  }
+  const allowed = [...new Set(Object.values(results).flat().flatMap((r) => r.allowed))];
+  return { pinned, allowed, m };
+}
+
+function printFrameTimes({ pinned, allowed, m }) {
+  const where = pinned ? `pinned to ${pinned.length} core(s) (${pinned.join(',')})` : 'on all cores';
+  console.log(`level 17 frame time, chromium ${where}, vsync ${uncapped ? 'off' : 'on'}, median of ${runs} run(s) of ${seconds} s:`);
+  if (pinned && (allowed.length !== 1 || allowed[0] !== cpuList(pinned.join(',')))) {
+    console.log(`  (some of the browser's threads were not held to those cores: ${allowed.join(' / ')})`);
+  }
+  const ms = (x) => (x === null ? '-' : `${x.toFixed(1)} ms`).padStart(9);
+  const x = (a, b) => `${(a / b).toFixed(2)}x`.padStart(7);
+  const row = (name, a, b) => console.log(`  ${name.padEnd(34)} ${ms(a)} ${ms(b)} ${x(a, b)}`);
+  console.log(`  ${''.padEnd(34)} ${'ratio 3'.padStart(9)} ${'ratio 1'.padStart(9)} ${'3 / 1'.padStart(7)}`);
+  row('game: period of its frames', m.game3.wallMs, m.game1.wallMs);
+  row('game: period of frames shown', m.game3.presentedMs, m.game1.presentedMs);
+  row('game: browser CPU per frame', m.game3.cpuMs, m.game1.cpuMs);
+  row('game: its own script per frame', m.game3.scriptMs, m.game1.scriptMs);
+  row('clear-only page: period', m.clear3.wallMs, m.clear1.wallMs);
+  row('clear-only page: CPU per frame', m.clear3.cpuMs, m.clear1.cpuMs);
+  row('game less clear-only: CPU per frame', m.game3.cpuMs - m.clear3.cpuMs, m.game1.cpuMs - m.clear1.cpuMs);
+  for (const [r, k] of [[3, 'game3'], [1, 'game1']]) {
+    console.log(`  ratio ${r}: canvas ${m[k].canvas.join('x')}, scene as the frame budget chose it: ${m[k].scenes.join(', ')}`);
+  }
+  const held = (k) => Math.abs(m[k].wallMs - 1000 / 60) < 0.5;
+  if (held('game1')) console.log('  (ratio 1 is held at the display\'s 60 Hz: give chromium fewer cores for a period ratio)');
+  console.log(`ratio 3 against ratio 1: ${(m.game3.wallMs / m.game1.wallMs).toFixed(2)}x (frame period), ` +
+              `${(m.game3.cpuMs / m.game1.cpuMs).toFixed(2)}x (browser CPU per frame)`);
 }
 
 async function main() {
@@ -65,9 +249,16 @@ async function main() {
     console.error(`page_budget: no page in ${pageDir} (run scripts/build-web)`);
     process.exit(2);
   }
-  const server = await serve(pageDir);
+  if (!(runs >= 1 && seconds > 0 && (cpus === 'all' || Number(cpus) >= 1))) {
+    console.error('page_budget: --runs and --cpus take a count of at least 1 (or --cpus all), --seconds a time');
+    process.exit(2);
+  }
+  // The page as built with the clear-only page beside it, from one server.
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), 'corral-budget-'));
+  fs.cpSync(pageDir, served, { recursive: true, preserveTimestamps: true });
+  fs.copyFileSync(path.join(__dirname, 'clear_page.html'), path.join(served, 'clear_page.html'));
+  const server = await serve(served);
   const origin = `http://127.0.0.1:${server.port}`;
-  const browser = Browser.launch();
   try {
     // Every file of the page as the server sends it (the offline worker fetches them all on a
     // first load, partly outside the tab's own requests counted below).
@@ -80,22 +271,23 @@ async function main() {
       console.log(`  ${f.padEnd(28)} ${n}`);
     }
     console.log(`  total                        ${all} (${(all / 1000).toFixed(1)} kB)`);
-    const cold = await coldLoad(browser, origin, null);
-    console.log('cold load, bytes transferred (headers included):');
-    for (const [name, n] of Object.entries(cold.files).sort()) console.log(`  ${name.padEnd(28)} ${n}`);
-    console.log(`  total                        ${cold.total} (${(cold.total / 1024).toFixed(1)} KiB)`);
-    console.log(`first frame, local: ${cold.firstFrame.toFixed(2)} s`);
-    const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
-    const slow = await coldLoad(browser, origin, slow4g);
-    console.log(`first frame, slow 4G (150 ms, 1.6 Mbit/s): ${slow.firstFrame.toFixed(2)} s`);
-    const r3 = await frameTime(browser, origin, 3);
-    const r1 = await frameTime(browser, origin, 1);
-    console.log(`level 17 frame time at ratio 3: ${r3.ms.toFixed(1)} ms (canvas ${r3.canvas.join('x')})`);
-    console.log(`level 17 frame time at ratio 1: ${r1.ms.toFixed(1)} ms (canvas ${r1.canvas.join('x')})`);
-    console.log(`ratio 3 against ratio 1: ${(r3.ms / r1.ms).toFixed(2)}x`);
+    const browser = Browser.launch();
+    try {
+      const cold = await coldLoad(browser, origin, null);
+      console.log('cold load, bytes transferred (headers included):');
+      for (const [name, n] of Object.entries(cold.files).sort()) console.log(`  ${name.padEnd(28)} ${n}`);
+      console.log(`  total                        ${cold.total} (${(cold.total / 1024).toFixed(1)} KiB)`);
+      console.log(`first frame, local: ${cold.firstFrame.toFixed(2)} s`);
+      const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+      const slow = await coldLoad(browser, origin, slow4g);
+      console.log(`first frame, slow 4G (150 ms, 1.6 Mbit/s): ${slow.firstFrame.toFixed(2)} s`);
+    } finally {
+      await browser.close();
+    }
+    printFrameTimes(await frameTimes(origin));
   } finally {
-    await browser.close();
     server.close();
+    fs.rmSync(served, { recursive: true, force: true });
   }
 }
 

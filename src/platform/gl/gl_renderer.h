@@ -8,7 +8,8 @@
 // mesh kind (long boxes, the ground plates and walls, have a mesh cut into sections); a gradient sky behind them (drawn after the opaque bodies, so the depth test
 // skips every pixel they cover); the translucent bodies in a second call per kind; particles
 // and the swallows' flashes in one call; the user interface (Image on RectTransform, by
-// order) and the advertising overlay, one call per run of shapes or of text. The 3D part goes
+// order) and the advertising overlay, one call per run of shapes or of text, panels, titles
+// and buttons as pictures of their layers while they stay the same. The 3D part goes
 // to an offscreen target at the size RenderScale picks for the frame budget and is stretched
 // onto the drawable; the user interface is drawn at the drawable's full size.
 
@@ -22,7 +23,9 @@
 #include "platform/environment.h"
 #include "platform/gl/font.h"
 #include "platform/gl/render_scale.h"
+#include "platform/gl/scene_target.h"
 #include "platform/gl/shaders.h"
+#include "platform/gl/ui_geometry.h"
 #include "platform/mesh_renderer.h"
 
 namespace corral::gl {
@@ -32,6 +35,7 @@ struct RenderStats {
   int bodiesDrawn = 0;  // mesh instances sent to the GPU, last frame
   int bodiesCulled = 0;  // outside the camera's view, last frame
   int uiDrawCalls = 0;   // of drawCalls: one per run of shapes or of text, last frame
+  long long uiPixels = 0;  // area of the UI's quads (its fill, blended), last frame
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
   long long frames = 0;
 };
@@ -58,6 +62,8 @@ class GlRenderer final : public Renderer {
 
   void render(Engine& engine) override;
   const RenderStats& stats() const { return stats_; }
+  /// The frame budget's choice of resolutions (a host sizing its own drawable asks it).
+  const RenderScale& renderScale() const { return scale_; }
 
   /// The frame just drawn, RGBA, rows from top to bottom (call before presenting it).
   void readPixels(std::vector<std::uint8_t>& rgba) const;
@@ -82,28 +88,44 @@ class GlRenderer final : public Renderer {
     float hx, hy, radius, soft;
     float r, g, b, a;
   };
+  enum class UiKind { Shapes, Text, Picture };
   struct UiRun {  // consecutive UI vertices drawn by one program, in drawing order
-    bool text;
+    UiKind kind;
     std::size_t first;
+    unsigned texture = 0;  // a picture's
+  };
+  // An image's layers (a title's outline, shadow and face; a button's shadow, edge, face,
+  // gloss and label) drawn once into a texture and then shown as one quad while they stay the
+  // same: every layer blends and runs its distance field or font lookup on each pixel, and
+  // sampling the font six times a pixel for a title was the UI's dearest part. Vertices are
+  // relative to the picture's bottom-left pixel, runs to its first vertex.
+  struct Picture {
+    std::vector<UiVertex> vertices;
+    std::vector<UiRun> runs;
+    unsigned texture = 0;
+    int width = 0, height = 0;
+    long long lastFrame = 0;
+    UiPolygon outline;  // where it is drawn
   };
   struct UiItem {
     int order;
     std::size_t seq;
     const GameObject* object;
   };
+<<<<<<< HEAD
   // A GPU mesh per MeshKind, then the long boxes (buildLongBox: along x, along z).
   static constexpr int kMeshSlots = static_cast<int>(MeshKind::Count) + 2;
   static constexpr int kBuckets = kMeshSlots * 2;  // opaque, translucent
-
-  struct SceneTarget {
-    unsigned fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
-  };
+=======
+  static constexpr std::size_t kMaxPictures = 32;
+  static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
+  static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
+  static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
+>>>>>>> main
 
   void buildPipeline();
   void beginScene();
   void endScene();
-  void releaseSceneTarget();
   unsigned program(ShaderId vs, ShaderId fs);
   void collect(Engine& engine);
   void drawSky();
@@ -116,12 +138,24 @@ class GlRenderer final : public Renderer {
   void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
+  void drawImage(Engine& engine, const GameObject& o, Vec2 screen);
   void buildOverlay(Vec2 screen);
 
-  // UI primitives, screen pixels with y up.
-  void rect(Rect r, float radius, Color c, float soft = 1.0f);
-  void uiRun(bool text);  // the vertices pushed next are text (or shapes)
-  void shadow(Rect r, float radius, float spread, float alpha);
+  // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later
+  // covers whole: a shape's quad leaves it out, since nothing drawn there would show.
+  void rect(Rect r, float radius, Color c, float soft = 1.0f, Rect hidden = {});
+  void uiRun(UiKind kind, unsigned texture = 0);  // the kind of the vertices pushed next
+  struct PictureMark {  // where an image's layers begin
+    std::size_t first, firstRun;
+    long long pixels;
+  };
+  /// The image's layers since `mark` become a picture's quad once the same layers were drawn
+  /// in an earlier frame.
+  void keepAsPicture(const PictureMark& mark);
+  bool paintPicture(Picture& p);
+  void uploadUi(const UiVertex* v, std::size_t n);
+  void releasePictures();
+  void shadow(Rect r, float radius, float spread, float alpha, Rect hidden = {});
   void text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth = 0);
 
   GlFlavor flavor_;
@@ -129,7 +163,13 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
+<<<<<<< HEAD
   unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, particleProgram_ = 0;
+=======
+  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
+           particleProgram_ = 0;
+  unsigned presentProgram_ = 0;
+>>>>>>> main
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
@@ -143,6 +183,11 @@ class GlRenderer final : public Renderer {
   std::vector<float> particleData_;
   std::vector<UiVertex> ui_;
   std::vector<UiRun> uiRuns_;
+  std::vector<Picture> pictures_;
+  std::vector<UiVertex> pictureScratch_;
+  std::vector<UiRun> pictureRunsScratch_;
+  std::vector<Vec2> hullScratch_;
+  bool splitRun_ = false;  // the next vertices start a run of their own
   std::vector<UiItem> items_;
   Handle camera_{};
   std::array<float, 16> viewProj_{};

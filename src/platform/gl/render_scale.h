@@ -5,6 +5,10 @@
 // pixels, at most two pixels per CSS pixel), steps down while frames run late, never below
 // one pixel per CSS pixel, and probes upward again when frames keep up. The user interface
 // is always drawn at the full drawable, so text stays sharp whatever the scene's size.
+// Stretching a small scene over a dense drawable is a full-screen pass of its own, so when
+// frames still run late with the scene at its floor, a host that sizes its own drawable (the
+// page's canvas) is asked for one pixel per CSS pixel: scene and drawable are then one, and
+// it is asked for the dense drawable again once frames keep up.
 
 namespace corral::gl {
 
@@ -22,6 +26,11 @@ class RenderScale {
   /// kMaxRatio and at kMaxPixels for the whole canvas, never below 1. Compositing and the UI
   /// pass cost per backing pixel, so a dense phone screen gets no more than the eye can use.
   static double backingRatio(double cssWidth, double cssHeight, double deviceRatio);
+  /// The ratio the host should size its drawable at now: backingRatio(), or 1 while even the
+  /// floor ran late.
+  double drawableRatio(double cssWidth, double cssHeight, double deviceRatio) const {
+    return sparse_ ? 1.0 : backingRatio(cssWidth, cssHeight, deviceRatio);
+  }
 
   /// The drawable in physical pixels and its physical pixels per CSS pixel (window point).
   void setTarget(int width, int height, double pixelRatio);
@@ -44,6 +53,10 @@ class RenderScale {
   int keptUp_ = 0;             // frames in a row of windows that kept up
   int probeWait_ = kFirstProbe;
   int sinceRaise_ = -1;        // frames since the last step up, -1 if it has held
+  bool sparse_ = false;        // the host is asked for one pixel per CSS pixel
+  double keepDensity_ = 0;     // scene pixels per CSS pixel to keep through the asked resize
+
+  void askSparse(bool on);
 };
 
 }  // namespace corral::gl

@@ -86,8 +86,8 @@ layout(location = 1) in vec4 aShape;      // half size, corner radius, edge soft
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec4 vShape;
-out vec4 vColor;
+flat out vec4 vShape;  // the same at every corner of a quad: no need to interpolate
+flat out vec4 vColor;
 void main() {
   vLocal = aPosLocal.zw;
   vShape = aShape;
@@ -100,8 +100,8 @@ void main() {
 // UI pixel pay for both the distance field and the font lookup.
 const char* kUiShapeFragment = R"(
 in vec2 vLocal;
-in vec4 vShape;
-in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
   vec2 q = abs(vLocal) - vShape.xy + vShape.z;
@@ -112,11 +112,21 @@ void main() {
 
 const char* kUiTextFragment = R"(
 in vec2 vLocal;
-in vec4 vShape;
-in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vColor;
 uniform sampler2D uFont;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vLocal).r); }
+)";
+
+// A picture drawn pixel for pixel (the nearest texel, its centre at the pixel's; a little
+// faster than texelFetch under Mesa's software renderer): its texels are premultiplied,
+// blended as such.
+const char* kUiPictureFragment = R"(
+in vec2 vLocal;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texture(uPicture, vLocal); }
 )";
 
 const char* kParticleVertex = R"(
@@ -147,6 +157,25 @@ void main() {
 }
 )";
 
+// The scene's target stretched over the drawable: one triangle that covers the viewport,
+// from the vertex index alone.
+const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
+
 const char* body(ShaderId id) {
   switch (id) {
     case ShaderId::MeshVertex: return kMeshVertex;
@@ -157,8 +186,11 @@ const char* body(ShaderId id) {
     case ShaderId::UiVertex: return kUiVertex;
     case ShaderId::UiShapeFragment: return kUiShapeFragment;
     case ShaderId::UiTextFragment: return kUiTextFragment;
+    case ShaderId::UiPictureFragment: return kUiPictureFragment;
     case ShaderId::ParticleVertex: return kParticleVertex;
     case ShaderId::ParticleFragment: return kParticleFragment;
+    case ShaderId::PresentVertex: return kPresentVertex;
+    case ShaderId::PresentFragment: return kPresentFragment;
   }
   return "";
 }

@@ -9,8 +9,8 @@ namespace corral::gl {
 enum class GlFlavor { Core33, Es30 };
 
 enum class ShaderId { MeshVertex, MeshFragment, MeshOpaqueFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
-                      UiTextFragment,
-                      ParticleVertex, ParticleFragment };
+                      UiTextFragment, UiPictureFragment,
+                      ParticleVertex, ParticleFragment, PresentVertex, PresentFragment };
 
 /// The complete source: the flavor's version line, then the shared body.
 std::string shaderSource(GlFlavor flavor, ShaderId id);

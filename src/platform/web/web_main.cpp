@@ -74,6 +74,9 @@ class Page {
   static Page* current;
   Engine* engine() { return session_.engine.get(); }
   long long frames() const { return session_.frames; }
+  const gl::GlRenderer* renderer() const { return renderer_.get(); }
+  /// Seconds spent in the game's own frames so far (the page's script, not the browser's work).
+  double frameSeconds() const { return frameSeconds_; }
 
   bool open() {
     EmscriptenWebGLContextAttributes attrs;
@@ -169,7 +172,9 @@ class Page {
   void fitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    double ratio = gl::RenderScale::backingRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
+    // The canvas's density as the frame budget wants it: capped, and one pixel per CSS pixel
+    // while even the smallest scene runs late (stretching it would cost a pass of its own).
+    double ratio = renderer_->renderScale().drawableRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
     int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     int cw = 0, ch = 0;
@@ -289,6 +294,19 @@ EMSCRIPTEN_KEEPALIVE int corral_probe_scene() {
 EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
   corral::Page* p = corral::Page::current;
   return p ? static_cast<double>(p->frames()) : -1;
+}
+// What the last frame drew: the scene's size as the frame budget chose it, the drawable's
+// size, and the seconds spent in the game's frames so far.
+EMSCRIPTEN_KEEPALIVE int corral_probe_render(double* out) {
+  corral::Page* p = corral::Page::current;
+  if (!p || !p->renderer()) return 0;
+  const corral::gl::GlRenderer& r = *p->renderer();
+  out[0] = r.stats().sceneWidth;
+  out[1] = r.stats().sceneHeight;
+  out[2] = r.width();
+  out[3] = r.height();
+  out[4] = p->frameSeconds();
+  return 1;
 }
 }
 

@@ -100,6 +100,73 @@ TEST(RenderScale, AStepUpThatRunsLateWaitsLongerBeforeTheNextTry) {
   EXPECT_LE(raises, 5);
 }
 
+// A page sizes its canvas as drawableRatio() says, as web_main's fitCanvas does.
+struct Page {
+  double css[2] = {390, 844};
+  double device = 3;
+  RenderScale s;
+  void fit() {
+    const double r = s.drawableRatio(css[0], css[1], device);
+    s.setTarget(static_cast<int>(std::lround(css[0] * r)), static_cast<int>(std::lround(css[1] * r)), r);
+  }
+  void frames(int n, double seconds) {
+    for (int i = 0; i < n; ++i) {
+      fit();
+      s.frame(seconds);
+    }
+  }
+  double ratio() const { return s.drawableRatio(css[0], css[1], device); }
+};
+
+TEST(RenderScale, LateFramesAtTheFloorAskForOnePixelPerCssPixelUntilTheyKeepUp) {
+  Page p;
+  p.fit();
+  EXPECT_DOUBLE_EQ(p.ratio(), 2);
+  // Late: the scene steps down to one pixel per CSS pixel first, the canvas stays dense.
+  while (p.s.scale() > p.s.floor()) p.frames(RenderScale::kWindow, kLate);
+  EXPECT_DOUBLE_EQ(p.ratio(), 2);
+  EXPECT_EQ(p.s.sceneWidth(), 390);
+  // Still late: the canvas itself goes to one pixel per CSS pixel, the scene keeps its pixels.
+  p.frames(RenderScale::kWindow, kLate);
+  EXPECT_DOUBLE_EQ(p.ratio(), 1);
+  p.fit();
+  EXPECT_EQ(p.s.sceneWidth(), 390);
+  EXPECT_EQ(p.s.sceneHeight(), 844);
+  EXPECT_DOUBLE_EQ(p.s.scale(), 1);  // no stretching pass
+  p.frames(100 * RenderScale::kWindow, kLate);
+  EXPECT_DOUBLE_EQ(p.ratio(), 1);
+  // Keeping up: the dense canvas again, with the scene at the floor, not at the cap.
+  p.frames(RenderScale::kFirstProbe + RenderScale::kWindow, kOnTime);
+  EXPECT_DOUBLE_EQ(p.ratio(), 2);
+  p.fit();
+  EXPECT_EQ(p.s.sceneWidth(), 390);
+  // Late there again: back to one pixel per CSS pixel, and the next try waits longer, so a
+  // phone that only keeps up with the sparse canvas does not flip every few seconds.
+  int flips = 0;
+  double last = p.ratio();
+  for (int i = 0; i < 60 * 60; ++i) {  // one minute at 60 fps
+    p.fit();
+    p.s.frame(p.ratio() > 1 ? kLate : kOnTime);
+    if (p.ratio() != last) ++flips;
+    last = p.ratio();
+  }
+  EXPECT_GE(flips, 1);
+  EXPECT_LE(flips, 10);
+}
+
+TEST(RenderScale, ADrawableOfOnePixelPerPointIsNeverAskedToShrink) {
+  Page p;
+  p.device = 1;
+  p.frames(100 * RenderScale::kWindow, kLate);
+  EXPECT_DOUBLE_EQ(p.ratio(), 1);
+  EXPECT_DOUBLE_EQ(p.s.scale(), 1);
+  p.css[0] = 2160;  // a large desktop page: its scene is capped, the canvas stays as it is
+  p.css[1] = 3840;
+  p.frames(100 * RenderScale::kWindow, kLate);
+  EXPECT_DOUBLE_EQ(p.ratio(), RenderScale::backingRatio(2160, 3840, 1));
+  EXPECT_DOUBLE_EQ(p.s.scale(), p.s.floor());
+}
+
 TEST(RenderScale, StallsAndHiddenTabsAreNotLoad) {
   RenderScale s;
   s.setTarget(1170, 2532, 3);
