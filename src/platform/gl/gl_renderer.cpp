@@ -69,29 +69,20 @@ GlRenderer::~GlRenderer() {
   unsigned vaos[] = {skyVao_, uiVao_, particleVao_};
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &fontTexture_);
-<<<<<<< HEAD
-  releaseSceneTarget();
-  for (unsigned p : {meshProgram_, meshTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, particleProgram_}) glDeleteProgram(p);
-=======
   target_.release();
   releasePictures();
-  for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_,
-                     presentProgram_})
+  for (unsigned p : {meshProgram_, meshTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_,
+                     uiPictureProgram_, particleProgram_, presentProgram_})
     glDeleteProgram(p);
->>>>>>> main
 }
 
 void GlRenderer::rebuild() {
   // The old names died with the context: forget them (deleting them would name nothing or,
   // worse, a new object), then build everything as the constructor did.
   for (MeshGpu& m : meshes_) m = {};
-<<<<<<< HEAD
-  meshProgram_ = meshTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = particleProgram_ = 0;
-=======
-  meshProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = particleProgram_ = 0;
-  presentProgram_ = 0;
+  meshProgram_ = meshTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = 0;
+  particleProgram_ = presentProgram_ = 0;
   pictures_.clear();
->>>>>>> main
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
   uiCapacity_ = particleCapacity_ = 0;
   target_.forget();

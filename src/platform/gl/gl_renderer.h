@@ -112,16 +112,12 @@ class GlRenderer final : public Renderer {
     std::size_t seq;
     const GameObject* object;
   };
-<<<<<<< HEAD
-  // A GPU mesh per MeshKind, then the long boxes (buildLongBox: along x, along z).
-  static constexpr int kMeshSlots = static_cast<int>(MeshKind::Count) + 2;
-  static constexpr int kBuckets = kMeshSlots * 2;  // opaque, translucent
-=======
   static constexpr std::size_t kMaxPictures = 32;
   static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
   static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
-  static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
->>>>>>> main
+  // A GPU mesh per MeshKind, then the long boxes (buildLongBox: along x, along z).
+  static constexpr int kMeshSlots = static_cast<int>(MeshKind::Count) + 2;
+  static constexpr int kBuckets = kMeshSlots * 2;  // opaque, translucent
 
   void buildPipeline();
   void beginScene();
@@ -163,13 +159,9 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-<<<<<<< HEAD
-  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, particleProgram_ = 0;
-=======
-  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
-           particleProgram_ = 0;
+  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0,
+           uiPictureProgram_ = 0, particleProgram_ = 0;
   unsigned presentProgram_ = 0;
->>>>>>> main
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
