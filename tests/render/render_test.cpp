@@ -2,12 +2,16 @@
 // checked at the pixels that matter; each picture is also kept as a PNG for a person to see.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "content/game_scenes.h"
 #include "platform/ad_overlay_layout.h"
 #include "platform/audio_source.h"
+#include "platform/environment.h"
+#include "platform/gl/mat4.h"
 #include "render_harness.h"
 #include "test_scenes.h"
 
@@ -103,6 +107,65 @@ TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
   h.engine().find("Ball")->getComponent<MeshRenderer>()->visible = false;
   h.run(1);
   EXPECT_EQ(h.renderer().stats().bodiesDrawn, before - 3);  // the first collector, its rim, one ball
+}
+
+// Fog is worked out per vertex: along a ground plate much longer than the view, the ground
+// stays clear short of the fog's start and takes the fog's colour past its end.
+TEST(FieldRender, FogDeepensAlongALongGround) {
+  constexpr float kStart = 20, kEnd = 60, kEyeY = 3;
+  const Rgb fog{230, 40, 230};
+  auto scene = [&](bool fogged) {
+    return [=](Engine& e) {
+      GameObject& cam = e.createObject("Camera");
+      cam.setPosition({0, kEyeY, 0});
+      cam.setRotation(Quat::euler(8, 0, 0));
+      cam.addComponent<Camera>();
+      GameObject& env = e.createObject("Environment");
+      auto& look = env.addComponent<Environment>().look;
+      look.fog = {fog.r / 255.0f, fog.g / 255.0f, fog.b / 255.0f, 1};
+      look.fogStart = fogged ? kStart : 1e6f;
+      look.fogEnd = fogged ? kEnd : 2e6f;
+      GameObject& ground = e.createObject("Ground");
+      ground.setPosition({0, -0.5f, 95});
+      auto& m = ground.addComponent<MeshRenderer>();
+      m.size = {8, 1, 190};  // as narrow as a level's: the fog changes along it
+      m.color = kCollectable;
+    };
+  };
+  // The screen row (from the top) where the ground's middle lies this far from the eye.
+  auto rowAt = [&](RenderHarness& h, float dist) {
+    const float z = std::sqrt(dist * dist - kEyeY * kEyeY);
+    gl::Mat4 vp = gl::perspective(60, 720.0f / 1280.0f, 0.1f, 200) * gl::cameraView({0, kEyeY, 0}, Quat::euler(8, 0, 0));
+    float y = 0, w = 0;
+    for (int c = 0; c < 4; ++c) {
+      const float v[4] = {0, 0, z, 1};
+      y += vp.at(1, c) * v[c];
+      w += vp.at(3, c) * v[c];
+    }
+    return static_cast<int>((1 - (y / w * 0.5f + 0.5f)) * static_cast<float>(h.height()));
+  };
+  RenderHarness clear, fogged;
+  ASSERT_TRUE(clear.ok() && fogged.ok());
+  clear.engine().spawn(scene(false));
+  fogged.engine().spawn(scene(true));
+  clear.run();
+  fogged.run();
+  fogged.save("fog_along_ground");
+  for (float d : {6.0f, 12.0f, 18.0f}) {
+    SCOPED_TRACE("clear at distance " + std::to_string(d));
+    Rgb a = clear.at(360, rowAt(clear, d)), b = fogged.at(360, rowAt(fogged, d));
+    EXPECT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 3);
+  }
+  int last = -1;
+  for (float d : {25.0f, 35.0f, 45.0f, 55.0f, 70.0f}) {
+    SCOPED_TRACE("fogged at distance " + std::to_string(d));
+    Rgb b = fogged.at(360, rowAt(fogged, d));
+    EXPECT_GT(b.r, last);  // ever more of the fog's red over the green ground
+    last = b.r;
+    if (d > kEnd) {
+      EXPECT_TRUE(close(b, fog, 6));
+    }
+  }
 }
 
 TEST(FieldRender, ARendererOutlivingAnEngineFindsTheNewCamera) {

@@ -33,6 +33,15 @@ Rect scaledAbout(Rect r, float k) {
   return {c.x - r.w * k * 0.5f, c.y - r.h * k * 0.5f, r.w * k, r.h * k};
 }
 
+// A box this long on the ground (a plate, a wall) is drawn cut into sections along its length.
+constexpr float kLongBox = 6.0f;
+
+int meshSlot(MeshKind mesh, Vec3 size) {
+  const int kinds = static_cast<int>(MeshKind::Count);
+  if (mesh != MeshKind::Cube || std::max(size.x, size.z) < kLongBox) return static_cast<int>(mesh);
+  return size.x >= size.z ? kinds : kinds + 1;
+}
+
 // Perceived brightness: dark plates get light labels.
 float luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -62,8 +71,8 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &fontTexture_);
   target_.release();
   releasePictures();
-  for (unsigned p : {meshProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_,
-                     presentProgram_})
+  for (unsigned p : {meshProgram_, meshTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_,
+                     uiPictureProgram_, particleProgram_, presentProgram_})
     glDeleteProgram(p);
 }
 
@@ -71,8 +80,8 @@ void GlRenderer::rebuild() {
   // The old names died with the context: forget them (deleting them would name nothing or,
   // worse, a new object), then build everything as the constructor did.
   for (MeshGpu& m : meshes_) m = {};
-  meshProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = particleProgram_ = 0;
-  presentProgram_ = 0;
+  meshProgram_ = meshTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = 0;
+  particleProgram_ = presentProgram_ = 0;
   pictures_.clear();
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
   uiCapacity_ = particleCapacity_ = 0;
@@ -115,7 +124,8 @@ unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
 }
 
 void GlRenderer::buildPipeline() {
-  meshProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshFragment);
+  meshProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshOpaqueFragment);
+  meshTranslucentProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshFragment);
   skyProgram_ = program(ShaderId::SkyVertex, ShaderId::SkyFragment);
   uiShapeProgram_ = program(ShaderId::UiVertex, ShaderId::UiShapeFragment);
   uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
@@ -123,8 +133,9 @@ void GlRenderer::buildPipeline() {
   particleProgram_ = program(ShaderId::ParticleVertex, ShaderId::ParticleFragment);
   presentProgram_ = program(ShaderId::PresentVertex, ShaderId::PresentFragment);
 
-  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-    MeshData d = buildMesh(static_cast<MeshKind>(k));
+  constexpr int kinds = static_cast<int>(MeshKind::Count);
+  for (int k = 0; k < kMeshSlots; ++k) {
+    MeshData d = k < kinds ? buildMesh(static_cast<MeshKind>(k)) : buildLongBox(k == kinds ? BoxAlong::X : BoxAlong::Z);
     MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -216,11 +227,11 @@ void GlRenderer::render(Engine& engine) {
   collect(engine);
   collectSwallows(engine);
   beginScene();
-  beginMeshes();
+  beginMeshes(meshProgram_);
   drawMeshPass(false);
   endMeshes();
   drawSky();
-  beginMeshes();
+  beginMeshes(meshTranslucentProgram_);
   drawMeshPass(true);
   endMeshes();
   drawParticles(engine);
@@ -342,7 +353,7 @@ void GlRenderer::drawSky() {
   ++stats_.drawCalls;
 }
 
-void GlRenderer::beginMeshes() {
+void GlRenderer::beginMeshes(unsigned program) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -350,16 +361,16 @@ void GlRenderer::beginMeshes() {
   // The world's axes are left-handed on screen (x right, y up, z into it), which mirrors
   // the meshes' counter-clockwise faces.
   glFrontFace(GL_CW);
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE, viewProj_.data());
+  glUseProgram(program);
+  glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProj_.data());
   Vec3 light{-0.35f, 0.85f, -0.4f};
   light = light * (1.0f / length(light));
-  glUniform3f(glGetUniformLocation(meshProgram_, "uLightDir"), light.x, light.y, light.z);
-  glUniform3f(glGetUniformLocation(meshProgram_, "uEye"), eye_.x, eye_.y, eye_.z);
-  glUniform3f(glGetUniformLocation(meshProgram_, "uFogColor"), look_.fog.r, look_.fog.g, look_.fog.b);
-  glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), look_.fogStart, look_.fogEnd);
-  glUniform3f(glGetUniformLocation(meshProgram_, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
-  glUniform3f(glGetUniformLocation(meshProgram_, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
+  glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
+  glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
+  glUniform3f(glGetUniformLocation(program, "uFogColor"), look_.fog.r, look_.fog.g, look_.fog.b);
+  glUniform2f(glGetUniformLocation(program, "uFog"), look_.fogStart, look_.fogEnd);
+  glUniform3f(glGetUniformLocation(program, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
+  glUniform3f(glGetUniformLocation(program, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
 }
 void GlRenderer::drawMeshPass(bool translucent) {
   if (translucent) {
@@ -370,7 +381,7 @@ void GlRenderer::drawMeshPass(bool translucent) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
+  for (int k = 0; k < kMeshSlots; ++k) {
     auto& bucket = buckets_[static_cast<std::size_t>(k * 2 + (translucent ? 1 : 0))];
     if (bucket.empty()) continue;
     MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
@@ -405,7 +416,7 @@ void GlRenderer::collectSwallows(const Engine& engine) {
 
 void GlRenderer::addInstance(MeshKind mesh, Vec3 p, Quat q, Vec3 size, Color c) {
   const std::size_t translucent = c.a < 0.99f ? 1 : 0;
-  buckets_[static_cast<std::size_t>(mesh) * 2 + translucent].push_back(
+  buckets_[static_cast<std::size_t>(meshSlot(mesh, size)) * 2 + translucent].push_back(
       {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {size.x, size.y, size.z}, {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}});
 }
 
@@ -859,7 +870,7 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
     if (!mr || !mr->visible || !mr->enabled()) continue;
     Quat q = o->rotation();
     Vec3 p = o->position() + q.rotate(mr->offset);
-    buckets_[static_cast<std::size_t>(static_cast<int>(mr->mesh) * 2)].push_back(
+    buckets_[static_cast<std::size_t>(meshSlot(mr->mesh, mr->size)) * 2].push_back(
         {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {mr->size.x, mr->size.y, mr->size.z}, {255, 255, 255, 255}});
   }
   // White, lit by white light without fog, on black: every covered pixel comes out bright.
@@ -870,7 +881,7 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  beginMeshes();
+  beginMeshes(meshProgram_);
   drawMeshPass(false);
   endMeshes();
   look_ = kept;

@@ -5,7 +5,7 @@
 //
 // What it draws, in order: every active object with a visible MeshRenderer the camera can
 // see, swallowed bodies on their way into the mouth among them, one instanced draw call per
-// mesh kind; a gradient sky behind them (drawn after the opaque bodies, so the depth test
+// mesh kind (long boxes, the ground plates and walls, have a mesh cut into sections); a gradient sky behind them (drawn after the opaque bodies, so the depth test
 // skips every pixel they cover); the translucent bodies in a second call per kind; particles
 // and the swallows' flashes in one call; the user interface (Image on RectTransform, by
 // order) and the advertising overlay, one call per run of shapes or of text, panels, titles
@@ -115,7 +115,9 @@ class GlRenderer final : public Renderer {
   static constexpr std::size_t kMaxPictures = 32;
   static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
   static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
-  static constexpr int kBuckets = static_cast<int>(MeshKind::Count) * 2;  // opaque, translucent
+  // A GPU mesh per MeshKind, then the long boxes (buildLongBox: along x, along z).
+  static constexpr int kMeshSlots = static_cast<int>(MeshKind::Count) + 2;
+  static constexpr int kBuckets = kMeshSlots * 2;  // opaque, translucent
 
   void buildPipeline();
   void beginScene();
@@ -123,7 +125,7 @@ class GlRenderer final : public Renderer {
   unsigned program(ShaderId vs, ShaderId fs);
   void collect(Engine& engine);
   void drawSky();
-  void beginMeshes();
+  void beginMeshes(unsigned program);
   void drawMeshPass(bool translucent);
   void endMeshes();
   void collectSwallows(const Engine& engine);
@@ -157,8 +159,8 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
-           particleProgram_ = 0;
+  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0,
+           uiPictureProgram_ = 0, particleProgram_ = 0;
   unsigned presentProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
@@ -166,7 +168,7 @@ class GlRenderer final : public Renderer {
   unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
   std::size_t particleCapacity_ = 0;
   unsigned fontTexture_ = 0;
-  std::array<MeshGpu, static_cast<std::size_t>(MeshKind::Count)> meshes_{};
+  std::array<MeshGpu, static_cast<std::size_t>(kMeshSlots)> meshes_{};
 
   Font font_;
   std::array<std::vector<Instance>, kBuckets> buckets_;

@@ -28,21 +28,30 @@ Vec3 normalized(Vec3 v) {
   return n > 0 ? v * (1.0f / n) : v;
 }
 
-void cube(Builder& b) {
+// A box of unit extents; faces that run along `axis` are cut into `sections` across it.
+void box(Builder& b, Vec3 axis, int sections) {
   const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (Vec3 n : normals) {
     // Two axes spanning the face, chosen so (u x v) = n: counter-clockwise from outside.
     Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     Vec3 v = cross(n, u);
     u = cross(v, n);
-    Vec3 c = n * 0.5f;
-    auto a = b.vertex(c - u * 0.5f - v * 0.5f, n);
-    auto bb = b.vertex(c + u * 0.5f - v * 0.5f, n);
-    auto cc = b.vertex(c + u * 0.5f + v * 0.5f, n);
-    auto e = b.vertex(c - u * 0.5f + v * 0.5f, n);
-    b.quad(a, bb, cc, e);
+    const int su = std::fabs(dot(u, axis)) > 0.5f ? sections : 1;
+    const int sv = std::fabs(dot(v, axis)) > 0.5f ? sections : 1;
+    const Vec3 c = n * 0.5f;
+    const auto first = static_cast<std::uint16_t>(b.d.vertices.size() / 6);
+    for (int j = 0; j <= sv; ++j)
+      for (int i = 0; i <= su; ++i)
+        b.vertex(c + u * (static_cast<float>(i) / static_cast<float>(su) - 0.5f) +
+                     v * (static_cast<float>(j) / static_cast<float>(sv) - 0.5f),
+                 n);
+    auto at = [&](int i, int j) { return static_cast<std::uint16_t>(first + j * (su + 1) + i); };
+    for (int j = 0; j < sv; ++j)
+      for (int i = 0; i < su; ++i) b.quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
   }
 }
+
+void cube(Builder& b) { box(b, {0, 0, 0}, 1); }
 
 void icosphere(Builder& b) {
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
@@ -226,6 +235,12 @@ MeshData buildMesh(MeshKind kind) {
     case MeshKind::Prism: prism(b); break;
     case MeshKind::Count: break;
   }
+  return std::move(b.d);
+}
+
+MeshData buildLongBox(BoxAlong axis) {
+  Builder b;
+  box(b, axis == BoxAlong::X ? Vec3{1, 0, 0} : Vec3{0, 0, 1}, kLongBoxSections);
   return std::move(b.d);
 }
 

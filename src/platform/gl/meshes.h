@@ -16,4 +16,11 @@ struct MeshData {
 
 MeshData buildMesh(MeshKind kind);
 
+/// The cube cut into sections along one axis, for long boxes (ground plates, walls): light
+/// and fog are worked out per vertex, and a face as long as the field needs vertices along
+/// it for the fog to deepen with distance.
+enum class BoxAlong { X, Z };
+constexpr int kLongBoxSections = 16;
+MeshData buildLongBox(BoxAlong axis);
+
 }  // namespace corral::gl

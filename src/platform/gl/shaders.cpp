@@ -5,9 +5,10 @@ namespace {
 
 // Bodies are written once in the common subset of GLSL 3.30 and GLSL ES 3.00.
 
-// Lighting is per vertex: the large flat surfaces (ground, walls) cover most of the screen
-// and their light hardly changes across a face, while per-pixel terms there made the fill the
-// frame's largest cost. Only the fog, which changes along a long ground, stays per pixel.
+// Light and fog are per vertex: the large flat surfaces (ground, walls) cover most of the
+// screen and change little across a face, while per-pixel terms there made the fill the
+// frame's largest cost. Long boxes get a mesh cut into sections along their length, so the
+// fog still deepens along a long ground.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -19,10 +20,10 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;   // towards the light
 uniform vec3 uEye;
 uniform vec2 uFog;        // start, end distance
+uniform vec3 uFogColor;
 uniform vec3 uLightColor; // the sun's colour
 uniform vec3 uSkyColor;   // tints the light from above
 out vec4 vColor;
-out float vFog;           // fog factor before squaring, unclamped: clamped per pixel
 vec3 qrot(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
 void main() {
   vec3 world = iPos + qrot(iRot, aPos * iScale);
@@ -36,21 +37,25 @@ void main() {
   toEye /= max(dist, 1e-4);
   float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
   float specular = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
-  vColor = vec4(iColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular), iColor.a);
-  vFog = (dist - uFog.x) / (uFog.y - uFog.x);
+  vec3 lit = iColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular);
+  float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vColor = vec4(mix(lit, uFogColor, fog * fog), iColor.a);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
+// The opaque pass writes alpha as a constant: reading it from the interpolated colour cost a
+// share of every pixel of the ground.
+const char* kMeshOpaqueFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, 1.0); }
+)";
+
 const char* kMeshFragment = R"(
 in vec4 vColor;
-in float vFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
-void main() {
-  float fog = clamp(vFog, 0.0, 1.0);
-  fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog), vColor.a);
-}
+void main() { fragColor = vColor; }
 )";
 
 const char* kSkyVertex = R"(
@@ -175,6 +180,7 @@ const char* body(ShaderId id) {
   switch (id) {
     case ShaderId::MeshVertex: return kMeshVertex;
     case ShaderId::MeshFragment: return kMeshFragment;
+    case ShaderId::MeshOpaqueFragment: return kMeshOpaqueFragment;
     case ShaderId::SkyVertex: return kSkyVertex;
     case ShaderId::SkyFragment: return kSkyFragment;
     case ShaderId::UiVertex: return kUiVertex;

@@ -8,7 +8,7 @@ namespace corral::gl {
 
 enum class GlFlavor { Core33, Es30 };
 
-enum class ShaderId { MeshVertex, MeshFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
+enum class ShaderId { MeshVertex, MeshFragment, MeshOpaqueFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
                       UiTextFragment, UiPictureFragment,
                       ParticleVertex, ParticleFragment, PresentVertex, PresentFragment };
 

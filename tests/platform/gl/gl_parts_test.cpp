@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/gl/font.h"
@@ -18,9 +20,10 @@ Vec3 vertexAt(const MeshData& d, std::uint16_t i, int off) {
 
 // Back faces are culled, so a triangle wound the wrong way is a hole in the body.
 TEST(Meshes, EveryKindFitsTheUnitBoxAndFacesOutward) {
-  for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k) {
-    SCOPED_TRACE("mesh kind " + std::to_string(k));
-    MeshData d = buildMesh(static_cast<MeshKind>(k));
+  constexpr int kinds = static_cast<int>(MeshKind::Count);
+  for (int k = 0; k < kinds + 2; ++k) {  // then the long boxes, along x and along z
+    SCOPED_TRACE("mesh " + std::to_string(k));
+    MeshData d = k < kinds ? buildMesh(static_cast<MeshKind>(k)) : buildLongBox(k == kinds ? BoxAlong::X : BoxAlong::Z);
     ASSERT_FALSE(d.indices.empty());
     ASSERT_EQ(d.indices.size() % 3, 0u);
     const std::size_t count = d.vertices.size() / 6;
@@ -40,6 +43,26 @@ TEST(Meshes, EveryKindFitsTheUnitBoxAndFacesOutward) {
       if (dot(cross(b - a, c - a), n) <= 0) ++inward;
     }
     EXPECT_EQ(inward, 0);
+  }
+}
+
+// Light and fog are worked out per vertex: a long box needs vertices along its length on
+// every face that runs along it, and none across (they would only cost vertex work).
+TEST(Meshes, LongBoxIsCutAlongItsAxisOnly) {
+  for (BoxAlong axis : {BoxAlong::X, BoxAlong::Z}) {
+    MeshData d = buildLongBox(axis);
+    const int along = axis == BoxAlong::X ? 0 : 2, across = axis == BoxAlong::X ? 2 : 0;
+    std::set<float> top, side;  // coordinates along the axis on the top face, across it anywhere
+    for (std::size_t i = 0; i < d.vertices.size() / 6; ++i) {
+      Vec3 p = vertexAt(d, static_cast<std::uint16_t>(i), 0), n = vertexAt(d, static_cast<std::uint16_t>(i), 3);
+      const float c[3] = {p.x, p.y, p.z};
+      if (n.y > 0.5f) top.insert(c[along]);
+      side.insert(c[across]);
+    }
+    EXPECT_EQ(top.size(), static_cast<std::size_t>(kLongBoxSections + 1));
+    EXPECT_EQ(side.size(), 2u);
+    // Sections of equal length: the same box, not a stretched one.
+    EXPECT_NEAR(*std::next(top.begin()) - *top.begin(), 1.0f / kLongBoxSections, 1e-5f);
   }
 }
 
