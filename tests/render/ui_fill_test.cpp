@@ -26,16 +26,33 @@ struct Case {
   int x, y;  // where the reference's top-left pixel lies in the frame (rows from the top)
 };
 
+// An opaque plate behind the user interface, its corners off screen: the pictures hold the
+// UI alone, whatever the scene's passes draw.
+void backdrop(Engine& e) {
+  GameObject& o = e.createObject("Backdrop");
+  auto& rt = o.addComponent<RectTransform>();
+  rt.width = 1000;
+  rt.height = 1600;
+  auto& img = o.addComponent<Image>();
+  img.style = ImageStyle::Plate;
+  img.color = {0.55f, 0.72f, 0.93f, 1};
+  img.order = -100;
+}
 void menu(Engine& e) { buildMenu(e, -55, 55); }
+void menuOnBackdrop(Engine& e) {
+  menu(e);
+  backdrop(e);
+}
 void levelHud(Engine& e) {
   buildField(e);
   buildLevelUi(e, 4, 2);
+  backdrop(e);
 }
 
 // The pictures were drawn by the renderer before it trimmed the shapes' quads: a shape drawn
 // a pixel short, a hole under a plate that does not cover it whole, shows here.
 TEST(UiFillRender, ButtonsSwitchesAndTheProgressBarLookAsBefore) {
-  const Case cases[] = {{"menu_play_and_switch", menu, 120, 495}, {"level_hud", levelHud, 0, 0}};
+  const Case cases[] = {{"menu_play_and_switch", menuOnBackdrop, 120, 495}, {"level_hud", levelHud, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RenderHarness h;
