@@ -71,7 +71,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &fontTexture_);
   target_.release();
   releasePictures();
-  for (unsigned p : {meshProgram_, meshTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_,
+  for (unsigned p : {meshProgram_, meshTranslucentProgram_, capProgram_, capTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_,
                      uiPictureProgram_, particleProgram_, presentProgram_})
     glDeleteProgram(p);
 }
@@ -80,7 +80,7 @@ void GlRenderer::rebuild() {
   // The old names died with the context: forget them (deleting them would name nothing or,
   // worse, a new object), then build everything as the constructor did.
   for (MeshGpu& m : meshes_) m = {};
-  meshProgram_ = meshTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = 0;
+  meshProgram_ = meshTranslucentProgram_ = capProgram_ = capTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = 0;
   particleProgram_ = presentProgram_ = 0;
   pictures_.clear();
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
@@ -126,6 +126,8 @@ unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
 void GlRenderer::buildPipeline() {
   meshProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshOpaqueFragment);
   meshTranslucentProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshFragment);
+  capProgram_ = program(ShaderId::CapVertex, ShaderId::MeshOpaqueFragment);
+  capTranslucentProgram_ = program(ShaderId::CapVertex, ShaderId::MeshFragment);
   skyProgram_ = program(ShaderId::SkyVertex, ShaderId::SkyFragment);
   uiShapeProgram_ = program(ShaderId::UiVertex, ShaderId::UiShapeFragment);
   uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
@@ -227,11 +229,11 @@ void GlRenderer::render(Engine& engine) {
   collect(engine);
   collectSwallows(engine);
   beginScene();
-  beginMeshes(meshProgram_);
+  beginMeshes(false);
   drawMeshPass(false);
   endMeshes();
   drawSky();
-  beginMeshes(meshTranslucentProgram_);
+  beginMeshes(true);
   drawMeshPass(true);
   endMeshes();
   drawParticles(engine);
@@ -353,7 +355,7 @@ void GlRenderer::drawSky() {
   ++stats_.drawCalls;
 }
 
-void GlRenderer::beginMeshes(unsigned program) {
+void GlRenderer::beginMeshes(bool translucent) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -361,16 +363,21 @@ void GlRenderer::beginMeshes(unsigned program) {
   // The world's axes are left-handed on screen (x right, y up, z into it), which mirrors
   // the meshes' counter-clockwise faces.
   glFrontFace(GL_CW);
-  glUseProgram(program);
-  glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProj_.data());
   Vec3 light{-0.35f, 0.85f, -0.4f};
   light = light * (1.0f / length(light));
-  glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
-  glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
-  glUniform3f(glGetUniformLocation(program, "uFogColor"), look_.fog.r, look_.fog.g, look_.fog.b);
-  glUniform2f(glGetUniformLocation(program, "uFog"), look_.fogStart, look_.fogEnd);
-  glUniform3f(glGetUniformLocation(program, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
-  glUniform3f(glGetUniformLocation(program, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
+  for (unsigned program : {translucent ? capTranslucentProgram_ : capProgram_,
+                           translucent ? meshTranslucentProgram_ : meshProgram_}) {
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProj_.data());
+    glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
+    glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
+    glUniform3f(glGetUniformLocation(program, "uFogColor"), look_.fog.r, look_.fog.g, look_.fog.b);
+    glUniform2f(glGetUniformLocation(program, "uFog"), look_.fogStart, look_.fogEnd);
+    glUniform3f(glGetUniformLocation(program, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
+    glUniform3f(glGetUniformLocation(program, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
+    glUniform3f(glGetUniformLocation(program, "uUp"), camUp_.x, camUp_.y, camUp_.z);  // the cap's only
+    glUniform3f(glGetUniformLocation(program, "uRight"), camRight_.x, camRight_.y, camRight_.z);
+  }
 }
 void GlRenderer::drawMeshPass(bool translucent) {
   if (translucent) {
@@ -395,7 +402,11 @@ void GlRenderer::drawMeshPass(bool translucent) {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
+    // Spheres have a shader of their own, which turns their cap to the eye.
+    const bool cap = k == static_cast<int>(MeshKind::Sphere);
+    if (cap) glUseProgram(translucent ? capTranslucentProgram_ : capProgram_);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(bucket.size()));
+    if (cap) glUseProgram(translucent ? meshTranslucentProgram_ : meshProgram_);
     ++stats_.drawCalls;
     stats_.bodiesDrawn += static_cast<int>(bucket.size());
   }
@@ -881,7 +892,7 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  beginMeshes(meshProgram_);
+  beginMeshes(false);
   drawMeshPass(false);
   endMeshes();
   look_ = kept;

@@ -125,7 +125,7 @@ class GlRenderer final : public Renderer {
   unsigned program(ShaderId vs, ShaderId fs);
   void collect(Engine& engine);
   void drawSky();
-  void beginMeshes(unsigned program);
+  void beginMeshes(bool translucent);  // the pass's programs in use, the plain one current
   void drawMeshPass(bool translucent);
   void endMeshes();
   void collectSwallows(const Engine& engine);
@@ -159,7 +159,7 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0,
+  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, capProgram_ = 0, capTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0,
            uiPictureProgram_ = 0, particleProgram_ = 0;
   unsigned presentProgram_ = 0;
   unsigned skyVao_ = 0;

@@ -1,8 +1,6 @@
 #include "platform/gl/meshes.h"
 
-#include <array>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace corral::gl {
@@ -53,35 +51,40 @@ void box(Builder& b, Vec3 axis, int sections) {
 
 void cube(Builder& b) { box(b, {0, 0, 0}, 1); }
 
-void icosphere(Builder& b) {
-  const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  std::vector<Vec3> pts = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
-                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
-  for (Vec3& p : pts) p = normalized(p);
-  std::vector<std::array<int, 3>> faces = {
-      {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-      {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-      {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-  // One subdivision: 42 vertices, smooth enough under per-pixel light at body sizes.
-  std::map<std::pair<int, int>, int> mid;
-  auto midpoint = [&](int i, int j) {
-    auto key = std::minmax(i, j);
-    auto it = mid.find(key);
-    if (it != mid.end()) return it->second;
-    pts.push_back(normalized(pts[static_cast<std::size_t>(i)] + pts[static_cast<std::size_t>(j)]));
-    return mid[key] = static_cast<int>(pts.size() - 1);
-  };
-  std::vector<std::array<int, 3>> finer;
-  for (auto f : faces) {
-    int a = midpoint(f[0], f[1]), c = midpoint(f[1], f[2]), e = midpoint(f[2], f[0]);
-    finer.push_back({f[0], a, e});
-    finer.push_back({f[1], c, a});
-    finer.push_back({f[2], e, c});
-    finer.push_back({a, c, e});
+// The part of a ball its viewer sees: rings from a pole on +z out to the equator, laid on the
+// unit hemisphere. The sphere's vertex shader turns the pole towards the eye and stretches the
+// rings so the last one lies on the outline: every triangle drawn faces the eye, none is spent
+// on the far side, and the outline is exact under perspective. Software renderers pay for
+// each triangle that faces the eye: the outline gets the most segments (its roundness shows),
+// the ring inside only what the light across the ball needs.
+void cap(Builder& b) {
+  std::uint16_t inner = b.vertex({0, 0, 0.5f}, {0, 0, 1});
+  int innerCount = 1;
+  for (std::size_t k = 0; k < kCapRings.size(); ++k) {
+    const float polar = 0.5f * kPi * static_cast<float>(k + 1) / static_cast<float>(kCapRings.size());
+    const int count = kCapRings[k];
+    const auto outer = static_cast<std::uint16_t>(b.d.vertices.size() / 6);
+    for (int i = 0; i < count; ++i) {
+      const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
+      const Vec3 n{std::sin(polar) * std::cos(a), std::sin(polar) * std::sin(a), std::cos(polar)};
+      b.vertex(n * 0.5f, n);
+    }
+    // Stitched by angle around the pole: each step moves along whichever ring's next vertex
+    // comes first (the pole is a ring of one), counter-clockwise seen from outside.
+    auto in = [&](int i) { return static_cast<std::uint16_t>(inner + i % innerCount); };
+    auto out = [&](int j) { return static_cast<std::uint16_t>(outer + j % count); };
+    for (int i = 0, j = 0; j < count || (innerCount > 1 && i < innerCount);) {
+      if (j < count && (innerCount == 1 || (j + 1) * innerCount <= (i + 1) * count)) {
+        b.tri(in(i), out(j), out(j + 1));
+        ++j;
+      } else {
+        b.tri(in(i), out(j), in(i + 1));
+        ++i;
+      }
+    }
+    inner = outer;
+    innerCount = count;
   }
-  for (Vec3 p : pts) b.vertex(p * 0.5f, p);
-  for (auto f : finer)
-    b.tri(static_cast<std::uint16_t>(f[0]), static_cast<std::uint16_t>(f[1]), static_cast<std::uint16_t>(f[2]));
 }
 
 constexpr int kSegments = 16;
@@ -226,7 +229,7 @@ MeshData buildMesh(MeshKind kind) {
   Builder b;
   switch (kind) {
     case MeshKind::Cube: cube(b); break;
-    case MeshKind::Sphere: icosphere(b); break;
+    case MeshKind::Sphere: cap(b); break;
     case MeshKind::Capsule: capsule(b); break;
     case MeshKind::Cylinder: cylinder(b); break;
     case MeshKind::Cone: cone(b); break;

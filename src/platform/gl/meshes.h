@@ -2,6 +2,7 @@
 // Unit meshes of each MeshKind, fitting the box [-0.5, 0.5]^3: instances scale them by their
 // size. Few vertices each: software renderers pay for vertex work on one thread.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,11 @@ struct MeshData {
   std::vector<std::uint16_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
+/// MeshKind::Sphere is a cap of the unit hemisphere around +z that its own vertex shader turns
+/// to the eye: a pole, then rings of these many vertices at even polar steps, the last on the
+/// equator (it becomes the outline).
 MeshData buildMesh(MeshKind kind);
+constexpr std::array<int, 2> kCapRings = {8, 16};
 
 /// The cube cut into sections along one axis, for long boxes (ground plates, walls): light
 /// and fog are worked out per vertex, and a face as long as the field needs vertices along

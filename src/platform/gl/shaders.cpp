@@ -25,9 +25,7 @@ uniform vec3 uLightColor; // the sun's colour
 uniform vec3 uSkyColor;   // tints the light from above
 out vec4 vColor;
 vec3 qrot(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
-void main() {
-  vec3 world = iPos + qrot(iRot, aPos * iScale);
-  vec3 n = normalize(qrot(iRot, aNormal / iScale));
+vec4 shade(vec3 world, vec3 n) {
   float diffuse = max(dot(n, uLightDir), 0.0);
   // Sky above, warm bounce below: soft and bright, no black sides.
   vec3 sky = mix(vec3(0.58, 0.62, 0.70), uSkyColor, 0.25);
@@ -35,13 +33,49 @@ void main() {
   vec3 toEye = uEye - world;
   float dist = length(toEye);
   toEye /= max(dist, 1e-4);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+  // Clamped both ways: pow() of a base below zero is undefined (NaN under Mesa), and a cap's
+  // pole faces the eye to within rounding.
+  float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.12;
   float specular = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
   vec3 lit = iColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular);
   float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  vColor = vec4(mix(lit, uFogColor, fog * fog), iColor.a);
+  return vec4(mix(lit, uFogColor, fog * fog), iColor.a);
+}
+#ifdef CAP
+// Spheres and ellipsoids: the cap mesh (a unit hemisphere around +z) is laid on the part of
+// the body the eye sees. In the space where the body is the unit sphere, its pole goes on the
+// line to the eye and its rim, on the tangent circle at the polar angle acos(1/D), the eye
+// D away: the outline is the body's own under perspective, and no triangle faces away.
+uniform vec3 uUp;     // the camera's: the cap's turn about the line to the eye follows the
+uniform vec3 uRight;  // view, not the body's spin
+void main() {
+  vec4 inverse = vec4(-iRot.xyz, iRot.w);
+  vec3 radii = iScale * 0.5;
+  vec3 e = qrot(inverse, uEye - iPos) / radii;
+  float dist = length(e);
+  vec3 d = dist > 1e-6 ? e / dist : vec3(0.0, 0.0, 1.0);
+  vec3 side = cross(qrot(inverse, uUp), d);
+  side = dot(side, side) > 1e-4 ? side : cross(qrot(inverse, uRight), d);
+  vec3 u = normalize(side);
+  vec3 v = cross(d, u);
+  // The equator goes onto the tangent circle, the pole stays on d, the rings between keep
+  // their order: no trigonometry per vertex.
+  float cosRim = 1.0 / max(dist, 1.0);
+  float sinRim = sqrt(1.0 - cosRim * cosRim);
+  vec3 p = normalize(sinRim * (aNormal.x * u + aNormal.y * v) + (cosRim + aNormal.z * (1.0 - cosRim)) * d);
+  vec3 world = iPos + qrot(iRot, p * radii);
+  vColor = shade(world, normalize(qrot(iRot, p / iScale)));
+  // With the eye inside or on the body nothing is drawn, as a closed mesh shows only its
+  // culled back faces there: every vertex on one point beyond the far plane.
+  gl_Position = dist > 1.0 ? uViewProj * vec4(world, 1.0) : vec4(0.0, 0.0, 2.0, 1.0);
+}
+#else
+void main() {
+  vec3 world = iPos + qrot(iRot, aPos * iScale);
+  vColor = shade(world, normalize(qrot(iRot, aNormal / iScale)));
   gl_Position = uViewProj * vec4(world, 1.0);
 }
+#endif
 )";
 
 // The opaque pass writes alpha as a constant: reading it from the interpolated colour cost a
@@ -178,7 +212,8 @@ void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 
 const char* body(ShaderId id) {
   switch (id) {
-    case ShaderId::MeshVertex: return kMeshVertex;
+    case ShaderId::MeshVertex:
+    case ShaderId::CapVertex: return kMeshVertex;
     case ShaderId::MeshFragment: return kMeshFragment;
     case ShaderId::MeshOpaqueFragment: return kMeshOpaqueFragment;
     case ShaderId::SkyVertex: return kSkyVertex;
@@ -200,6 +235,7 @@ const char* body(ShaderId id) {
 std::string shaderSource(GlFlavor flavor, ShaderId id) {
   std::string s = flavor == GlFlavor::Es30 ? "#version 300 es\n" : "#version 330 core\n";
   s += "precision highp float;\nprecision highp int;\n";
+  if (id == ShaderId::CapVertex) s += "#define CAP\n";
   s += body(id);
   return s;
 }

@@ -8,7 +8,8 @@ namespace corral::gl {
 
 enum class GlFlavor { Core33, Es30 };
 
-enum class ShaderId { MeshVertex, MeshFragment, MeshOpaqueFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
+// CapVertex: the mesh shader for MeshKind::Sphere, which lays its cap mesh towards the eye.
+enum class ShaderId { MeshVertex, CapVertex, MeshFragment, MeshOpaqueFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
                       UiTextFragment, UiPictureFragment,
                       ParticleVertex, ParticleFragment, PresentVertex, PresentFragment };
 

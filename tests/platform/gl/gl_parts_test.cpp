@@ -46,6 +46,31 @@ TEST(Meshes, EveryKindFitsTheUnitBoxAndFacesOutward) {
   }
 }
 
+// The sphere's shader lays the cap towards the eye by each vertex's place on the unit
+// hemisphere, its equator on the outline: the rings must lie on it, the last on the equator,
+// and the triangles must cover the disc they span once, every one facing the pole's side.
+TEST(Meshes, SphereIsACapCoveringItsDiscOnce) {
+  MeshData d = buildMesh(MeshKind::Sphere);
+  int rim = 0;
+  for (std::size_t i = 0; i < d.vertices.size() / 6; ++i) {
+    Vec3 p = vertexAt(d, static_cast<std::uint16_t>(i), 0), n = vertexAt(d, static_cast<std::uint16_t>(i), 3);
+    EXPECT_NEAR(length(n), 1, 1e-5f);
+    EXPECT_NEAR(length(p - n * 0.5f), 0, 1e-5f);
+    EXPECT_GE(n.z, -1e-6f);
+    if (std::fabs(n.z) < 1e-5f) ++rim;
+  }
+  EXPECT_EQ(rim, kCapRings.back());
+  float covered = 0;
+  for (std::size_t t = 0; t < d.indices.size(); t += 3) {
+    Vec3 a = vertexAt(d, d.indices[t], 0), b = vertexAt(d, d.indices[t + 1], 0), c = vertexAt(d, d.indices[t + 2], 0);
+    const float z = cross(b - a, c - a).z * 0.5f;  // area seen from the pole's side, by winding
+    EXPECT_GT(z, 0);
+    covered += z;
+  }
+  const float n = static_cast<float>(kCapRings.back());
+  EXPECT_NEAR(covered, n * 0.5f * 0.25f * std::sin(2 * 3.14159265f / n), 1e-5f);
+}
+
 // Light and fog are worked out per vertex: a long box needs vertices along its length on
 // every face that runs along it, and none across (they would only cost vertex work).
 TEST(Meshes, LongBoxIsCutAlongItsAxisOnly) {

@@ -1,0 +1,197 @@
+// Balls and ellipsoids are drawn as the cap of them the eye sees. Each frame is checked against
+// the exact body, ray-traced here: its outline (the pixels it covers, near and far, seen
+// straight on and off to the side) and its light (zone by zone, against the scene's lighting
+// worked out at the exact surface).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+#include "render_harness.h"
+
+namespace corral::render_test {
+namespace {
+
+constexpr float kFov = 60;
+constexpr Color kBall{0.85f, 0.25f, 0.2f, 1};
+
+struct View {
+  const char* name;
+  Vec3 eye, centre, size;
+  Quat turn;  // the body's own
+};
+
+Quat lookingAt(Vec3 eye, Vec3 target) {
+  const Vec3 d = target - eye;
+  const float yaw = std::atan2(d.x, d.z), pitch = std::atan2(-d.y, std::hypot(d.x, d.z));
+  constexpr float kDeg = 180.0f / 3.14159265f;
+  return Quat::euler(pitch * kDeg, yaw * kDeg, 0);
+}
+
+// One body over a black sky without fog.
+void buildBody(Engine& e, const View& v) {
+  GameObject& cam = e.createObject("Camera");
+  cam.setPosition(v.eye);
+  cam.setRotation(lookingAt(v.eye, v.centre));
+  cam.addComponent<Camera>().fieldOfView = kFov;
+  auto& look = e.createObject("Environment").addComponent<Environment>().look;
+  look.skyTop = look.skyHorizon = {0, 0, 0, 1};
+  look.fogStart = 1e6f;
+  look.fogEnd = 2e6f;
+  GameObject& body = e.createObject("Body");
+  body.setPosition(v.centre);
+  body.setRotation(v.turn);
+  auto& m = body.addComponent<MeshRenderer>();
+  m.mesh = MeshKind::Sphere;
+  m.size = v.size;
+  m.color = kBall;
+}
+
+// The ray from the eye through a pixel's centre, met with the exact body.
+struct Ray {
+  float miss;   // the ray's distance from the centre where the body is the unit sphere: < 1 hits
+  Vec3 hit, normal;  // the nearer meeting point, world
+};
+
+Ray trace(const View& v, int x, int y, int width, int height) {
+  const Quat cam = lookingAt(v.eye, v.centre);
+  const float t = std::tan(kFov * 3.14159265f / 360.0f);
+  const float nx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2 - 1;
+  const float ny = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const Vec3 dir = cam.rotate({nx * aspect * t, ny * t, 1});
+  const Vec3 radii = v.size * 0.5f;
+  auto toUnit = [&](Vec3 w) {
+    const Vec3 l = v.turn.inverse().rotate(w);
+    return Vec3{l.x / radii.x, l.y / radii.y, l.z / radii.z};
+  };
+  const Vec3 o = toUnit(v.eye - v.centre), d = toUnit(dir);
+  Ray r{length(cross(o, d)) / length(d), {}, {}};
+  if (r.miss >= 1) return r;
+  const float b = dot(o, d), a = dot(d, d), c = dot(o, o) - 1;
+  const Vec3 p = o + d * ((-b - std::sqrt(b * b - a * c)) / a);
+  r.hit = v.centre + v.turn.rotate({p.x * radii.x, p.y * radii.y, p.z * radii.z});
+  r.normal = v.turn.rotate({p.x / radii.x, p.y / radii.y, p.z / radii.z});
+  r.normal = r.normal * (1.0f / length(r.normal));
+  return r;
+}
+
+// The scene's light at an exact surface point: the mesh shader's terms without fog.
+Rgb lit(const Ray& r, Vec3 eye, const SceneLook& look) {
+  Vec3 light{-0.35f, 0.85f, -0.4f};
+  light = light * (1.0f / length(light));
+  const Vec3 n = r.normal;
+  Vec3 toEye = eye - r.hit;
+  toEye = toEye * (1.0f / length(toEye));
+  auto mix = [](Vec3 a, Vec3 b, float k) { return a + (b - a) * k; };
+  const Vec3 sky = mix({0.58f, 0.62f, 0.70f}, {look.skyTop.r, look.skyTop.g, look.skyTop.b}, 0.25f);
+  const Vec3 ambient = mix({0.42f, 0.40f, 0.40f}, sky, n.y * 0.5f + 0.5f);
+  const float diffuse = std::max(dot(n, light), 0.0f) * 0.5f;
+  const float rim = std::pow(1 - std::clamp(dot(n, toEye), 0.0f, 1.0f), 3.0f) * 0.12f;
+  const Vec3 reflected = n * (2 * dot(n, light)) - light;
+  const float add = rim + std::pow(std::max(dot(reflected, toEye), 0.0f), 24.0f) * 0.25f;
+  auto channel = [&](float c, float amb, float sun) {
+    return static_cast<int>(std::lround(std::clamp(c * (amb + diffuse * sun) + add, 0.0f, 1.0f) * 255));
+  };
+  return {channel(kBall.r, ambient.x, look.light.r), channel(kBall.g, ambient.y, look.light.g),
+          channel(kBall.b, ambient.z, look.light.b)};
+}
+
+bool covered(Rgb c) { return c.r > 30; }
+
+TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
+  const View views[] = {
+      {"far, from the side", {0, 0.3f, -30}, {0, 0, 0}, {1, 1, 1}, {}},
+      {"close, off to the side", {0, 0, -1.1f}, {0.12f, 0.3f, 0}, {0.9f, 0.9f, 0.9f}, Quat::euler(20, 40, 0)},
+      {"from above", {0.2f, 6, -0.3f}, {0, 0, 0}, {1, 1, 1}, {}},
+      {"from below", {0.2f, -6, -0.3f}, {0, 0, 0}, {1, 1, 1}, Quat::euler(-70, 10, 30)},
+      {"ellipsoid, turned", {1, 2.5f, -4}, {0, 0, 0}, {1.6f, 0.7f, 1.0f}, Quat::euler(25, 35, -15)},
+      {"ellipsoid, close", {0.3f, 0.9f, -1.3f}, {0, 0, 0}, {1.2f, 0.5f, 0.8f}, Quat::euler(-10, 60, 20)},
+  };
+  int index = 0;
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    RenderHarness h;
+    ASSERT_TRUE(h.ok());
+    h.engine().spawn([&](Engine& e) { buildBody(e, v); });
+    h.run();
+    h.save("ball_" + std::to_string(index++));
+    const SceneLook look = h.engine().find("Environment")->getComponent<Environment>()->look;
+
+    // The outline: pixels well inside the body are covered, pixels beyond it are not. The
+    // outline is a polygon of 16 corners on the exact one, so it may fall short between them
+    // by 1 - cos(pi / 16) of the radius, plus a pixel's rounding either way.
+    const float radiusPx = 0.5f * std::min({v.size.x, v.size.y, v.size.z}) / length(v.eye - v.centre) *
+                           static_cast<float>(h.height()) * 0.5f / std::tan(kFov * 3.14159265f / 360.0f);
+    const float band = 1.5f / radiusPx;
+    int missing = 0, extra = 0, area = 0, exactArea = 0;
+    std::vector<Ray> rays;
+    int x0 = h.width(), y0 = h.height(), x1 = 0, y1 = 0;  // the exact body's box on screen
+    for (int y = 0; y < h.height(); ++y)
+      for (int x = 0; x < h.width(); ++x) {
+        rays.push_back(trace(v, x, y, h.width(), h.height()));
+        if (rays.back().miss < 1) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+      }
+    // Zones, 6 x 6 over that box: mean colour drawn against the exact body's.
+    constexpr int kZones = 6;
+    struct Zone {
+      long drawn[3] = {}, exact[3] = {};
+      int n = 0;
+    } zones[kZones][kZones];
+    for (int y = 0; y < h.height(); ++y)
+      for (int x = 0; x < h.width(); ++x) {
+        const Ray& r = rays[static_cast<std::size_t>(y * h.width() + x)];
+        const Rgb c = h.at(x, y);
+        area += covered(c);
+        exactArea += r.miss < 1;
+        if (r.miss < std::cos(3.14159265f / 16) - band && !covered(c)) ++missing;
+        if (r.miss > 1 + band && covered(c)) ++extra;
+        if (r.miss < 0.9f) {
+          Zone& z = zones[(y - y0) * kZones / (y1 - y0)][(x - x0) * kZones / (x1 - x0)];
+          const Rgb want = lit(r, v.eye, look);
+          const int got[3] = {c.r, c.g, c.b}, exact[3] = {want.r, want.g, want.b};
+          for (int k = 0; k < 3; ++k) z.drawn[k] += got[k], z.exact[k] += exact[k];
+          ++z.n;
+        }
+      }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(extra, 0);
+    EXPECT_NEAR(area, exactArea, exactArea * 0.04 + 4 * radiusPx);  // the polygon: 2.5% short
+    int worst = 0;
+    for (const auto& row : zones)
+      for (const Zone& z : row)
+        if (z.n >= 20)
+          for (int k = 0; k < 3; ++k) worst = std::max(worst, static_cast<int>(std::labs(z.drawn[k] - z.exact[k]) / z.n));
+    // Light worked out per vertex strays from the exact body's most at the highlight and along
+    // the outline; the 80-face ball drawn before strayed up to 31 in these views.
+    EXPECT_LE(worst, 48);
+  }
+}
+
+// From inside a body (or on it) nothing of it shows, as from inside a closed mesh, whose
+// faces all turn away; just outside, it covers the view.
+TEST(BallRender, NothingShowsFromInside) {
+  for (float dist : {0.0f, 0.3f, 0.499f, 0.6f}) {
+    SCOPED_TRACE("eye at " + std::to_string(dist));
+    RenderHarness h;
+    ASSERT_TRUE(h.ok());
+    const View v{"", {0, 0, -dist}, {0, 0, 0.001f}, {1, 1, 1}, {}};
+    h.engine().spawn([&](Engine& e) {
+      buildBody(e, v);
+      e.find("Camera")->setRotation({});
+    });
+    h.run();
+    const int drawn = h.count({0, 0, static_cast<float>(h.width()), static_cast<float>(h.height())}, covered);
+    if (dist < 0.5f) {
+      EXPECT_EQ(drawn, 0);
+    } else {
+      EXPECT_GT(drawn, h.width() * h.height() / 2);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corral::render_test
