@@ -103,7 +103,7 @@ void plainScene(Engine& engine, int n) {
       GameObject& o = e.createObject("Body");
       o.setPosition({-7.5f + 0.3f * static_cast<float>(i % cols), 0.15f, -6.0f + 0.3f * static_cast<float>(i / cols)});
       auto& m = o.addComponent<MeshRenderer>();
-      m.size = {0.25f, 0.25f, 0.25f};
+      m.setSize({0.25f, 0.25f, 0.25f});
       m.color = {0.3f, 0.85f, 0.4f, 1};
     }
   });

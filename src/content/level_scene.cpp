@@ -53,7 +53,7 @@ GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
   c.bodyType = type;
   auto& m = o.addComponent<MeshRenderer>();
   m.mesh = mesh;
-  m.size = size;
+  m.setSize(size);
   m.color = color;
   return o;
 }
@@ -139,7 +139,7 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     spike.setLocalPosition({0, kHostileSize * 0.75f, 0});
     auto& sm = spike.addComponent<MeshRenderer>();
     sm.mesh = MeshKind::Cone;
-    sm.size = {kHostileSize * 0.7f, kHostileSize * 0.6f, kHostileSize * 0.7f};
+    sm.setSize({kHostileSize * 0.7f, kHostileSize * 0.6f, kHostileSize * 0.7f});
     sm.color = kHostileSpikeColor;
   }
 }
@@ -181,7 +181,7 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th, std::ve
       c.frozen = frozen;
       auto& m = ball.addComponent<MeshRenderer>();
       m.mesh = MeshKind::Sphere;
-      m.size = {0.3f, 0.3f, 0.3f};
+      m.setSize({0.3f, 0.3f, 0.3f});
       m.color = th.bodies[static_cast<std::size_t>(row + col + 1) % th.bodies.size()];
       group.push_back(&c);
     }
@@ -321,13 +321,13 @@ void buildCollectorBody(Engine& e, GameObject& col) {
   trigger.isTrigger = true;
   auto& m = col.addComponent<MeshRenderer>();
   m.mesh = MeshKind::Cylinder;
-  m.size = kCollectorBody;
+  m.setSize(kCollectorBody);
   m.color = kCollectorColor;
   GameObject& rim = e.createObject("CollectorRim", &col);
   rim.setLocalPosition({0, -kCollectorY + 0.01f, 0});
   auto& rm = rim.addComponent<MeshRenderer>();
   rm.mesh = MeshKind::Ring;
-  rm.size = {kCollectorTrigger.x, 0.02f, kCollectorTrigger.z};
+  rm.setSize({kCollectorTrigger.x, 0.02f, kCollectorTrigger.z});
   rm.color = {1, 1, 1, 0.8f};
 }
 

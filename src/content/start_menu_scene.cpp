@@ -69,7 +69,7 @@ void buildStartMenuScene(Engine& e) {
   GameObject& ground = e.createObject("Ground");
   ground.setPosition({kXMid, -0.5f, 0});
   auto& gm = ground.addComponent<MeshRenderer>();
-  gm.size = {7.7f, 1.0f, 16.0f};
+  gm.setSize({7.7f, 1.0f, 16.0f});
   gm.color = {0.86f, 0.88f, 0.92f, 1};
   // A band of cubes between the title and the play button.
   for (int i = 0; i < 65; ++i) {
@@ -77,7 +77,7 @@ void buildStartMenuScene(Engine& e) {
     b.setPosition({kXMid - 2.16f + 0.36f * static_cast<float>(i % 13), 0.13f,
                    3.0f + 0.36f * static_cast<float>(i / 13)});
     auto& m = b.addComponent<MeshRenderer>();
-    m.size = {0.26f, 0.26f, 0.26f};
+    m.setSize({0.26f, 0.26f, 0.26f});
     m.color = i % 2 ? Color{0.40f, 0.82f, 0.45f, 1} : Color{0.99f, 0.77f, 0.25f, 1};  // red is for hostile bodies only
   }
 

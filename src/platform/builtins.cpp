@@ -2,6 +2,7 @@
 
 #include "platform/audio_source.h"
 #include "platform/engine.h"
+#include "platform/mesh_renderer.h"
 #include "platform/ui.h"
 
 namespace corral {
@@ -20,6 +21,16 @@ Rect RectTransform::screenRect(Vec2 screen) const {
   centre.y += localPosition.y * scale;
   return {centre.x - width * scale * 0.5f, centre.y - height * scale * 0.5f, width * scale,
           height * scale};
+}
+
+void MeshRenderer::setSize(Vec3 s) {
+  size_ = s;
+  if (indexEntry_ != BodyIndex::kNone) engine().bodies().moved(*this);
+}
+
+void MeshRenderer::setOffset(Vec3 o) {
+  offset_ = o;
+  if (indexEntry_ != BodyIndex::kNone) engine().bodies().moved(*this);
 }
 
 void Image::setShown(bool on) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/ads_sdk.h"
+#include "platform/environment.h"
+#include "platform/mesh_renderer.h"
 #include "platform/headless/recording.h"
 
 namespace corral {
@@ -128,6 +130,7 @@ void Engine::unloadScene() {
   }
   // The lists go with their memory: they grew to the scene just left, and a small scene
   // after a big one would hold the big one's size for good.
+  bodies_.clear();  // before the bodies are freed: it lets go of them
   std::vector<GameObject*>().swap(order_);
   std::vector<std::unique_ptr<GameObject>>().swap(owned_);
   std::vector<Component*>().swap(fixedSteppers_);
@@ -135,6 +138,9 @@ void Engine::unloadScene() {
   std::vector<Component*>().swap(pendingAwake_);
   std::vector<Component*>().swap(pendingStart_);
   std::vector<Component*>().swap(startBatch_);
+  std::vector<Image*>().swap(images_);
+  std::vector<Camera*>().swap(cameras_);
+  std::vector<Environment*>().swap(environments_);
   resetStepLists();
   // Effects belong to the scene they were seen in.
   particleSystem_.clear();
@@ -189,6 +195,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
   std::unique_ptr<GameObject> o(new GameObject(*this, std::move(name)));
   GameObject& ref = *o;
   ref.handle_ = objects_.insert(&ref);
+  ref.serial_ = ++objectsMade_;
   if (owned_.size() <= ref.handle_.index) owned_.resize(ref.handle_.index + 1);
   owned_[ref.handle_.index] = std::move(o);
   order_.push_back(&ref);
@@ -202,6 +209,22 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 void Engine::registerComponent(Component& c) {
   c.handle_ = components_.insert(&c);
   pendingAwake_.push_back(&c);
+  const ClassInfo& k = c.classInfo();
+  if (&k == &MeshRenderer::staticInfo()) {
+    ++c.object_->meshes_;
+    bodies_.add(static_cast<MeshRenderer&>(c));
+  } else if (&k == &Image::staticInfo()) {
+    images_.push_back(static_cast<Image*>(&c));
+  } else if (&k == &Camera::staticInfo()) {
+    cameras_.push_back(static_cast<Camera*>(&c));
+  } else if (&k == &Environment::staticInfo()) {
+    environments_.push_back(static_cast<Environment*>(&c));
+  }
+}
+
+void Engine::objectMoved(GameObject& o) {
+  for (auto& c : o.components_)
+    if (&c->classInfo() == &MeshRenderer::staticInfo()) bodies_.moved(static_cast<MeshRenderer&>(*c));
 }
 
 void Engine::destroy(GameObject& o) {
@@ -495,9 +518,15 @@ void Engine::processRemovals() {
   }
   for (GameObject* o : removals_) {
     if (o->parent_ && !o->parent_->removed_) std::erase(o->parent_->children_, o);
-    for (auto& c : o->components_) components_.erase(c->handle_);
+    for (auto& c : o->components_) {
+      components_.erase(c->handle_);
+      if (&c->classInfo() == &MeshRenderer::staticInfo()) bodies_.remove(static_cast<MeshRenderer&>(*c));
+    }
   }
   auto isRemovedComp = [](Component* c) { return c->removed_; };
+  std::erase_if(images_, isRemovedComp);
+  std::erase_if(cameras_, isRemovedComp);
+  std::erase_if(environments_, isRemovedComp);
   std::erase_if(fixedSteppers_, isRemovedComp);
   std::erase_if(updaters_, isRemovedComp);
   std::erase_if(pendingStart_, isRemovedComp);

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "platform/audio_source.h"
+#include "platform/body_index.h"
 #include "platform/component.h"
 #include "platform/events.h"
 #include "platform/game_object.h"
@@ -69,6 +70,7 @@
 namespace corral {
 
 class AdsSdk;
+class Environment;
 
 struct SceneDef {
   std::string name;
@@ -136,6 +138,13 @@ class Engine {
   }
   /// Every live object, in creation order.
   const std::vector<GameObject*>& objects() const { return order_; }
+  // What a renderer reads each frame, kept as components come and go so that it never walks
+  // every object. The lists run in the order their components were made and may hold
+  // inactive or disabled ones; GameObject::serial orders by the objects' creation.
+  BodyIndex& bodies() { return bodies_; }
+  const std::vector<Image*>& images() const { return images_; }
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Environment*>& environments() const { return environments_; }
 
   // ---- calls by name (empty targets are a quiet no-op; unknown names a diagnostic) -----
   /// Calls `op` on `target` at once. Returns whether it ran.
@@ -211,6 +220,7 @@ class Engine {
   void registerComponent(Component& c);
   void componentEnabledChanged(Component& c);
   void objectActiveChanged(GameObject& o);
+  void objectMoved(GameObject& o);
 
  private:
   struct RunningRoutine {
@@ -277,6 +287,11 @@ class Engine {
   std::vector<Component*> startBatch_;       // the pass of startPending now running
   std::vector<GameObject*> removals_;
   std::vector<GameObject*> removalBatch_;    // the objects being freed now
+  std::uint64_t objectsMade_ = 0;
+  BodyIndex bodies_;
+  std::vector<Image*> images_;
+  std::vector<Camera*> cameras_;
+  std::vector<Environment*> environments_;
   bool building_ = false;
 
   // time and calls

@@ -35,6 +35,7 @@ void GameObject::setActive(bool on) {
 
 void GameObject::touchTransform() {
   ++transformVersion_;
+  if (meshes_ != 0) engine_->objectMoved(*this);
   for (GameObject* c : children_) c->touchTransform();
 }
 

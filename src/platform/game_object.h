@@ -74,6 +74,8 @@ class GameObject {
 
   Handle handle() const { return handle_; }
   Engine& engine() const { return *engine_; }
+  /// Rises with each object an engine makes: orders objects by creation.
+  std::uint64_t serial() const { return serial_; }
 
  private:
   friend class Engine;
@@ -94,6 +96,8 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Handle handle_{};
+  std::uint64_t serial_ = 0;
+  std::uint32_t meshes_ = 0;  // MeshRenderers on it: its moves reach the engine's body index
 };
 
 }  // namespace corral

@@ -28,13 +28,23 @@ class MeshRenderer : public Builtin<MeshRenderer> {
  public:
   static std::string className() { return "MeshRenderer"; }
   MeshKind mesh = MeshKind::Cube;
-  /// Full extents in the object's own axes (the engine's transform has no scale).
-  Vec3 size{1, 1, 1};
-  /// Offset of the mesh centre from the object's origin, in the object's own axes.
-  Vec3 offset{};
   Color color{};
   /// Off: the object is not drawn (its physics and logic go on).
   bool visible = true;
+
+  /// Full extents in the object's own axes (the engine's transform has no scale).
+  Vec3 size() const { return size_; }
+  void setSize(Vec3 s);
+  /// Offset of the mesh centre from the object's origin, in the object's own axes.
+  Vec3 offset() const { return offset_; }
+  void setOffset(Vec3 o);
+
+ private:
+  friend class BodyIndex;
+  // Through setters: where the body is drawn is kept in the engine's body index.
+  Vec3 size_{1, 1, 1};
+  Vec3 offset_{};
+  std::uint32_t indexEntry_ = 0xffffffffu;  // BodyIndex::kNone
 };
 
 }  // namespace corral

@@ -12,9 +12,9 @@ void SwallowEffects::add(const GameObject& body, const GameObject& into) {
   Swallow s;
   s.mesh = mr->mesh;
   s.rotation = body.rotation();
-  s.from = body.position() + s.rotation.rotate(mr->offset);
+  s.from = body.position() + s.rotation.rotate(mr->offset());
   s.mouth = into.position();
-  s.size = mr->size;
+  s.size = mr->size();
   s.color = mr->color;
   s.into = &into;
   if (items_.size() < kCapacity) {

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An accepted seed was written as a whole number: nothing wrapped into 64 bits.
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string v;
-    if (args[i] == "--seed" && i + 1 < args.size())
+    // "--seed=" with nothing after the sign takes the next argument, as "--seed" does.
+    if ((args[i] == "--seed" || args[i] == "--seed=") && i + 1 < args.size())
       v = args[i + 1];
     else if (args[i].rfind("--seed=", 0) == 0)
       v = args[i].substr(7);

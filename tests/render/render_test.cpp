@@ -109,6 +109,42 @@ TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
   EXPECT_EQ(h.renderer().stats().bodiesDrawn, before - 3);  // the first collector, its rim, one ball
 }
 
+// Bodies come to the renderer cell by cell; it draws them in creation order all the same, as
+// blending depends on it: the later of two translucent plates lies over the earlier one, also
+// after either has left the view and come back.
+TEST(FieldRender, TranslucentBodiesBlendInCreationOrderWhereverTheyMoved) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  std::vector<GameObject*> plates;
+  h.engine().spawn([&plates](Engine& e) {
+    GameObject& cam = e.createObject("Camera");
+    cam.setPosition({0, 10, 0});
+    cam.setRotation(Quat::euler(90, 0, 0));  // straight down
+    cam.addComponent<Camera>();
+    auto plate = [&e](const char* name, Color c) -> GameObject& {
+      GameObject& o = e.createObject(name);
+      auto& m = o.addComponent<MeshRenderer>();
+      m.mesh = MeshKind::Plane;
+      m.setSize({10, 1, 10});  // within one cell of the index
+      m.color = c;
+      return o;
+    };
+    plates = {&plate("Red", {1, 0, 0, 0.5f}), &plate("Blue", {0, 0, 1, 0.5f})};
+  });
+  auto blueOnTop = [&h] {
+    h.run(1);
+    const Rgb c = h.at(h.width() / 2, h.height() / 2);
+    EXPECT_GT(c.b, c.r + 30) << "r " << c.r << " b " << c.b;
+  };
+  blueOnTop();
+  for (GameObject* p : {plates[1], plates[0]}) {
+    p->setPosition({0, 0, 500});
+    h.run(1);
+    p->setPosition({0, 0, 0});
+    blueOnTop();
+  }
+}
+
 // Fog is worked out per vertex: along a ground plate much longer than the view, the ground
 // stays clear short of the fog's start and takes the fog's colour past its end.
 TEST(FieldRender, FogDeepensAlongALongGround) {
@@ -128,7 +164,7 @@ TEST(FieldRender, FogDeepensAlongALongGround) {
       GameObject& ground = e.createObject("Ground");
       ground.setPosition({0, -0.5f, 95});
       auto& m = ground.addComponent<MeshRenderer>();
-      m.size = {8, 1, 190};  // as narrow as a level's: the fog changes along it
+      m.setSize({8, 1, 190});  // as narrow as a level's: the fog changes along it
       m.color = kCollectable;
     };
   };

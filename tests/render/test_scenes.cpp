@@ -13,7 +13,7 @@ GameObject& body(Engine& e, std::string name, MeshKind kind, Vec3 pos, Vec3 size
   if (parent) o.setLocalPosition(pos); else o.setPosition(pos);
   auto& m = o.addComponent<MeshRenderer>();
   m.mesh = kind;
-  m.size = size;
+  m.setSize(size);
   m.color = c;
   return o;
 }

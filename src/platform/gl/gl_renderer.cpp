@@ -52,6 +52,7 @@ GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
   particleData_.reserve((ParticleSystem::kCapacity + SwallowEffects::kCapacity) * 8);
   ui_.reserve(4096);
   items_.reserve(256);
+  seen_.reserve(256);
   uiRuns_.reserve(64);
   buildPipeline();
 }
@@ -264,12 +265,32 @@ void GlRenderer::endScene() {
   if (offscreen_) target_.present(presentProgram_, width_, height_);
 }
 
+namespace {
+
+// The first active and enabled one, by its object's creation.
+template <class T>
+const T* firstActive(const std::vector<T*>& list) {
+  const T* best = nullptr;
+  for (const T* c : list)
+    if (c->isActiveAndEnabled() && (!best || c->gameObject().serial() < best->gameObject().serial())) best = c;
+  return best;
+}
+
+// Where a component stands among its object's own.
+std::size_t placeOnObject(const Component& c) {
+  const auto& list = c.gameObject().components();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == &c) return i;
+  return list.size();
+}
+
+}  // namespace
+
 void GlRenderer::collect(Engine& engine) {
   for (auto& b : buckets_) b.clear();
   items_.clear();
 
   // The camera: the one found last frame while it lives, else the first active one.
-  const GameObject* camObj = nullptr;
   const Camera* cam = nullptr;
   // Checked by class: a handle kept from another engine (or scene) may name anything.
   Ref<Camera> kept;
@@ -277,23 +298,16 @@ void GlRenderer::collect(Engine& engine) {
   if (auto* c = engine.resolve(kept); c && !c->removed() && c->isActiveAndEnabled()) {
     cam = c;
   } else {
-    camera_ = {};
-    for (GameObject* o : engine.objects()) {
-      auto* cc = o->getComponent<Camera>();
-      if (cc && cc->isActiveAndEnabled()) {
-        cam = cc;
-        camera_ = cc->handle();
-        break;
-      }
-    }
+    cam = firstActive(engine.cameras());
+    camera_ = cam ? cam->handle() : Handle{};
   }
   Quat rot = Quat::euler(30, 0, 0);
   eye_ = {0, 8, -12};
   float fov = 60, nearP = 0.1f, farP = 200;
   if (cam) {
-    camObj = &cam->gameObject();
-    eye_ = camObj->position();
-    rot = camObj->rotation();
+    const GameObject& camObj = cam->gameObject();
+    eye_ = camObj.position();
+    rot = camObj.rotation();
     fov = cam->fieldOfView;
     nearP = cam->nearPlane;
     farP = cam->farPlane;
@@ -302,40 +316,33 @@ void GlRenderer::collect(Engine& engine) {
   camUp_ = rot.rotate({0, 1, 0});
   Mat4 vp = perspective(fov, static_cast<float>(width_) / static_cast<float>(height_), nearP, farP) * cameraView(eye_, rot);
   viewProj_ = vp.m;
-  Frustum frustum = Frustum::of(vp);
+  const Frustum frustum = Frustum::of(vp);
 
-  std::size_t seq = 0;
-  bool lookFound = false;
-  for (GameObject* o : engine.objects()) {
-    ++seq;
-    if (o->removed()) continue;
-    const MeshRenderer* mr = nullptr;
-    const Image* img = nullptr;
-    for (const auto& c : o->components()) {
-      if (&c->classInfo() == &MeshRenderer::staticInfo()) {
-        mr = static_cast<const MeshRenderer*>(c.get());
-      } else if (&c->classInfo() == &Image::staticInfo()) {
-        img = static_cast<const Image*>(c.get());
-      } else if (!lookFound && &c->classInfo() == &Environment::staticInfo()) {
-        const auto* env = static_cast<const Environment*>(c.get());
-        if (env->isActiveAndEnabled()) {
-          look_ = env->look;
-          lookFound = true;
-        }
-      }
-    }
-    if (!mr && !img) continue;
-    if (!o->activeInHierarchy()) continue;
-    if (img && img->enabled()) items_.push_back({img->order, seq, o});
-    if (!mr || !mr->visible || !mr->enabled()) continue;
-    Quat q = o->rotation();
-    Vec3 p = o->position() + q.rotate(mr->offset);
-    float radius = 0.5f * length(mr->size);
-    if (!frustum.seesSphere(p, radius)) {
-      ++stats_.bodiesCulled;
-      continue;
-    }
-    addInstance(mr->mesh, p, q, mr->size, mr->color);
+  if (const Environment* env = firstActive(engine.environments())) look_ = env->look;
+  for (const Image* img : engine.images()) {
+    const GameObject& o = img->gameObject();
+    if (o.removed() || !img->enabled() || !o.activeInHierarchy()) continue;
+    items_.push_back({img->order, o.serial(), &o});
+  }
+
+  // Only bodies in view are looked at; drawn in their objects' creation order, as depth
+  // ties and blending depend on it.
+  seen_.clear();
+  const std::size_t culled = engine.bodies().query(
+      [&frustum](Vec3 lo, Vec3 hi) { return frustum.seesBox(lo, hi); },
+      [&frustum](Vec3 c, float r) { return frustum.seesSphere(c, r); },
+      [this](const MeshRenderer& mr, const BodyIndex::Bound& b) { seen_.push_back({&mr, b.centre}); });
+  stats_.bodiesCulled = static_cast<int>(culled);
+  std::sort(seen_.begin(), seen_.end(), [](const SeenBody& a, const SeenBody& b) {
+    const std::uint64_t sa = a.body->gameObject().serial(), sb = b.body->gameObject().serial();
+    if (sa != sb) return sa < sb;
+    return placeOnObject(*a.body) < placeOnObject(*b.body);
+  });
+  for (const SeenBody& s : seen_) {
+    const MeshRenderer& mr = *s.body;
+    const GameObject& o = mr.gameObject();
+    if (o.removed() || !mr.visible || !mr.enabled() || !o.activeInHierarchy()) continue;
+    addInstance(mr.mesh, s.centre, o.rotation(), mr.size(), mr.color);
   }
 }
 
@@ -879,10 +886,10 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
     if (o->removed() || !o->activeInHierarchy() || !tagged(o)) continue;
     const auto* mr = o->getComponent<MeshRenderer>();
     if (!mr || !mr->visible || !mr->enabled()) continue;
-    Quat q = o->rotation();
-    Vec3 p = o->position() + q.rotate(mr->offset);
-    buckets_[static_cast<std::size_t>(meshSlot(mr->mesh, mr->size)) * 2].push_back(
-        {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {mr->size.x, mr->size.y, mr->size.z}, {255, 255, 255, 255}});
+    const Quat q = o->rotation();
+    const Vec3 p = o->position() + q.rotate(mr->offset()), size = mr->size();
+    buckets_[static_cast<std::size_t>(meshSlot(mr->mesh, size)) * 2].push_back(
+        {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {size.x, size.y, size.z}, {255, 255, 255, 255}});
   }
   // White, lit by white light without fog, on black: every covered pixel comes out bright.
   const SceneLook kept = look_;

@@ -109,8 +109,12 @@ class GlRenderer final : public Renderer {
   };
   struct UiItem {
     int order;
-    std::size_t seq;
+    std::uint64_t seq;
     const GameObject* object;
+  };
+  struct SeenBody {
+    const MeshRenderer* body;
+    Vec3 centre;
   };
   static constexpr std::size_t kMaxPictures = 32;
   static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
@@ -181,6 +185,7 @@ class GlRenderer final : public Renderer {
   std::vector<Vec2> hullScratch_;
   bool splitRun_ = false;  // the next vertices start a run of their own
   std::vector<UiItem> items_;
+  std::vector<SeenBody> seen_;  // bodies the index found in view, this frame
   Handle camera_{};
   std::array<float, 16> viewProj_{};
   SceneLook look_;  // of the scene's Environment, or a clear day

@@ -70,6 +70,14 @@ struct Frustum {
       }
     return f;
   }
+  /// False only when the box lies wholly behind a plane: then so does every sphere inside it.
+  bool seesBox(Vec3 lo, Vec3 hi) const {
+    for (const auto& p : planes) {
+      const float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y, z = p[2] >= 0 ? hi.z : lo.z;
+      if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
+    }
+    return true;
+  }
   bool seesSphere(Vec3 c, float radius) const {
     for (const auto& p : planes)
       if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
