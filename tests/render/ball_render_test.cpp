@@ -46,7 +46,7 @@ void buildBody(Engine& e, const View& v) {
   body.setRotation(v.turn);
   auto& m = body.addComponent<MeshRenderer>();
   m.mesh = MeshKind::Sphere;
-  m.size = v.size;
+  m.setSize(v.size);
   m.color = kBall;
 }
 
