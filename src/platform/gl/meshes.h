@@ -19,7 +19,9 @@ struct MeshData {
 /// to the eye: a pole, then rings of these many vertices at even polar steps, the last on the
 /// equator (it becomes the outline).
 MeshData buildMesh(MeshKind kind);
-constexpr std::array<int, 2> kCapRings = {8, 16};
+// 16 around the outline: rounder than the 80-face ball before. 6 inside, 28 triangles: with
+// 4 the light across a ball changed visibly, 8 cost more for no visible gain.
+constexpr std::array<int, 2> kCapRings = {6, 16};
 
 /// The cube cut into sections along one axis, for long boxes (ground plates, walls): light
 /// and fog are worked out per vertex, and a face as long as the field needs vertices along
