@@ -1,10 +1,12 @@
 #include "platform/settings_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -69,6 +71,18 @@ void syncFolder(const fs::path& folder) {
   }
 }
 
+// A temporary is named after the process writing it (kTemporaryMark, pid, "-", serial): one
+// whose writer still runs may be in flight, between its creation and its rename, in a second
+// instance of the game on the same folder.
+bool writerRuns(const std::string& name, std::size_t markEnd) {
+  const char* digits = name.c_str() + markEnd;
+  char* end = nullptr;
+  errno = 0;
+  const long pid = std::strtol(digits, &end, 10);
+  if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 // Opens a new file `base` + suffix that did not exist (a dangling symlink counts as taken, so
 // nothing is written through it). Returns the descriptor, or -1 with errno set.
 template <class Suffix>
@@ -126,8 +140,8 @@ void SettingsFile::removeStaleTemporaries() const {
   std::error_code ec, each;
   for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if ((name.rfind(prefix, 0) == 0 || name == legacy) && it->is_regular_file(each))
-      fs::remove(it->path(), each);
+    const bool stale = name == legacy || (name.rfind(prefix, 0) == 0 && !writerRuns(name, prefix.size()));
+    if (stale && it->is_regular_file(each)) fs::remove(it->path(), each);
   }
 }
 

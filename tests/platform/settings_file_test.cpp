@@ -26,13 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> namesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool hasTemporary(const fs::path& dir) {
   for (const auto& name : namesIn(dir))
     if (name.find(".tmp") != std::string::npos) return true;

@@ -147,17 +147,26 @@ TEST(SettingsStore, FailedWriteIsReportedAndTheValueKept) {
   EXPECT_EQ(s.getInt("SOUND", 1), 0);
 }
 
+// A temporary whose writer is gone is swept; one whose writer still runs (a second instance
+// of the game on the same folder, between writing and renaming) is left to it.
 TEST(SettingsStore, StaleTemporaryFileIsIgnoredAndReplaced) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = "settings.ini.tmp-" + std::to_string(gone) + "-7";
+  const std::string running = "settings.ini.tmp-" + std::to_string(::getppid()) + "-3";
   TempDir dir;
   writeFile(dir.file(), "SOUND=0\n");
   writeFile(dir.path / "settings.ini.tmp", "SOUND=1\nHALF");  // left by a killed writer
-  writeFile(dir.path / "settings.ini.tmp-41-7", "SOUND=1\nHA");
+  writeFile(dir.path / dead, "SOUND=1\nHA");
+  writeFile(dir.path / running, "SOUND=1\n");
+  writeFile(dir.path / "settings.ini.tmp-x-1", "SOUND=1\n");  // not a writer's name
   SettingsStore s(dir.file());
   EXPECT_EQ(s.getInt("SOUND", 1), 0);
   EXPECT_TRUE(s.setInt("VIBRATE", 0));
   EXPECT_EQ(readFile(dir.file()), "SOUND=0\nVIBRATE=0\n");
-  EXPECT_FALSE(fs::exists(dir.path / "settings.ini.tmp"));
-  EXPECT_FALSE(fs::exists(dir.path / "settings.ini.tmp-41-7"));
+  EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"settings.ini", running}));
 }
 
 // A child process rewrites a large store as fast as it can and is killed at some moment;
