@@ -1,7 +1,8 @@
-// Balls and ellipsoids are drawn as the cap of them the eye sees. Each frame is checked against
-// the exact body, ray-traced here: its outline (the pixels it covers, near and far, seen
-// straight on and off to the side) and its light (zone by zone, against the scene's lighting
-// worked out at the exact surface).
+// Balls and ellipsoids are ray traced by their shaders inside a polygon laid over their outline.
+// Each frame is checked against the exact body, ray-traced here: its outline (the pixels it
+// covers, near and far, seen straight on and off to the side), its light (zone by zone, against
+// the scene's lighting worked out at the exact surface) and its depth (where it meets the
+// ground and another ball).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,33 +51,43 @@ void buildBody(Engine& e, const View& v) {
   m.color = kBall;
 }
 
-// The ray from the eye through a pixel's centre, met with the exact body.
-struct Ray {
-  float miss;   // the ray's distance from the centre where the body is the unit sphere: < 1 hits
-  Vec3 hit, normal;  // the nearer meeting point, world
-};
-
-Ray trace(const View& v, int x, int y, int width, int height) {
-  const Quat cam = lookingAt(v.eye, v.centre);
+// The ray from the eye through a pixel's centre, camera looking at `target`.
+Vec3 pixelRay(Vec3 eye, Vec3 target, int x, int y, int width, int height) {
+  const Quat cam = lookingAt(eye, target);
   const float t = std::tan(kFov * 3.14159265f / 360.0f);
   const float nx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2 - 1;
   const float ny = 1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2;
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  const Vec3 dir = cam.rotate({nx * aspect * t, ny * t, 1});
-  const Vec3 radii = v.size * 0.5f;
+  return cam.rotate({nx * aspect * t, ny * t, 1});
+}
+
+// A ray from the eye met with the exact body.
+struct Ray {
+  float miss;   // the ray's distance from the centre where the body is the unit sphere: < 1 hits
+  Vec3 hit, normal;  // the nearer meeting point, world
+  float along;       // the hit's distance along the ray, in units of its direction
+};
+
+Ray meet(Vec3 eye, Vec3 dir, Vec3 centre, Vec3 size, Quat turn) {
+  const Vec3 radii = size * 0.5f;
   auto toUnit = [&](Vec3 w) {
-    const Vec3 l = v.turn.inverse().rotate(w);
+    const Vec3 l = turn.inverse().rotate(w);
     return Vec3{l.x / radii.x, l.y / radii.y, l.z / radii.z};
   };
-  const Vec3 o = toUnit(v.eye - v.centre), d = toUnit(dir);
-  Ray r{length(cross(o, d)) / length(d), {}, {}};
+  const Vec3 o = toUnit(eye - centre), d = toUnit(dir);
+  Ray r{length(cross(o, d)) / length(d), {}, {}, 0};
   if (r.miss >= 1) return r;
   const float b = dot(o, d), a = dot(d, d), c = dot(o, o) - 1;
-  const Vec3 p = o + d * ((-b - std::sqrt(b * b - a * c)) / a);
-  r.hit = v.centre + v.turn.rotate({p.x * radii.x, p.y * radii.y, p.z * radii.z});
-  r.normal = v.turn.rotate({p.x / radii.x, p.y / radii.y, p.z / radii.z});
+  r.along = (-b - std::sqrt(b * b - a * c)) / a;
+  const Vec3 p = o + d * r.along;
+  r.hit = centre + turn.rotate({p.x * radii.x, p.y * radii.y, p.z * radii.z});
+  r.normal = turn.rotate({p.x / radii.x, p.y / radii.y, p.z / radii.z});
   r.normal = r.normal * (1.0f / length(r.normal));
   return r;
+}
+
+Ray trace(const View& v, int x, int y, int width, int height) {
+  return meet(v.eye, pixelRay(v.eye, v.centre, x, y, width, height), v.centre, v.size, v.turn);
 }
 
 // The scene's light at an exact surface point: the mesh shader's terms without fog.
@@ -121,9 +132,8 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
     h.save("ball_" + std::to_string(index++));
     const SceneLook look = h.engine().find("Environment")->getComponent<Environment>()->look;
 
-    // The outline: pixels well inside the body are covered, pixels beyond it are not. The
-    // outline is a polygon of 16 corners on the exact one, so it may fall short between them
-    // by 1 - cos(pi / 16) of the radius, plus a pixel's rounding either way.
+    // The outline: pixels inside the body are covered, pixels beyond it are not, to within a
+    // pixel's rounding either way.
     const float radiusPx = 0.5f * std::min({v.size.x, v.size.y, v.size.z}) / length(v.eye - v.centre) *
                            static_cast<float>(h.height()) * 0.5f / std::tan(kFov * 3.14159265f / 360.0f);
     const float band = 1.5f / radiusPx;
@@ -147,7 +157,7 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
         const Rgb c = h.at(x, y);
         area += covered(c);
         exactArea += r.miss < 1;
-        if (r.miss < std::cos(3.14159265f / 16) - band && !covered(c)) ++missing;
+        if (r.miss < 1 - band && !covered(c)) ++missing;
         if (r.miss > 1 + band && covered(c)) ++extra;
         if (r.miss < 0.9f) {
           Zone& z = zones[(y - y0) * kZones / (y1 - y0)][(x - x0) * kZones / (x1 - x0)];
@@ -159,16 +169,90 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
       }
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(extra, 0);
-    EXPECT_NEAR(area, exactArea, exactArea * 0.04 + 4 * radiusPx);  // the polygon: 2.5% short
+    EXPECT_NEAR(area, exactArea, radiusPx);
     int worst = 0;
     for (const auto& row : zones)
       for (const Zone& z : row)
         if (z.n >= 20)
           for (int k = 0; k < 3; ++k) worst = std::max(worst, static_cast<int>(std::labs(z.drawn[k] - z.exact[k]) / z.n));
-    // Light worked out per vertex strays from the exact body's most at the highlight and along
-    // the outline; the 80-face ball drawn before strayed up to 31 in these views.
-    EXPECT_LE(worst, 48);
+    // The same light at the same surface point, to within rounding: light worked out per
+    // vertex on the 80-face ball drawn before strayed up to 31 in these views.
+    EXPECT_LE(worst, 3);
   }
+}
+
+// Each pixel's depth is the exact surface's: a ball sunk a little into the ground meets it
+// along the exact curve, and two balls that overlap cut each other where their surfaces cross.
+// Only pixels next to an exact border may differ (a pixel's rounding).
+TEST(BallRender, MeetsTheGroundAndAnotherBallWhereTheSurfacesDo) {
+  constexpr Color kGround{0.25f, 0.6f, 0.2f, 1}, kOther{0.2f, 0.35f, 0.9f, 1};
+  const Vec3 eye{0.3f, 0.9f, -2.6f}, target{0.3f, 0.3f, 0};
+  struct Ball {
+    Vec3 centre, size;
+    Quat turn;
+    Color color;
+  };
+  const Ball balls[] = {{{0, 0.4f, 0}, {1, 1, 1}, {}, kBall},
+                        {{0.55f, 0.35f, 0.25f}, {1.1f, 0.8f, 0.9f}, Quat::euler(10, 30, 0), kOther}};
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  h.engine().spawn([&](Engine& e) {
+    buildBody(e, {"", eye, target, {1, 1, 1}, {}});
+    e.find("Camera")->setRotation(lookingAt(eye, target));
+    GameObject* first = e.find("Body");
+    first->setPosition(balls[0].centre);
+    GameObject& other = e.createObject("Other");
+    other.setPosition(balls[1].centre);
+    other.setRotation(balls[1].turn);
+    auto& m = other.addComponent<MeshRenderer>();
+    m.mesh = MeshKind::Sphere;
+    m.setSize(balls[1].size);
+    m.color = kOther;
+    GameObject& ground = e.createObject("Ground");
+    ground.setPosition({0, -0.5f, 0});
+    auto& g = ground.addComponent<MeshRenderer>();
+    g.mesh = MeshKind::Cube;
+    g.setSize({8, 1, 8});
+    g.color = kGround;
+  });
+  h.run();
+  h.save("ball_depth");
+  // 0 sky, 1 ground, 2 the red ball, 3 the blue one.
+  const int w = h.width(), ht = h.height();
+  std::vector<int> exact(static_cast<std::size_t>(w * ht));
+  for (int y = 0; y < ht; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Vec3 dir = pixelRay(eye, target, x, y, w, ht);
+      float nearest = 1e9f;
+      int what = 0;
+      const float toGround = dir.y < 0 ? -eye.y / dir.y : -1;
+      const Vec3 onGround = eye + dir * toGround;
+      if (toGround > 0 && std::fabs(onGround.x) < 4 && std::fabs(onGround.z) < 4) nearest = toGround, what = 1;
+      for (int b = 0; b < 2; ++b) {
+        const Ray r = meet(eye, dir, balls[b].centre, balls[b].size, balls[b].turn);
+        if (r.miss < 1 && r.along < nearest) nearest = r.along, what = 2 + b;
+      }
+      exact[static_cast<std::size_t>(y * w + x)] = what;
+    }
+  auto drawn = [](Rgb c) {
+    if (c.r + c.g + c.b < 60) return 0;
+    if (c.b > c.r + 60 && c.b > c.g + 40) return 3;
+    if (c.r > c.g + 60 && c.r > c.b + 60) return 2;
+    return greenish(c) ? 1 : -1;
+  };
+  int wrong = 0, seen[4] = {};
+  for (int y = 1; y + 1 < ht; ++y)
+    for (int x = 1; x + 1 < w; ++x) {
+      const int want = exact[static_cast<std::size_t>(y * w + x)];
+      bool border = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) border |= exact[static_cast<std::size_t>((y + dy) * w + x + dx)] != want;
+      if (border) continue;
+      ++seen[want];
+      if (drawn(h.at(x, y)) != want) ++wrong;
+    }
+  for (int k = 1; k < 4; ++k) EXPECT_GT(seen[k], w * ht / 50) << "class " << k;  // each part shows
+  EXPECT_EQ(wrong, 0);
 }
 
 // From inside a body (or on it) nothing of it shows, as from inside a closed mesh, whose

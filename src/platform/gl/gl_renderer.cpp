@@ -72,7 +72,7 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &fontTexture_);
   target_.release();
   releasePictures();
-  for (unsigned p : {meshProgram_, meshTranslucentProgram_, capProgram_, capTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_,
+  for (unsigned p : {meshProgram_, meshTranslucentProgram_, ballProgram_, ballTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_,
                      uiPictureProgram_, particleProgram_, presentProgram_})
     glDeleteProgram(p);
 }
@@ -81,7 +81,7 @@ void GlRenderer::rebuild() {
   // The old names died with the context: forget them (deleting them would name nothing or,
   // worse, a new object), then build everything as the constructor did.
   for (MeshGpu& m : meshes_) m = {};
-  meshProgram_ = meshTranslucentProgram_ = capProgram_ = capTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = 0;
+  meshProgram_ = meshTranslucentProgram_ = ballProgram_ = ballTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = 0;
   particleProgram_ = presentProgram_ = 0;
   pictures_.clear();
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
@@ -127,8 +127,8 @@ unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
 void GlRenderer::buildPipeline() {
   meshProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshOpaqueFragment);
   meshTranslucentProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshFragment);
-  capProgram_ = program(ShaderId::CapVertex, ShaderId::MeshOpaqueFragment);
-  capTranslucentProgram_ = program(ShaderId::CapVertex, ShaderId::MeshFragment);
+  ballProgram_ = program(ShaderId::BallVertex, ShaderId::BallOpaqueFragment);
+  ballTranslucentProgram_ = program(ShaderId::BallVertex, ShaderId::BallFragment);
   skyProgram_ = program(ShaderId::SkyVertex, ShaderId::SkyFragment);
   uiShapeProgram_ = program(ShaderId::UiVertex, ShaderId::UiShapeFragment);
   uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
@@ -372,7 +372,7 @@ void GlRenderer::beginMeshes(bool translucent) {
   glFrontFace(GL_CW);
   Vec3 light{-0.35f, 0.85f, -0.4f};
   light = light * (1.0f / length(light));
-  for (unsigned program : {translucent ? capTranslucentProgram_ : capProgram_,
+  for (unsigned program : {translucent ? ballTranslucentProgram_ : ballProgram_,
                            translucent ? meshTranslucentProgram_ : meshProgram_}) {
     glUseProgram(program);
     glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProj_.data());
@@ -382,7 +382,7 @@ void GlRenderer::beginMeshes(bool translucent) {
     glUniform2f(glGetUniformLocation(program, "uFog"), look_.fogStart, look_.fogEnd);
     glUniform3f(glGetUniformLocation(program, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
     glUniform3f(glGetUniformLocation(program, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
-    glUniform3f(glGetUniformLocation(program, "uUp"), camUp_.x, camUp_.y, camUp_.z);  // the cap's only
+    glUniform3f(glGetUniformLocation(program, "uUp"), camUp_.x, camUp_.y, camUp_.z);  // the ball's only
     glUniform3f(glGetUniformLocation(program, "uRight"), camRight_.x, camRight_.y, camRight_.z);
   }
 }
@@ -409,11 +409,11 @@ void GlRenderer::drawMeshPass(bool translucent) {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
-    // Spheres have a shader of their own, which turns their cap to the eye.
-    const bool cap = k == static_cast<int>(MeshKind::Sphere);
-    if (cap) glUseProgram(translucent ? capTranslucentProgram_ : capProgram_);
+    // Spheres have a program of their own, which ray traces them.
+    const bool ball = k == static_cast<int>(MeshKind::Sphere);
+    if (ball) glUseProgram(translucent ? ballTranslucentProgram_ : ballProgram_);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(bucket.size()));
-    if (cap) glUseProgram(translucent ? meshTranslucentProgram_ : meshProgram_);
+    if (ball) glUseProgram(translucent ? meshTranslucentProgram_ : meshProgram_);
     ++stats_.drawCalls;
     stats_.bodiesDrawn += static_cast<int>(bucket.size());
   }

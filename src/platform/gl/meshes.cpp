@@ -51,40 +51,18 @@ void box(Builder& b, Vec3 axis, int sections) {
 
 void cube(Builder& b) { box(b, {0, 0, 0}, 1); }
 
-// The part of a ball its viewer sees: rings from a pole on +z out to the equator, laid on the
-// unit hemisphere. The sphere's vertex shader turns the pole towards the eye and stretches the
-// rings so the last one lies on the outline: every triangle drawn faces the eye, none is spent
-// on the far side, and the outline is exact under perspective. Software renderers pay for
-// each triangle that faces the eye: the outline gets the most segments (its roundness shows),
-// the ring inside only what the light across the ball needs.
-void cap(Builder& b) {
-  std::uint16_t inner = b.vertex({0, 0, 0.5f}, {0, 0, 1});
-  int innerCount = 1;
-  for (std::size_t k = 0; k < kCapRings.size(); ++k) {
-    const float polar = 0.5f * kPi * static_cast<float>(k + 1) / static_cast<float>(kCapRings.size());
-    const int count = kCapRings[k];
-    const auto outer = static_cast<std::uint16_t>(b.d.vertices.size() / 6);
-    for (int i = 0; i < count; ++i) {
-      const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
-      const Vec3 n{std::sin(polar) * std::cos(a), std::sin(polar) * std::sin(a), std::cos(polar)};
-      b.vertex(n * 0.5f, n);
-    }
-    // Stitched by angle around the pole: each step moves along whichever ring's next vertex
-    // comes first (the pole is a ring of one), counter-clockwise seen from outside.
-    auto in = [&](int i) { return static_cast<std::uint16_t>(inner + i % innerCount); };
-    auto out = [&](int j) { return static_cast<std::uint16_t>(outer + j % count); };
-    for (int i = 0, j = 0; j < count || (innerCount > 1 && i < innerCount);) {
-      if (j < count && (innerCount == 1 || (j + 1) * innerCount <= (i + 1) * count)) {
-        b.tri(in(i), out(j), out(j + 1));
-        ++j;
-      } else {
-        b.tri(in(i), out(j), in(i + 1));
-        ++i;
-      }
-    }
-    inner = outer;
-    innerCount = count;
+// A ball is drawn as a flat polygon around +z circumscribing the circle of radius 0.5: the
+// sphere's shaders lay it over the body's outline and ray trace the body inside it. Its edges
+// start half a step round, so that it fits the unit box like every mesh.
+void ballOutline(Builder& b) {
+  const float r = 0.5f / std::cos(kPi / kBallSides);
+  const auto first = static_cast<std::uint16_t>(b.d.vertices.size() / 6);
+  for (int i = 0; i < kBallSides; ++i) {
+    const float a = 2.0f * kPi * (static_cast<float>(i) + 0.5f) / static_cast<float>(kBallSides);
+    b.vertex({r * std::cos(a), r * std::sin(a), 0}, {0, 0, 1});
   }
+  for (int i = 1; i + 1 < kBallSides; ++i)
+    b.tri(first, static_cast<std::uint16_t>(first + i), static_cast<std::uint16_t>(first + i + 1));
 }
 
 constexpr int kSegments = 16;
@@ -229,7 +207,7 @@ MeshData buildMesh(MeshKind kind) {
   Builder b;
   switch (kind) {
     case MeshKind::Cube: cube(b); break;
-    case MeshKind::Sphere: cap(b); break;
+    case MeshKind::Sphere: ballOutline(b); break;
     case MeshKind::Capsule: capsule(b); break;
     case MeshKind::Cylinder: cylinder(b); break;
     case MeshKind::Cone: cone(b); break;

@@ -15,13 +15,13 @@ struct MeshData {
   std::vector<std::uint16_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-/// MeshKind::Sphere is a cap of the unit hemisphere around +z that its own vertex shader turns
-/// to the eye: a pole, then rings of these many vertices at even polar steps, the last on the
-/// equator (it becomes the outline).
+/// MeshKind::Sphere is a flat polygon of kBallSides around +z, circumscribing the circle of
+/// radius 0.5 in the plane z = 0: its shaders lay it over the body's outline and ray trace the
+/// body inside it.
 MeshData buildMesh(MeshKind kind);
-// 16 around the outline: rounder than the 80-face ball before. 6 inside, 28 triangles: with
-// 4 the light across a ball changed visibly, 8 cost more for no visible gain.
-constexpr std::array<int, 2> kCapRings = {6, 16};
+// A multiple of 4, so that the polygon fits the unit box. Fewer sides cost fewer triangles on
+// the renderer's one setup thread, more, fewer pixels ray traced outside the body.
+constexpr int kBallSides = 8;
 
 /// The cube cut into sections along one axis, for long boxes (ground plates, walls): light
 /// and fog are worked out per vertex, and a face as long as the field needs vertices along

@@ -5,11 +5,11 @@ namespace {
 
 // Bodies are written once in the common subset of GLSL 3.30 and GLSL ES 3.00.
 
-// Light and fog are per vertex: the large flat surfaces (ground, walls) cover most of the
+// Light and fog are per vertex on meshes: the large flat surfaces (ground, walls) cover most of the
 // screen and change little across a face, while per-pixel terms there made the fill the
 // frame's largest cost. Long boxes get a mesh cut into sections along their length, so the
 // fog still deepens along a long ground.
-const char* kMeshVertex = R"(
+const char* kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 iPos;
@@ -17,15 +17,18 @@ layout(location = 3) in vec4 iRot;
 layout(location = 4) in vec3 iScale;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
+)";
+
+// Shared by the mesh vertex shader and the ball's fragment shader: one light for both.
+const char* kLight = R"(
 uniform vec3 uLightDir;   // towards the light
 uniform vec3 uEye;
 uniform vec2 uFog;        // start, end distance
 uniform vec3 uFogColor;
 uniform vec3 uLightColor; // the sun's colour
 uniform vec3 uSkyColor;   // tints the light from above
-out vec4 vColor;
 vec3 qrot(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
-vec4 shade(vec3 world, vec3 n) {
+vec4 shade(vec3 world, vec3 n, vec4 color) {
   float diffuse = max(dot(n, uLightDir), 0.0);
   // Sky above, warm bounce below: soft and bright, no black sides.
   vec3 sky = mix(vec3(0.58, 0.62, 0.70), uSkyColor, 0.25);
@@ -33,21 +36,39 @@ vec4 shade(vec3 world, vec3 n) {
   vec3 toEye = uEye - world;
   float dist = length(toEye);
   toEye /= max(dist, 1e-4);
-  // Clamped both ways: pow() of a base below zero is undefined (NaN under Mesa), and a cap's
-  // pole faces the eye to within rounding.
+  // Clamped both ways: pow() of a base below zero is undefined (NaN under Mesa), and a ball's
+  // middle faces the eye to within rounding.
   float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * 0.12;
   float specular = pow(max(dot(reflect(-uLightDir, n), toEye), 0.0), 24.0) * 0.25;
-  vec3 lit = iColor.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular);
+  vec3 lit = color.rgb * (ambient + diffuse * 0.5 * uLightColor) + vec3(rim + specular);
   float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  return vec4(mix(lit, uFogColor, fog * fog), iColor.a);
+  return vec4(mix(lit, uFogColor, fog * fog), color.a);
 }
-#ifdef CAP
-// Spheres and ellipsoids: the cap mesh (a unit hemisphere around +z) is laid on the part of
-// the body the eye sees. In the space where the body is the unit sphere, its pole goes on the
-// line to the eye and its rim, on the tangent circle at the polar angle acos(1/D), the eye
-// D away: the outline is the body's own under perspective, and no triangle faces away.
-uniform vec3 uUp;     // the camera's: the cap's turn about the line to the eye follows the
-uniform vec3 uRight;  // view, not the body's spin
+)";
+
+const char* kMeshMain = R"(
+out vec4 vColor;
+void main() {
+  vec3 world = iPos + qrot(iRot, aPos * iScale);
+  vColor = shade(world, normalize(qrot(iRot, aNormal / iScale)), iColor);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+// Spheres and ellipsoids are ray traced per pixel on a flat polygon that covers their outline:
+// a software renderer pays on one thread for every triangle that faces the eye, and the
+// polygon has few. In the space where the body is the unit sphere, the polygon lies in the
+// plane of the tangent circle seen from the eye (the eye D away, at the polar angle acos(1/D)
+// from the line to it) and circumscribes that circle, so it covers the body's outline.
+const char* kBallVertex = R"(
+uniform vec3 uUp;     // the camera's: the polygon's turn about the line to the eye follows
+uniform vec3 uRight;  // the view, not the body's spin
+out vec3 vUnit;       // the fragment's point on the polygon, in unit-sphere space
+out vec3 vWorld;      // the same point in the world
+flat out vec3 vEyeUnit;
+flat out vec4 vRot;
+flat out vec3 vScale;
+flat out vec4 vBodyColor;
 void main() {
   vec4 inverse = vec4(-iRot.xyz, iRot.w);
   vec3 radii = iScale * 0.5;
@@ -58,24 +79,55 @@ void main() {
   side = dot(side, side) > 1e-4 ? side : cross(qrot(inverse, uRight), d);
   vec3 u = normalize(side);
   vec3 v = cross(d, u);
-  // The equator goes onto the tangent circle, the pole stays on d, the rings between keep
-  // their order: no trigonometry per vertex.
   float cosRim = 1.0 / max(dist, 1.0);
   float sinRim = sqrt(1.0 - cosRim * cosRim);
-  vec3 p = normalize(sinRim * (aNormal.x * u + aNormal.y * v) + (cosRim + aNormal.z * (1.0 - cosRim)) * d);
-  vec3 world = iPos + qrot(iRot, p * radii);
-  vColor = shade(world, normalize(qrot(iRot, p / iScale)));
+  vec3 p = cosRim * d + sinRim * 2.0 * (aPos.x * u + aPos.y * v);
+  vUnit = p;
+  vWorld = iPos + qrot(iRot, p * radii);
+  vEyeUnit = e;
+  vRot = iRot;
+  vScale = iScale;
+  vBodyColor = iColor;
   // With the eye inside or on the body nothing is drawn, as a closed mesh shows only its
   // culled back faces there: every vertex on one point beyond the far plane.
-  gl_Position = dist > 1.0 ? uViewProj * vec4(world, 1.0) : vec4(0.0, 0.0, 2.0, 1.0);
+  gl_Position = dist > 1.0 ? uViewProj * vec4(vWorld, 1.0) : vec4(0.0, 0.0, 2.0, 1.0);
 }
-#else
+)";
+
+// The ray from the eye through the fragment meets the unit sphere where the body's surface
+// is: its light as the meshes', its depth written so balls meet the ground and each other
+// where their surfaces do.
+const char* kBallFragment = R"(
+uniform mat4 uViewProj;
+in vec3 vUnit;
+in vec3 vWorld;
+flat in vec3 vEyeUnit;
+flat in vec4 vRot;
+flat in vec3 vScale;
+flat in vec4 vBodyColor;
+out vec4 fragColor;
 void main() {
-  vec3 world = iPos + qrot(iRot, aPos * iScale);
-  vColor = shade(world, normalize(qrot(iRot, aNormal / iScale)));
-  gl_Position = uViewProj * vec4(world, 1.0);
-}
+  vec3 ray = vUnit - vEyeUnit;
+  float toPolygon = length(ray);
+  ray /= toPolygon;
+  float along = -dot(vEyeUnit, ray);
+  // The squared miss distance from the centre, taken apart from the eye's distance so that
+  // far balls keep their precision.
+  vec3 nearest = vEyeUnit + along * ray;
+  float inside = 1.0 - dot(nearest, nearest);
+  if (inside < 0.0) discard;
+  float t = along - sqrt(inside);
+  vec3 p = vEyeUnit + t * ray;
+  vec3 world = uEye + (t / toPolygon) * (vWorld - uEye);
+  vec4 color = shade(world, normalize(qrot(vRot, p / vScale)), vBodyColor);
+  vec4 clip = uViewProj * vec4(world, 1.0);
+  gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
+#ifdef OPAQUE
+  fragColor = vec4(color.rgb, 1.0);
+#else
+  fragColor = color;
 #endif
+}
 )";
 
 // The opaque pass writes alpha as a constant: reading it from the interpolated colour cost a
@@ -210,10 +262,12 @@ void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 
-const char* body(ShaderId id) {
+std::string body(ShaderId id) {
   switch (id) {
-    case ShaderId::MeshVertex:
-    case ShaderId::CapVertex: return kMeshVertex;
+    case ShaderId::MeshVertex: return std::string(kMeshInputs) + kLight + kMeshMain;
+    case ShaderId::BallVertex: return std::string(kMeshInputs) + kLight + kBallVertex;
+    case ShaderId::BallFragment: return std::string(kLight) + kBallFragment;
+    case ShaderId::BallOpaqueFragment: return std::string("#define OPAQUE\n") + kLight + kBallFragment;
     case ShaderId::MeshFragment: return kMeshFragment;
     case ShaderId::MeshOpaqueFragment: return kMeshOpaqueFragment;
     case ShaderId::SkyVertex: return kSkyVertex;
@@ -235,7 +289,6 @@ const char* body(ShaderId id) {
 std::string shaderSource(GlFlavor flavor, ShaderId id) {
   std::string s = flavor == GlFlavor::Es30 ? "#version 300 es\n" : "#version 330 core\n";
   s += "precision highp float;\nprecision highp int;\n";
-  if (id == ShaderId::CapVertex) s += "#define CAP\n";
   s += body(id);
   return s;
 }

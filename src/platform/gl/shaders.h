@@ -8,8 +8,9 @@ namespace corral::gl {
 
 enum class GlFlavor { Core33, Es30 };
 
-// CapVertex: the mesh shader for MeshKind::Sphere, which lays its cap mesh towards the eye.
-enum class ShaderId { MeshVertex, CapVertex, MeshFragment, MeshOpaqueFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
+// Ball*: MeshKind::Sphere's program, which lays its polygon over the body's outline towards
+// the eye and ray traces the body in it.
+enum class ShaderId { MeshVertex, BallVertex, BallFragment, BallOpaqueFragment, MeshFragment, MeshOpaqueFragment, SkyVertex, SkyFragment, UiVertex, UiShapeFragment,
                       UiTextFragment, UiPictureFragment,
                       ParticleVertex, ParticleFragment, PresentVertex, PresentFragment };
 

@@ -46,29 +46,30 @@ TEST(Meshes, EveryKindFitsTheUnitBoxAndFacesOutward) {
   }
 }
 
-// The sphere's shader lays the cap towards the eye by each vertex's place on the unit
-// hemisphere, its equator on the outline: the rings must lie on it, the last on the equator,
-// and the triangles must cover the disc they span once, every one facing the pole's side.
-TEST(Meshes, SphereIsACapCoveringItsDiscOnce) {
+// The sphere's shaders lay the polygon over the body's outline by each vertex's place in the
+// plane z = 0, where the circle of radius 0.5 stands for the outline: the polygon must hold
+// that circle whole (every edge on or outside it, or the outline is cut), cover it once with
+// triangles facing +z, and stay close around it (each pixel beyond it is ray traced for nothing).
+TEST(Meshes, SphereIsAPolygonCoveringTheOutlineOnce) {
   MeshData d = buildMesh(MeshKind::Sphere);
-  int rim = 0;
+  ASSERT_EQ(d.vertices.size() / 6, static_cast<std::size_t>(kBallSides));
   for (std::size_t i = 0; i < d.vertices.size() / 6; ++i) {
-    Vec3 p = vertexAt(d, static_cast<std::uint16_t>(i), 0), n = vertexAt(d, static_cast<std::uint16_t>(i), 3);
-    EXPECT_NEAR(length(n), 1, 1e-5f);
-    EXPECT_NEAR(length(p - n * 0.5f), 0, 1e-5f);
-    EXPECT_GE(n.z, -1e-6f);
-    if (std::fabs(n.z) < 1e-5f) ++rim;
+    Vec3 p = vertexAt(d, static_cast<std::uint16_t>(i), 0);
+    EXPECT_NEAR(p.z, 0, 1e-6f);
+    const Vec3 q = vertexAt(d, static_cast<std::uint16_t>((i + 1) % kBallSides), 0);
+    // The edge's distance from the centre: twice the triangle's area over the edge's length.
+    EXPECT_GE(std::fabs(cross(p, q).z) / length(q - p), 0.5f - 1e-5f) << "edge " << i;
   }
-  EXPECT_EQ(rim, kCapRings.back());
+  EXPECT_EQ(d.indices.size(), static_cast<std::size_t>(kBallSides - 2) * 3);
   float covered = 0;
   for (std::size_t t = 0; t < d.indices.size(); t += 3) {
     Vec3 a = vertexAt(d, d.indices[t], 0), b = vertexAt(d, d.indices[t + 1], 0), c = vertexAt(d, d.indices[t + 2], 0);
-    const float z = cross(b - a, c - a).z * 0.5f;  // area seen from the pole's side, by winding
+    const float z = cross(b - a, c - a).z * 0.5f;  // area seen from +z, by winding
     EXPECT_GT(z, 0);
     covered += z;
   }
-  const float n = static_cast<float>(kCapRings.back());
-  EXPECT_NEAR(covered, n * 0.5f * 0.25f * std::sin(2 * 3.14159265f / n), 1e-5f);
+  const float n = static_cast<float>(kBallSides);
+  EXPECT_NEAR(covered, n * 0.25f * std::tan(3.14159265f / n), 1e-5f);
 }
 
 // Light and fog are worked out per vertex: a long box needs vertices along its length on
