@@ -2,7 +2,6 @@
 // Unit meshes of each MeshKind, fitting the box [-0.5, 0.5]^3: instances scale them by their
 // size. Few vertices each: software renderers pay for vertex work on one thread.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
