@@ -19,8 +19,9 @@ struct MeshData {
 /// body inside it.
 MeshData buildMesh(MeshKind kind);
 // A multiple of 4, so that the polygon fits the unit box. Fewer sides cost fewer triangles on
-// the renderer's one setup thread, more, fewer pixels ray traced outside the body.
-constexpr int kBallSides = 8;
+// the renderer's one setup thread, more, fewer pixels ray traced outside the body: under
+// llvmpipe a square (2 triangles, 27% beyond the disc) beat an octagon (6, 5%) on level 17.
+constexpr int kBallSides = 4;
 
 /// The cube cut into sections along one axis, for long boxes (ground plates, walls): light
 /// and fog are worked out per vertex, and a face as long as the field needs vertices along
