@@ -46,6 +46,10 @@ View randomView(Random& r) {
 Vec3 randomPoint(Random& r) { return {r.range(-40, 40), r.range(-5, 10), r.range(-150, 150)}; }
 Quat randomTurn(Random& r) { return Quat::euler(r.range(-180, 180), r.range(-180, 180), r.range(-180, 180)); }
 
+GameObject* pick(Random& r, const std::vector<GameObject*>& from) {
+  return from.empty() ? nullptr : from[static_cast<std::size_t>(r.value() * 0.999f * static_cast<float>(from.size()))];
+}
+
 std::vector<GameObject*> live(Engine& e) {
   std::vector<GameObject*> out;
   for (GameObject* o : e.objects())
@@ -62,8 +66,7 @@ MeshRenderer& addBody(GameObject& o, Random& r) {
 
 void build(Engine& e, Random& r, int count) {
   for (int i = 0; i < count; ++i) {
-    std::vector<GameObject*> all = live(e);
-    GameObject* parent = !all.empty() && r.value() < 0.3f ? all[static_cast<std::size_t>(r.value() * 0.999f * static_cast<float>(all.size()))] : nullptr;
+    GameObject* parent = r.value() < 0.3f ? pick(r, live(e)) : nullptr;
     GameObject& o = e.createObject("Body", parent);
     if (parent) {
       o.setLocalPosition({r.range(-3, 3), r.range(-3, 3), r.range(-3, 3)});
@@ -97,13 +100,13 @@ TEST(BodyIndex, FindsWhatABruteForceCheckFindsThroughAGamesMoves) {
       for (int op = 0; op < 12; ++op) {
         std::vector<GameObject*> all = live(e);
         if (all.empty()) break;
-        GameObject& o = *all[static_cast<std::size_t>(r.value() * 0.999f * static_cast<float>(all.size()))];
+        GameObject& o = *pick(r, all);
         auto* m = o.getComponent<MeshRenderer>();
         switch (static_cast<int>(r.value() * 9.99f)) {
           case 0: o.setPosition(randomPoint(r)); break;
           case 1: o.setRotation(randomTurn(r)); break;
           case 2: o.setLocalPosition(o.localPosition() + Vec3{r.range(-1, 1), 0, r.range(-9, 9)}); break;
-          case 3: o.setParent(r.value() < 0.5f ? nullptr : all[static_cast<std::size_t>(r.value() * 0.999f * static_cast<float>(all.size()))]); break;
+          case 3: o.setParent(r.value() < 0.5f ? nullptr : pick(r, all)); break;
           case 4: if (m) m->setSize({r.range(0.1f, 4), r.range(0.1f, 4), r.value() < 0.1f ? 60.0f : 1.0f}); break;
           case 5: if (m) m->setOffset({r.range(-12, 12), 0, r.range(-12, 12)}); break;
           case 6: e.destroy(o); break;  // its children with it

@@ -72,8 +72,8 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &fontTexture_);
   target_.release();
   releasePictures();
-  for (unsigned p : {meshProgram_, meshTranslucentProgram_, ballProgram_, ballTranslucentProgram_, skyProgram_, uiShapeProgram_, uiTextProgram_,
-                     uiPictureProgram_, particleProgram_, presentProgram_})
+  for (unsigned p : {meshProgram_, meshTranslucentProgram_, ballProgram_, ballTranslucentProgram_, skyProgram_,
+                     uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_, presentProgram_})
     glDeleteProgram(p);
 }
 
@@ -81,8 +81,8 @@ void GlRenderer::rebuild() {
   // The old names died with the context: forget them (deleting them would name nothing or,
   // worse, a new object), then build everything as the constructor did.
   for (MeshGpu& m : meshes_) m = {};
-  meshProgram_ = meshTranslucentProgram_ = ballProgram_ = ballTranslucentProgram_ = skyProgram_ = uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = 0;
-  particleProgram_ = presentProgram_ = 0;
+  meshProgram_ = meshTranslucentProgram_ = ballProgram_ = ballTranslucentProgram_ = skyProgram_ = 0;
+  uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = particleProgram_ = presentProgram_ = 0;
   pictures_.clear();
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
   uiCapacity_ = particleCapacity_ = 0;

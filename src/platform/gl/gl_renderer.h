@@ -163,8 +163,8 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, ballProgram_ = 0, ballTranslucentProgram_ = 0, skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0,
-           uiPictureProgram_ = 0, particleProgram_ = 0;
+  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, ballProgram_ = 0, ballTranslucentProgram_ = 0;
+  unsigned skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0, particleProgram_ = 0;
   unsigned presentProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
