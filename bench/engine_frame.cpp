@@ -22,7 +22,9 @@ class Spinner : public Behaviour<Spinner> {
     b.routine("Blink", &Spinner::Blink);
   }
   void fixedUpdate() override { phase += 0.01f; }
-  void update() override { gameObject().setPosition(gameObject().position() + Vec3{0, 0, 0.0001f}); }
+  void update() override {
+    gameObject().setPosition(gameObject().position() + Vec3{0, 0, 0.0001f});
+  }
   void onTriggerStay(Collider&) override { ++stays; }
   // A repeating call that makes a one-shot call each time, as a game's timers do.
   void Tick() {

@@ -7,9 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/session.h"
 #include "plain_boxes.h"
@@ -18,7 +17,8 @@ namespace {
 
 void BM_LevelRun(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  auto dir = std::filesystem::temp_directory_path() / ("corral-bench-level" + std::to_string(level));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("corral-bench-level" + std::to_string(level));
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
     corral::Options o;
@@ -37,7 +37,8 @@ void BM_LevelRun(benchmark::State& state) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     while (!s.done()) s.frame(1.0f / 60.0f);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (s.levelsCompleted < 1) state.SkipWithError("the level was not won");
     const auto j = nlohmann::json::parse(s.stats.json(s.engine->time().time, wall));
     const int bodies = j["bodies_simulated_max"].get<int>();
@@ -57,8 +58,12 @@ void BM_LevelRun(benchmark::State& state) {
     state.counters["plain_awake_ms"] = awake;
   }
 }
-BENCHMARK(BM_LevelRun)->DenseRange(15, 20)->Iterations(1)->Repetitions(3)
-    ->Unit(benchmark::kSecond)->ReportAggregatesOnly(false);
+BENCHMARK(BM_LevelRun)
+    ->DenseRange(15, 20)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond)
+    ->ReportAggregatesOnly(false);
 
 }  // namespace
 

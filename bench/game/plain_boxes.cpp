@@ -42,8 +42,9 @@ PlainBoxes::PlainBoxes(int count) : w_(std::make_unique<World>()) {
   w_->add(w_->ground, 0, {0, -0.5f, 0});
   constexpr int kColumns = 60;  // 0.5 apart: no two boxes touch
   for (int i = 0; i < count; ++i)
-    w_->add(w_->box, 0.05f, {-15.0f + 0.5f * static_cast<float>(i % kColumns), 0.1f,
-                              -190.0f + 0.5f * static_cast<float>(i / kColumns)});
+    w_->add(w_->box, 0.05f,
+            {-15.0f + 0.5f * static_cast<float>(i % kColumns), 0.1f,
+             -190.0f + 0.5f * static_cast<float>(i / kColumns)});
   for (int i = 0; i < 10; ++i) w_->world.stepSimulation(0.02f, 0);  // let contacts form
 }
 

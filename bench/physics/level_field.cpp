@@ -6,9 +6,8 @@
 // mean and p99 of each, their ratio, our heap allocations in steady steps, bodies swallowed,
 // and swallows whose sphere did not really touch the trigger box (must be 0).
 
-#include <benchmark/benchmark.h>
-
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -29,14 +28,14 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kRadius = 0.1f;
 constexpr float kSpacing = 0.4f;
-constexpr int kColumns = 15;               // across x in [-2.8, 2.8]: a 6-wide strip
-constexpr float kStripStart = 1.0f;        // z of the first row
-constexpr float kSpeed = 0.1f;             // collector: units per step forward (5 units/s)
-constexpr int kSettleSteps = 120;          // resting spheres fall asleep after 100 steps
-constexpr int kWarmSteps = 50;             // measured, but not counted for allocations
+constexpr int kColumns = 15;         // across x in [-2.8, 2.8]: a 6-wide strip
+constexpr float kStripStart = 1.0f;  // z of the first row
+constexpr float kSpeed = 0.1f;       // collector: units per step forward (5 units/s)
+constexpr int kSettleSteps = 120;    // resting spheres fall asleep after 100 steps
+constexpr int kWarmSteps = 50;       // measured, but not counted for allocations
 const Vec3 kTriggerHalf{0.8f, 0.3f, 0.5f};
 const Vec3 kSolidHalf{0.6f, 0.2f, 0.3f};
-constexpr float kCollectorY = 0.32f;       // trigger from 0.02 up: above the ground's top
+constexpr float kCollectorY = 0.32f;  // trigger from 0.02 up: above the ground's top
 
 Vec3 spherePosition(int i) {
   return {-2.8f + kSpacing * static_cast<float>(i % kColumns), kRadius,
@@ -124,12 +123,16 @@ class OurField {
 
 // ---- plain: Bullet used directly, same settings and bodies -------------------------------
 
-btTransform at(Vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
+btTransform at(Vec3 p) {
+  return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+}
 
 class PlainField {
  public:
-  explicit PlainField(int n) : config_(makeInfo()), dispatcher_(&config_),
-                               world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+  explicit PlainField(int n)
+      : config_(makeInfo()),
+        dispatcher_(&config_),
+        world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.setGravity({0, -9.81f, 0});
     world_.setForceUpdateAllAabbs(false);
     broadphase_.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs_);
@@ -165,7 +168,8 @@ class PlainField {
     btBroadphasePairArray& pairs = ghost_->getOverlappingPairCache()->getOverlappingPairArray();
     touched_.clear();
     for (int i = 0; i < pairs.size(); ++i) {
-      btBroadphasePair* wp = world_.getPairCache()->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+      btBroadphasePair* wp =
+          world_.getPairCache()->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
       if (!wp || !wp->m_algorithm) continue;
       manifolds_.resize(0);
       wp->m_algorithm->getAllContactManifolds(manifolds_);
@@ -200,7 +204,8 @@ class PlainField {
     return info;
   }
 
-  btRigidBody* addBody(btCollisionShape& shape, btScalar mass, const btTransform& t, bool kinematic) {
+  btRigidBody* addBody(btCollisionShape& shape, btScalar mass, const btTransform& t,
+                       bool kinematic) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape.calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
@@ -247,9 +252,7 @@ double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : s / static_cast<double>(v.size());
 }
 
-int measuredSteps(int n) {
-  return std::min(600, static_cast<int>(stripLength(n) / kSpeed));
-}
+int measuredSteps(int n) { return std::min(600, static_cast<int>(stripLength(n) / kSpeed)); }
 
 void BM_LevelField(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -293,14 +296,8 @@ void BM_LevelField(benchmark::State& state) {
   state.counters["far_swallows"] = ours->tally.farSwallows + plain->tally.farSwallows;
   state.counters["simulated"] = static_cast<double>(ours->bullet.simulatedBodies());
 }
-BENCHMARK(BM_LevelField)
-    ->Arg(1000)
-    ->Iterations(measuredSteps(1000))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelField)
-    ->Arg(5500)
-    ->Iterations(measuredSteps(5500))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelField)->Arg(1000)->Iterations(measuredSteps(1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelField)->Arg(5500)->Iterations(measuredSteps(5500))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corral

@@ -25,8 +25,8 @@
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/mesh_renderer.h"
-#include "platform/ui.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/ui.h"
 
 namespace corral {
 namespace {
@@ -44,7 +44,8 @@ struct Rig {
       std::string error;
       r.window = sdl::SdlWindow::open(c, error);
       if (r.window) {
-        r.renderer = std::make_unique<gl::GlRenderer>(c.gles ? gl::GlFlavor::Es30 : gl::GlFlavor::Core33);
+        r.renderer =
+            std::make_unique<gl::GlRenderer>(c.gles ? gl::GlFlavor::Es30 : gl::GlFlavor::Core33);
         Vec2 d = r.window->drawableSize();
         r.renderer->setViewport(static_cast<int>(d.x), static_cast<int>(d.y));
       }
@@ -83,12 +84,14 @@ void measure(benchmark::State& state, Engine& engine, gl::GlRenderer& renderer) 
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   state.counters["mean_ms"] = mean;
-  state.counters["p99_ms"] = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+  state.counters["p99_ms"] =
+      sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["bodies_drawn"] = renderer.stats().bodiesDrawn;
   state.counters["bodies_culled"] = renderer.stats().bodiesCulled;
   // The copy for sorting is the only allocation of the loop's bookkeeping: not the renderer's.
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocs) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
 }
 
 // The yardstick: n lit cubes in rows on the ground, seen as a level's camera sees its field.
@@ -101,7 +104,8 @@ void plainScene(Engine& engine, int n) {
     const int cols = 50;
     for (int i = 0; i < n; ++i) {
       GameObject& o = e.createObject("Body");
-      o.setPosition({-7.5f + 0.3f * static_cast<float>(i % cols), 0.15f, -6.0f + 0.3f * static_cast<float>(i / cols)});
+      o.setPosition({-7.5f + 0.3f * static_cast<float>(i % cols), 0.15f,
+                     -6.0f + 0.3f * static_cast<float>(i / cols)});
       auto& m = o.addComponent<MeshRenderer>();
       m.setSize({0.25f, 0.25f, 0.25f});
       m.color = {0.3f, 0.85f, 0.4f, 1};
@@ -116,7 +120,12 @@ void BM_PlainInstanced(benchmark::State& state) {
   plainScene(engine, static_cast<int>(state.range(0)));
   measure(state, engine, *renderer);
 }
-BENCHMARK(BM_PlainInstanced)->Arg(0)->Arg(1000)->Arg(5500)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainInstanced)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(5500)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 void levelScene(Engine& engine, int level) {
   engine.setScenes(content::gameScenes());
@@ -178,7 +187,8 @@ void BM_LevelUi(benchmark::State& state) {
   state.counters["level_ms"] = withMs / n;
   state.counters["ui_ms"] = (withMs - withoutMs) / n;
   state.counters["ui_px"] = static_cast<double>(pixels);
-  state.counters["ui_ns_per_px"] = pixels > 0 ? (withMs - withoutMs) / n * 1e6 / static_cast<double>(pixels) : 0;
+  state.counters["ui_ns_per_px"] =
+      pixels > 0 ? (withMs - withoutMs) / n * 1e6 / static_cast<double>(pixels) : 0;
 }
 BENCHMARK(BM_LevelUi)->Arg(17)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

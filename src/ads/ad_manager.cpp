@@ -49,8 +49,8 @@ void ADManager::onDestroy() {
 // ---- requests --------------------------------------------------------------------------
 
 void ADManager::RequestBannerAD() {
-  banner_AD = engine().ads().createBanner(build::kBannerUnitId, AdSize::SmartBanner,
-                                          AdPosition::Bottom);
+  banner_AD =
+      engine().ads().createBanner(build::kBannerUnitId, AdSize::SmartBanner, AdPosition::Bottom);
   trace("banner", "request");
   banner_AD->loadAd(AdRequest::Builder().build());
 }
@@ -114,18 +114,15 @@ void ADManager::HandleBannerADEvents(bool subscribe) {
   BannerView& b = *banner_AD;
   if (subscribe) {
     // The SDK checks the owner handle before each call, so `this` is never used stale.
-    b.onAdLoaded.subscribe(handle(), [this](const void* s, const AdEventArgs& a) {
-      HandleOnAdLoaded(s, a);
-    });
+    b.onAdLoaded.subscribe(handle(),
+                           [this](const void* s, const AdEventArgs& a) { HandleOnAdLoaded(s, a); });
     b.onAdFailedToLoad.subscribe(handle(), [this](const void* s, const AdFailedToLoadEventArgs& a) {
       HandleOnAdFailedToLoad(s, a);
     });
-    b.onAdOpening.subscribe(handle(), [this](const void* s, const AdEventArgs& a) {
-      HandleOnAdOpened(s, a);
-    });
-    b.onAdClosed.subscribe(handle(), [this](const void* s, const AdEventArgs& a) {
-      HandleOnAdClosed(s, a);
-    });
+    b.onAdOpening.subscribe(
+        handle(), [this](const void* s, const AdEventArgs& a) { HandleOnAdOpened(s, a); });
+    b.onAdClosed.subscribe(handle(),
+                           [this](const void* s, const AdEventArgs& a) { HandleOnAdClosed(s, a); });
     b.onAdLeavingApplication.subscribe(handle(), [this](const void* s, const AdEventArgs& a) {
       HandleOnAdLeavingApplication(s, a);
     });

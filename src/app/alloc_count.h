@@ -7,4 +7,4 @@
 namespace corral {
 /// Heap allocations made so far by the calling thread (read it on the game thread).
 std::uint64_t allocationCount();
-}
+}  // namespace corral

@@ -33,7 +33,9 @@ bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 // Planning cells: coarse for sweeping a stage, fine for the careful catches near a threshold.
 constexpr float kSweepCell = 0.2f, kCarefulCell = 0.1f;
-int cellsAcross(float cell) { return static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / cell)) + 1; }
+int cellsAcross(float cell) {
+  return static_cast<int>(std::ceil((ct::kXMax - ct::kXMin) / cell)) + 1;
+}
 int cellsAlong(const ct::Corridor& c, float cell) {
   return static_cast<int>(std::ceil((c.zEnd - c.zStart) / cell)) + 1;
 }
@@ -57,7 +59,8 @@ void AutoPlayer::onEvent(double time, std::uint64_t, const Event& ev) {
         won_ = true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -117,8 +120,8 @@ void AutoPlayer::resetForScene(Engine& e) {
   for (std::size_t j = 0; j < stages_.size(); ++j) {
     most = std::max({most, stages_[j].bodies.size(), stages_[j].hostiles.size()});
     cells = std::max(cells, static_cast<std::size_t>(cellsAcross(kCarefulCell)) *
-                                static_cast<std::size_t>(
-                                    cellsAlong(ct::corridor(static_cast<int>(j) + 1), kCarefulCell)));
+                                static_cast<std::size_t>(cellsAlong(
+                                    ct::corridor(static_cast<int>(j) + 1), kCarefulCell)));
   }
   for (auto* v : {&bodies_, &hostiles_}) v->reserve(most);
   order_.reserve(most);
@@ -390,8 +393,8 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
   }
 
   // Otherwise sweep from the far end down, so the glide to the door crosses cleared ground.
-  Grid grid{ct::kXMin, cor.zStart, kSweepCell, cellsAcross(kSweepCell),
-            cellsAlong(cor, kSweepCell), &grid_};
+  Grid grid{ct::kXMin, cor.zStart, kSweepCell, cellsAcross(kSweepCell), cellsAlong(cor, kSweepCell),
+            &grid_};
   grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
   for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
   Vec2 best{};
@@ -428,8 +431,9 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
   Option best{0, 0, 0, 1e9f};
   // Cells clear of every body: the way to a descent's start runs over them, so a start
   // whose cell is not clear cannot be reached.
-  Grid grid{ct::kXMin, cor.zStart, kCarefulCell, cellsAcross(kCarefulCell),
-            cellsAlong(cor, kCarefulCell), &grid_};
+  Grid grid{
+      ct::kXMin, cor.zStart, kCarefulCell, cellsAcross(kCarefulCell), cellsAlong(cor, kCarefulCell),
+      &grid_};
   grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
   for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
   for (Vec2 o : bodies_) grid.block(o, reach + kTravelMargin);
@@ -457,10 +461,12 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
       if (p.y > cor.zEnd) continue;
       bool ok = true;
       for (Vec2 o : bodies_)
-        if (std::fabs(o.x - p.x) < reach + kTravelMargin && std::fabs(o.y - p.y) < reach + kTravelMargin)
+        if (std::fabs(o.x - p.x) < reach + kTravelMargin &&
+            std::fabs(o.y - p.y) < reach + kTravelMargin)
           ok = false;
       for (Vec2 ho : hostiles_)
-        if (std::fabs(ho.x - p.x) < kHostileKeepOut && std::fabs(ho.y - p.y) < kHostileKeepOut + 0.4f)
+        if (std::fabs(ho.x - p.x) < kHostileKeepOut &&
+            std::fabs(ho.y - p.y) < kHostileKeepOut + 0.4f)
           ok = false;
       if (!ok || grid.at(grid.cellOf(p.x, p.y)) == 1) continue;
       if (toGo == taken) {
@@ -482,7 +488,8 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
         if (!ok) continue;
       }
       float dist = std::hypot(p.x - from.x, p.y - from.y);
-      if (taken > best.taken || (taken == best.taken && dist < best.dist)) best = {cx, topZ, taken, dist};
+      if (taken > best.taken || (taken == best.taken && dist < best.dist))
+        best = {cx, topZ, taken, dist};
     }
   }
   if (stalled_) {
@@ -496,7 +503,8 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
       const float d = std::hypot(b.x - from.x, b.y - from.y);
       bool safe = true;  // the way there keeps clear of hostile bodies
       for (Vec2 ho : hostiles_)
-        if (!ct::glideClears({from.x, 0, from.y}, {b.x, 0, b.y}, {ho.x, 0, ho.y}, kHostileKeepOut * 1.5f))
+        if (!ct::glideClears({from.x, 0, from.y}, {b.x, 0, b.y}, {ho.x, 0, ho.y},
+                             kHostileKeepOut * 1.5f))
           safe = false;
       if (safe && d < nearDist) {
         near = static_cast<int>(i);

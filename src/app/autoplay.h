@@ -89,7 +89,8 @@ class AutoPlayer final : public EventSink {
   std::vector<int> queue_;
   std::vector<int> path_;
   std::vector<Vec2> bodies_, hostiles_;
-  std::vector<std::size_t> order_;  // kept, like the buffers above: a steady frame allocates nothing
+  std::vector<std::size_t>
+      order_;  // kept, like the buffers above: a steady frame allocates nothing
   static constexpr int kCarefulCount = 8;  // catches left to a threshold: one group at a time
   static constexpr int kSlowCount = 25;    // below this, slow enough to catch one row a step
 };

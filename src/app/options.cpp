@@ -55,11 +55,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   app.add_option("--seconds", seconds, "Stop after S seconds of game time")
       ->check(finite())
       ->check(CLI::Range(0.0, 1e9));
-  CLI::Option* frameTime =
-      app.add_option("--frame-time", o.frameTime,
-                     "Game time per frame in seconds (headless default 1/60; a window given it steps by it, not by the clock)")
-          ->check(finite())
-          ->check(CLI::Range(1e-4, 1.0));
+  CLI::Option* frameTime = app.add_option("--frame-time", o.frameTime,
+                                          "Game time per frame in seconds (headless default 1/60; "
+                                          "a window given it steps by it, not by the clock)")
+                               ->check(finite())
+                               ->check(CLI::Range(1e-4, 1.0));
   app.add_option("--data-dir", o.dataDir, "Folder of the settings file settings.ini");
   app.add_option("--seed", o.seed, "Seed of the random numbers (0 to 2^64 - 1)")
       ->check(unsigned64());

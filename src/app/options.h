@@ -13,10 +13,10 @@ namespace corral {
 inline constexpr int kAutoplayLevels = 20;
 
 struct Options {
-  int level = 0;                // scene to start at, 0..20
+  int level = 0;  // scene to start at, 0..20
   bool headless = false;
   bool autoplay = false;
-  int levels = 0;               // with autoplay: quit after this many level completions
+  int levels = 0;  // with autoplay: quit after this many level completions
   std::optional<long long> frames;
   std::optional<double> seconds;
   double frameTime = 1.0 / 60.0;
@@ -30,7 +30,7 @@ struct Options {
   std::string bodyMask;  // PNG of the pixels that show a collectable or hostile body
   std::string trace;
   std::string stats;
-  bool progress = false;        // a line on stderr per level won
+  bool progress = false;  // a line on stderr per level won
 };
 
 struct ParseResult {

@@ -20,12 +20,12 @@ class RunStats {
     std::size_t bodiesSimulated;
     long long bodiesDrawn;
     long long drawCalls;
-    double cpuSeconds = 0;          // the whole frame, game thread CPU
+    double cpuSeconds = 0;  // the whole frame, game thread CPU
     int physicsSteps = 0;
-    double physicsCpuSeconds = 0;   // the steps within it, game thread CPU
-    double stepMaxSeconds = 0;      // its longest step, wall
-    double stepCpuMaxSeconds = 0;   // its longest step, CPU
-    std::size_t bodiesAwakeMax = 0; // most bodies one of its steps had awake
+    double physicsCpuSeconds = 0;    // the steps within it, game thread CPU
+    double stepMaxSeconds = 0;       // its longest step, wall
+    double stepCpuMaxSeconds = 0;    // its longest step, CPU
+    std::size_t bodiesAwakeMax = 0;  // most bodies one of its steps had awake
     /// No scene load, stage advance, window or win happened in it: it should allocate nothing.
     bool steady = false;
     std::uint64_t allocations = 0;  // heap allocations made during it

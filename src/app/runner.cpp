@@ -121,8 +121,8 @@ void Session::onEvent(double time, std::uint64_t, const Event& e) {
   }
   // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
   // scene load, a stage advance, a window, a win or a loss.
-  const bool swallow = e.kind == EventKind::Sound ||
-                       (e.kind == EventKind::Log && e.a.substr(0, 10) == "Counter...");
+  const bool swallow =
+      e.kind == EventKind::Sound || (e.kind == EventKind::Log && e.a.substr(0, 10) == "Counter...");
   if (!swallow) eventful_ = true;
 }
 
@@ -215,7 +215,8 @@ std::string Session::endReason() const {
   else if (options.seconds && engine->time().time >= *options.seconds)
     std::snprintf(buf, sizeof buf, "the run reached --seconds %g", *options.seconds);
   else if (stopSignal != 0)
-    std::snprintf(buf, sizeof buf, "the run was stopped by %s", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+    std::snprintf(buf, sizeof buf, "the run was stopped by %s",
+                  stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
   else
     std::snprintf(buf, sizeof buf, "the run was ended");
   return buf;
@@ -224,7 +225,9 @@ std::string Session::endReason() const {
 int runHeadless(Session& s) {
   if (!s.start()) return 1;
   if (!s.options.screenshot.empty() || !s.options.bodyMask.empty())
-    std::fprintf(stderr, "corral: no frame is drawn headless; --screenshot and --body-mask need the window\n");
+    std::fprintf(
+        stderr,
+        "corral: no frame is drawn headless; --screenshot and --body-mask need the window\n");
   const auto dt = static_cast<float>(s.options.frameTime);
   // Without a bound or the built-in player nothing would ever happen: one frame, then stop.
   const bool open = s.options.frames || s.options.seconds || s.options.autoplay;

@@ -96,7 +96,8 @@ struct Session final : EventSink {
   bool inWin_ = false;
   int winTail_ = -1;
   double sceneLoadedAt_ = 0;  // game time of the running scene's load (--progress)
-  int wonCount_ = 0;          // the count of the last "You Win..." line  // frames left after the window's call; -1: the window has not opened
+  int wonCount_ = 0;  // the count of the last "You Win..." line  // frames left after the window's
+                      // call; -1: the window has not opened
   static constexpr int kWinTailFrames = 30;
 };
 

@@ -30,7 +30,9 @@ class TimedPhysics final : public PhysicsBackend {
   }
   PhysicsBackend& inner() { return *inner_; }
 
-  BodyId addBody(const Collider& c, Vec3 p, Quat r, int layer) override { return inner_->addBody(c, p, r, layer); }
+  BodyId addBody(const Collider& c, Vec3 p, Quat r, int layer) override {
+    return inner_->addBody(c, p, r, layer);
+  }
   void removeBody(BodyId id, bool reportExit) override { inner_->removeBody(id, reportExit); }
   void setPose(BodyId id, Vec3 p, Quat r) override { inner_->setPose(id, p, r); }
   void setLayer(BodyId id, int layer) override { inner_->setLayer(id, layer); }
@@ -41,7 +43,8 @@ class TimedPhysics final : public PhysicsBackend {
     const double cpu0 = threadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     inner_->step(h);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = threadCpuSeconds() - cpu0;
     ++pending_.count;
     pending_.wallSeconds += wall;
@@ -52,8 +55,12 @@ class TimedPhysics final : public PhysicsBackend {
   }
   void movedBodies(std::vector<BodyPose>& out) override { inner_->movedBodies(out); }
   void triggerReports(std::vector<TriggerReport>& out) override { inner_->triggerReports(out); }
-  void overlapSphere(Vec3 c, float r, std::vector<Handle>& out) override { inner_->overlapSphere(c, r, out); }
-  void overlapBox(Vec3 c, Vec3 h, std::vector<Handle>& out) override { inner_->overlapBox(c, h, out); }
+  void overlapSphere(Vec3 c, float r, std::vector<Handle>& out) override {
+    inner_->overlapSphere(c, r, out);
+  }
+  void overlapBox(Vec3 c, Vec3 h, std::vector<Handle>& out) override {
+    inner_->overlapBox(c, h, out);
+  }
   bool raycast(Vec3 from, Vec3 to, RayHit& hit) override { return inner_->raycast(from, to, hit); }
   std::size_t simulatedBodies() const override { return inner_->simulatedBodies(); }
   std::size_t awakeBodies() const override { return inner_->awakeBodies(); }

@@ -39,7 +39,8 @@ int runWindow(Session& s) {
   }
   gl::GlRenderer renderer(window->gles() ? gl::GlFlavor::Es30 : gl::GlFlavor::Core33);
   if (!renderer.ok()) {
-    std::fprintf(stderr, "corral: renderer on %s: %s\n", window->glVersion().c_str(), renderer.error().c_str());
+    std::fprintf(stderr, "corral: renderer on %s: %s\n", window->glVersion().c_str(),
+                 renderer.error().c_str());
     return 1;
   }
   sdl::SdlAudio audio(s.options.seed);
@@ -70,7 +71,8 @@ int runWindow(Session& s) {
     renderer.readPixels(shot);
     // Drawn over the frame just read: the mask comes last, before the swap.
     if (!s.options.bodyMask.empty())
-      renderer.readTagMask(*s.engine, {std::string(content::kFinishTag), std::string(content::kEnemyTag)}, mask);
+      renderer.readTagMask(
+          *s.engine, {std::string(content::kFinishTag), std::string(content::kEnemyTag)}, mask);
     captured = true;
   };
   using Clock = std::chrono::steady_clock;
@@ -116,7 +118,8 @@ int runWindow(Session& s) {
     renderer.render(*s.engine);  // closed by the window: draw the last state once more
     capture();
   }
-  for (const auto& [path, pixels] : {std::pair{&s.options.screenshot, &shot}, std::pair{&s.options.bodyMask, &mask}}) {
+  for (const auto& [path, pixels] :
+       {std::pair{&s.options.screenshot, &shot}, std::pair{&s.options.bodyMask, &mask}}) {
     if (path->empty()) continue;
     std::string why;
     if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels, &why)) {

@@ -10,13 +10,23 @@ void buildDragHint(Engine& e) {
   auto& hint = o.addComponent<DragHint>();
   // Below the collector, where the finger goes: light letters with a dark edge read on the
   // ground, and no button lies under them.
-  hint.label = &uiImage(e, "DragHintLabel", {.style = ImageStyle::Title, .text = "Drag to steer",
-                                             .at = {0, -395}, .w = 460, .h = 64, .order = 10});
+  hint.label = &uiImage(e, "DragHintLabel",
+                        {.style = ImageStyle::Title,
+                         .text = "Drag to steer",
+                         .at = {0, -395},
+                         .w = 460,
+                         .h = 64,
+                         .order = 10});
   const Vec2 home{0, -510};
   // A pointing hand; its strokes read dark on the light ground.
-  hint.hand = &uiImage(e, "DragHintHand", {.style = ImageStyle::Title, .text = "\u261D", .at = home,
-                                           .w = 170, .h = 160, .color = {0.12f, 0.16f, 0.36f, 1},
-                                           .order = 10});
+  hint.hand = &uiImage(e, "DragHintHand",
+                       {.style = ImageStyle::Title,
+                        .text = "\u261D",
+                        .at = home,
+                        .w = 170,
+                        .h = 160,
+                        .color = {0.12f, 0.16f, 0.36f, 1},
+                        .order = 10});
   hint.handHome = {home.x, home.y, 0};
 }
 

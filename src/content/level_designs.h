@@ -29,8 +29,12 @@ struct LevelDesign {
   std::array<StageLook, kLooksPerLevel> looks;
   std::array<BodyShape, kShapesPerLevel> shapes;
 
-  const StageLook& look(int stage) const { return looks[static_cast<std::size_t>((stage - 1) % kLooksPerLevel)]; }
-  BodyShape shape(int stage) const { return shapes[static_cast<std::size_t>((stage - 1) % kShapesPerLevel)]; }
+  const StageLook& look(int stage) const {
+    return looks[static_cast<std::size_t>((stage - 1) % kLooksPerLevel)];
+  }
+  BodyShape shape(int stage) const {
+    return shapes[static_cast<std::size_t>((stage - 1) % kShapesPerLevel)];
+  }
 };
 
 /// The row of level 1..20.

@@ -45,15 +45,16 @@ float bodySizeAt(float s) { return std::min(s * 0.72f, 0.4f); }
 /// Lattice spots (moved within their cells as the pattern likes) that a hostile body leaves
 /// free: far enough from it, and not where a glide to `glide` starting from a body there
 /// would pass it. Bodies stay whole inside the area.
-std::vector<Vec3> freePoints(const PatternField& field, const Area& a, float s, const std::vector<Vec3>& hostiles,
-                             Vec3 glide) {
+std::vector<Vec3> freePoints(const PatternField& field, const Area& a, float s,
+                             const std::vector<Vec3>& hostiles, Vec3 glide) {
   const float size = bodySizeAt(s), room = s - size;
   const float in = std::max(0.0f, size * 0.5f - 0.1f) + room * 0.5f;
   std::vector<Vec3> pts = gridPoints({a.x0 + in, a.x1 - in, a.z0 + in, a.z1 - in}, s);
   for (Vec3& p : pts) p = field.jitter(p, room);
   std::erase_if(pts, [&](Vec3 p) {
     for (Vec3 h : hostiles)
-      if (distXZ(p, h) < kHostileClearance || !glideClears(p, glide, h, kGlideClearance)) return true;
+      if (distXZ(p, h) < kHostileClearance || !glideClears(p, glide, h, kGlideClearance))
+        return true;
     return false;
   });
   return pts;
@@ -65,8 +66,9 @@ float densestSpacing(int n) { return n > 640 ? 0.22f : (n > 250 ? 0.26f : 0.3f);
 /// The lattice spacing the pattern is drawn at and the free spots there: the widest at which
 /// the pattern's lines hold every body, else the densest, where the lines thicken. `onLines`
 /// tells which.
-float chooseSpacing(const PatternField& field, const Area& area, int n, const std::vector<Vec3>& hostiles,
-                    Vec3 glide, std::vector<Vec3>& pts, bool& onLines) {
+float chooseSpacing(const PatternField& field, const Area& area, int n,
+                    const std::vector<Vec3>& hostiles, Vec3 glide, std::vector<Vec3>& pts,
+                    bool& onLines) {
   const float densest = densestSpacing(n);
   onLines = true;
   for (int step = 0;; ++step) {
@@ -74,18 +76,21 @@ float chooseSpacing(const PatternField& field, const Area& area, int n, const st
     if (s <= densest) break;
     pts = freePoints(field, area, s, hostiles, glide);
     const float band = field.band(s);
-    if (std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n) return s;
+    if (std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n)
+      return s;
   }
   pts = freePoints(field, area, densest, hostiles, glide);
   const float band = field.band(densest);
-  onLines = std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n;
+  onLines =
+      std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n;
   return densest;
 }
 
 /// Hostile bodies of the formation, as many as leave the pattern room: first as many as keep
 /// its lines whole, else as many as leave room for every body at all.
-std::vector<Vec3> makeRoom(const PatternField& field, const Area& area, int n, std::vector<Vec3> hostiles,
-                           Vec3 glide, std::vector<Vec3>& pts, float& s) {
+std::vector<Vec3> makeRoom(const PatternField& field, const Area& area, int n,
+                           std::vector<Vec3> hostiles, Vec3 glide, std::vector<Vec3>& pts,
+                           float& s) {
   bool onLines = false;
   for (std::size_t keep = hostiles.size();; --keep) {
     std::vector<Vec3> h(hostiles.begin(), hostiles.begin() + static_cast<std::ptrdiff_t>(keep));
@@ -140,7 +145,8 @@ StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thre
   st.bodySize = bodySizeAt(s);
   st.bodyExtents = bodyExtents(st.shape, st.bodySize);
 
-  std::stable_sort(pts.begin(), pts.end(), [&](Vec3 a, Vec3 b) { return field.value(a) < field.value(b); });
+  std::stable_sort(pts.begin(), pts.end(),
+                   [&](Vec3 a, Vec3 b) { return field.value(a) < field.value(b); });
   const int take = std::min(n, static_cast<int>(pts.size()));
   st.bodies.reserve(static_cast<std::size_t>(take));
   for (int i = 0; i < take; ++i) {
@@ -170,7 +176,8 @@ int stageQuota(std::span<const std::int32_t> thresholds, int stage) {
 int stageSurplus(std::span<const std::int32_t> thresholds, int stage) {
   int q = stageQuota(thresholds, stage);
   int s = std::max(3, (q + 9) / 10);
-  if (stage < static_cast<int>(thresholds.size())) s = std::min(s, stageQuota(thresholds, stage + 1) - 1);
+  if (stage < static_cast<int>(thresholds.size()))
+    s = std::min(s, stageQuota(thresholds, stage + 1) - 1);
   return std::max(0, s);
 }
 
@@ -180,10 +187,13 @@ bool glideClears(Vec3 b, Vec3 glide, Vec3 h, float clearance) {
 
 Vec3 bodyExtents(BodyShape shape, float f) {
   switch (shape) {
-    case BodyShape::Cylinder: return {f, f * 1.3f, f};
-    case BodyShape::Prism: return {f, f * 0.85f, f};
+    case BodyShape::Cylinder:
+      return {f, f * 1.3f, f};
+    case BodyShape::Prism:
+      return {f, f * 0.85f, f};
     case BodyShape::Cube:
-    case BodyShape::Sphere: break;
+    case BodyShape::Sphere:
+      break;
   }
   return {f, f, f};
 }
@@ -192,7 +202,8 @@ LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds) {
   return layoutLevel(level, thresholds, levelDesign(level));
 }
 
-LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds, const LevelDesign& design) {
+LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds,
+                        const LevelDesign& design) {
   LevelLayout l;
   l.level = level;
   const int stages = static_cast<int>(thresholds.size());

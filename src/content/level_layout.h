@@ -26,16 +26,16 @@ inline constexpr float kClearStart = 2.0f;
 /// Kept free before the door: the collector's glide ends there.
 inline constexpr float kClearEnd = 1.0f;
 
-inline constexpr float kCollectorY = 0.3f;       // collector's height above the ground top
-inline constexpr float kStartOffset = 1.0f;      // collector starts this far into a corridor
-inline constexpr float kDoorOffset = 1.5f;       // door stands this far past the corridor end
-inline constexpr float kGlideOffset = 0.5f;      // glide target past the corridor end
-inline constexpr float kDoorHeight = 1.2f;       // a door stands on the ground, this tall
+inline constexpr float kCollectorY = 0.3f;   // collector's height above the ground top
+inline constexpr float kStartOffset = 1.0f;  // collector starts this far into a corridor
+inline constexpr float kDoorOffset = 1.5f;   // door stands this far past the corridor end
+inline constexpr float kGlideOffset = 0.5f;  // glide target past the corridor end
+inline constexpr float kDoorHeight = 1.2f;   // a door stands on the ground, this tall
 // An open door has sunk into the ground plate, its top just below the ground's: it never
 // stands beside the walls in view.
 inline constexpr float kDoorSink = kDoorHeight + 0.05f;
 inline const Vec3 kCameraOffset{0.0f, 11.7f, -4.2f};  // camera relative to the collector's start
-inline constexpr float kCameraPitch = 56.0f;     // degrees below the horizon
+inline constexpr float kCameraPitch = 56.0f;          // degrees below the horizon
 
 // Sizes of the collector's volumes (full extents) and of the bodies.
 inline const Vec3 kCollectorBody{1.0f, 0.5f, 1.0f};
@@ -44,8 +44,9 @@ inline constexpr float kHostileSize = 0.5f;
 
 // Physics layers of the scenes.
 inline constexpr int kLayerDefault = 0;  // grounds, walls, doors, the collector
-inline constexpr int kLayerField = 8;    // collectable bodies: rest on the ground, never on each other
-inline constexpr int kLayerHostile = 9;  // hostile bodies
+inline constexpr int kLayerField =
+    8;  // collectable bodies: rest on the ground, never on each other
+inline constexpr int kLayerHostile = 9;     // hostile bodies
 inline constexpr int kLayerShelfBall = 10;  // "Player" balls resting on a glass shelf
 inline constexpr int kLayerFalling = 11;    // "Player" balls inside the ball gate: fall through
 inline constexpr int kLayerLoose = 12;      // "Player" balls after it: roll about on the ground
@@ -72,21 +73,21 @@ struct StageLayout {
   int surplus = 0;
   Pattern pattern = Pattern::Grid;
   BodyShape shape = BodyShape::Cube;
-  float bodySize = 0;            // footprint of a collectable body: edge or diameter
-  Vec3 bodyExtents{};            // its full extents (shapes differ in height)
-  std::vector<Vec3> bodies;      // centres, resting on the ground
-  std::vector<Vec3> hostiles;    // centres, resting on the ground
+  float bodySize = 0;          // footprint of a collectable body: edge or diameter
+  Vec3 bodyExtents{};          // its full extents (shapes differ in height)
+  std::vector<Vec3> bodies;    // centres, resting on the ground
+  std::vector<Vec3> hostiles;  // centres, resting on the ground
   Corridor corridor{};
   float groundStart = 0, groundEnd = 0;  // z extent of the stage's ground (gate zone included)
 };
 
 /// Marker and door positions of stage advance k (1-based).
 struct AdvanceLayout {
-  Vec3 door;        // door k, closed
-  Vec3 doorOpen;    // "DoorLerpPosition" marker
-  Vec3 glide;       // "PlayerLerpPosition" marker
-  Vec3 ground;      // "GroundChangePosition" marker: start of corridor k + 1
-  Vec3 camera;      // "CameraPosition" marker
+  Vec3 door;      // door k, closed
+  Vec3 doorOpen;  // "DoorLerpPosition" marker
+  Vec3 glide;     // "PlayerLerpPosition" marker
+  Vec3 ground;    // "GroundChangePosition" marker: start of corridor k + 1
+  Vec3 camera;    // "CameraPosition" marker
 };
 
 struct LevelLayout {
@@ -101,7 +102,8 @@ struct LevelLayout {
 /// win threshold), drawn from the level's row of the design table. Deterministic: the same
 /// row and seed always give the same field.
 LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds);
-LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds, const LevelDesign& design);
+LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds,
+                        const LevelDesign& design);
 
 /// Full extents of a collectable body of this shape and footprint.
 Vec3 bodyExtents(BodyShape shape, float footprint);

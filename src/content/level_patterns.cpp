@@ -1,11 +1,11 @@
 #include "content/level_patterns.h"
 
-#include "content/level_layout.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+
+#include "content/level_layout.h"
 
 namespace corral::content {
 namespace {
@@ -73,15 +73,39 @@ void PatternField::curve(int points, float turns, float (*radius)(float), Vec2 s
 // Letters that read the same in a mirror, so the camera's handedness never matters.
 void PatternField::letter(unsigned which) {
   switch (which) {
-    case 0: line({{-0.7f, -1}, {0, 1}, {0.7f, -1}}); line({{-0.38f, -0.1f}, {0.38f, -0.1f}}); break;  // A
-    case 1: line({{-0.7f, -1}, {-0.7f, 1}}); line({{0.7f, -1}, {0.7f, 1}}); line({{-0.7f, 0}, {0.7f, 0}}); break;  // H
-    case 2: line({{-0.8f, -1}, {-0.8f, 1}, {0, 0}, {0.8f, 1}, {0.8f, -1}}); break;  // M
-    case 3: line({{-0.8f, 1}, {0.8f, 1}}); line({{0, 1}, {0, -1}}); break;  // T
-    case 4: line({{-0.7f, 1}, {-0.7f, -0.5f}, {0, -1}, {0.7f, -0.5f}, {0.7f, 1}}); break;  // U
-    case 5: line({{-0.75f, 1}, {0, -1}, {0.75f, 1}}); break;  // V
-    case 6: line({{-0.85f, 1}, {-0.45f, -1}, {0, 0.3f}, {0.45f, -1}, {0.85f, 1}}); break;  // W
-    case 7: line({{-0.75f, -1}, {0.75f, 1}}); line({{-0.75f, 1}, {0.75f, -1}}); break;  // X
-    default: line({{-0.75f, 1}, {0, 0}, {0.75f, 1}}); line({{0, 0}, {0, -1}}); break;  // Y
+    case 0:
+      line({{-0.7f, -1}, {0, 1}, {0.7f, -1}});
+      line({{-0.38f, -0.1f}, {0.38f, -0.1f}});
+      break;  // A
+    case 1:
+      line({{-0.7f, -1}, {-0.7f, 1}});
+      line({{0.7f, -1}, {0.7f, 1}});
+      line({{-0.7f, 0}, {0.7f, 0}});
+      break;  // H
+    case 2:
+      line({{-0.8f, -1}, {-0.8f, 1}, {0, 0}, {0.8f, 1}, {0.8f, -1}});
+      break;  // M
+    case 3:
+      line({{-0.8f, 1}, {0.8f, 1}});
+      line({{0, 1}, {0, -1}});
+      break;  // T
+    case 4:
+      line({{-0.7f, 1}, {-0.7f, -0.5f}, {0, -1}, {0.7f, -0.5f}, {0.7f, 1}});
+      break;  // U
+    case 5:
+      line({{-0.75f, 1}, {0, -1}, {0.75f, 1}});
+      break;  // V
+    case 6:
+      line({{-0.85f, 1}, {-0.45f, -1}, {0, 0.3f}, {0.45f, -1}, {0.85f, 1}});
+      break;  // W
+    case 7:
+      line({{-0.75f, -1}, {0.75f, 1}});
+      line({{-0.75f, 1}, {0.75f, -1}});
+      break;  // X
+    default:
+      line({{-0.75f, 1}, {0, 0}, {0.75f, 1}});
+      line({{0, 0}, {0, -1}});
+      break;  // Y
   }
 }
 
@@ -91,7 +115,8 @@ PatternField::PatternField(Pattern p, int variant, std::uint32_t seed, const Are
   const auto v = static_cast<unsigned>(variant);
   switch (p) {
     case Pattern::Grid:
-    case Pattern::Count: break;
+    case Pattern::Count:
+      break;
     case Pattern::Rows: {
       const int rows = 3 + static_cast<int>(v % 4);
       for (int i = 0; i < rows; ++i) {
@@ -116,7 +141,8 @@ PatternField::PatternField(Pattern p, int variant, std::uint32_t seed, const Are
       const int bends = 3 + static_cast<int>(v % 3);
       Vec2 prev{0.72f, -1};
       for (int i = 1; i <= bends + 1; ++i) {
-        Vec2 next{(i % 2 == 0 ? 0.72f : -0.72f), -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(bends + 1)};
+        Vec2 next{(i % 2 == 0 ? 0.72f : -0.72f),
+                  -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(bends + 1)};
         line({prev, next});
         prev = next;
       }
@@ -129,7 +155,9 @@ PatternField::PatternField(Pattern p, int variant, std::uint32_t seed, const Are
         float t = 2.0f * kPi * static_cast<float>(i) / 48.0f;
         float s = std::sin(t);
         Vec2 q{16 * s * s * s / 17.0f,
-               (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 17.0f + 0.1f};
+               (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) /
+                       17.0f +
+                   0.1f};
         if (i > 0) line({prev, q});
         prev = q;
       }
@@ -159,7 +187,8 @@ PatternField::PatternField(Pattern p, int variant, std::uint32_t seed, const Are
     case Pattern::Cloud: {
       const int clouds = 3 + static_cast<int>(v % 3);
       for (int k = 0; k < clouds; ++k) {
-        float u = hashUnit(seed_, static_cast<float>(k), 7), w = hashUnit(seed_, 11, static_cast<float>(k));
+        float u = hashUnit(seed_, static_cast<float>(k), 7),
+              w = hashUnit(seed_, 11, static_cast<float>(k));
         float r = 0.8f + 0.8f * hashUnit(seed_, static_cast<float>(k), static_cast<float>(k) + 3);
         blobs_.push_back({a.x0 + r * 0.6f + u * (a.x1 - a.x0 - r * 1.2f), r,
                           a.z0 + r * 0.6f + w * (a.z1 - a.z0 - r * 1.2f)});
@@ -175,14 +204,16 @@ float PatternField::value(Vec3 p) const {
     case Pattern::Grid: {
       // A block, squarer or longer by the seed, growing from the middle.
       const float stretch = 0.6f + hashUnit(seed_, 3, 5);
-      return std::max(std::fabs(p.x - area_.cx()), std::fabs(p.z - area_.cz()) * stretch) + tie * 1e-3f;
+      return std::max(std::fabs(p.x - area_.cx()), std::fabs(p.z - area_.cz()) * stretch) +
+             tie * 1e-3f;
     }
     case Pattern::Cloud: {
       float best = kInf;
       for (Vec3 b : blobs_) best = std::min(best, std::hypot(p.x - b.x, p.z - b.z) / b.y);
       return best + tie * 0.6f;  // ragged edges
     }
-    default: break;
+    default:
+      break;
   }
   float best = kInf;
   for (const Segment& s : segments_) best = std::min(best, segmentDist(s.a, s.b, p));
@@ -197,9 +228,12 @@ float PatternField::band(float s) const {
 
 float PatternField::widestSpacing() const {
   switch (pattern_) {
-    case Pattern::Grid: return 0.62f + 0.08f * hashUnit(seed_, 9, 9);
-    case Pattern::Cloud: return 0.46f;
-    default: return 0.56f;
+    case Pattern::Grid:
+      return 0.62f + 0.08f * hashUnit(seed_, 9, 9);
+    case Pattern::Cloud:
+      return 0.46f;
+    default:
+      return 0.56f;
   }
 }
 
@@ -216,9 +250,15 @@ std::vector<Vec3> formation(Formation f, int count, float zStart, float size, st
   const float z0 = zStart + (hashUnit(seed, 4, 4) - 0.5f) * 0.8f;
   std::array<Vec2, 4> slots{};  // x from the middle, z from the corridor's start
   switch (f) {
-    case Formation::Gate: slots = {{{-1.75f, 4.4f}, {1.75f, 4.4f}, {-1.75f, 7.6f}, {1.75f, 7.6f}}}; break;
-    case Formation::Slalom: slots = {{{1.65f, 4.3f}, {-1.65f, 6.8f}, {1.65f, 9.3f}, {-1.65f, 9.3f}}}; break;
-    case Formation::Lane: slots = {{{0, 4.2f}, {-1.8f, 7.6f}, {1.8f, 7.6f}, {0, 10.0f}}}; break;
+    case Formation::Gate:
+      slots = {{{-1.75f, 4.4f}, {1.75f, 4.4f}, {-1.75f, 7.6f}, {1.75f, 7.6f}}};
+      break;
+    case Formation::Slalom:
+      slots = {{{1.65f, 4.3f}, {-1.65f, 6.8f}, {1.65f, 9.3f}, {-1.65f, 9.3f}}};
+      break;
+    case Formation::Lane:
+      slots = {{{0, 4.2f}, {-1.8f, 7.6f}, {1.8f, 7.6f}, {0, 10.0f}}};
+      break;
   }
   std::vector<Vec3> out;
   for (int i = 0; i < std::clamp(count, 0, 4); ++i) {

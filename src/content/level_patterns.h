@@ -81,7 +81,8 @@ class PatternField {
 
 /// Hostile body centres of a formation (resting on the ground), at most `count`, placed by
 /// the seed.
-std::vector<Vec3> formation(Formation f, int count, float zStart, float hostileSize, std::uint32_t seed);
+std::vector<Vec3> formation(Formation f, int count, float zStart, float hostileSize,
+                            std::uint32_t seed);
 
 /// A deterministic hash of a seed and a spot, in [0, 1).
 float hashUnit(std::uint32_t seed, float x, float z);

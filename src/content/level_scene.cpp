@@ -8,9 +8,9 @@
 #include "content/drag_hint_ui.h"
 #include "content/field_streamer.h"
 #include "content/level_layout.h"
+#include "content/level_themes.h"
 #include "content/pause_panel.h"
 #include "content/progress_feed.h"
-#include "content/level_themes.h"
 #include "content/scene_names.h"
 #include "content/scene_ui.h"
 #include "level/change_ball_layer.h"
@@ -80,15 +80,20 @@ struct ShapeParts {
 };
 ShapeParts partsOf(BodyShape s) {
   switch (s) {
-    case BodyShape::Sphere: return {Shape::Sphere, MeshKind::Sphere};
-    case BodyShape::Cylinder: return {Shape::Cylinder, MeshKind::Cylinder};
-    case BodyShape::Prism: return {Shape::Prism, MeshKind::Prism};
-    case BodyShape::Cube: break;
+    case BodyShape::Sphere:
+      return {Shape::Sphere, MeshKind::Sphere};
+    case BodyShape::Cylinder:
+      return {Shape::Cylinder, MeshKind::Cylinder};
+    case BodyShape::Prism:
+      return {Shape::Prism, MeshKind::Prism};
+    case BodyShape::Cube:
+      break;
   }
   return {Shape::Box, MeshKind::Cube};
 }
 
-void buildGroundAndWalls(Engine& e, const LevelLayout& lay, const StageLayout& st, const Theme& th) {
+void buildGroundAndWalls(Engine& e, const LevelLayout& lay, const StageLayout& st,
+                         const Theme& th) {
   const bool last = st.stage == static_cast<int>(lay.stages.size());
   const float width = kGroundX1 - kGroundX0;
   // One plate, or two around the pit of a bridge.
@@ -102,9 +107,11 @@ void buildGroundAndWalls(Engine& e, const LevelLayout& lay, const StageLayout& s
   const float wallLen = st.groundEnd - st.groundStart;
   const float wallZ = (st.groundStart + st.groundEnd) * 0.5f;
   for (float x : {kGroundX0 + kWallThickness * 0.5f, kGroundX1 - kWallThickness * 0.5f})
-    solid(e, "Wall", {x, kWallHeight * 0.5f, wallZ}, {kWallThickness, kWallHeight, wallLen}, th.wall);
+    solid(e, "Wall", {x, kWallHeight * 0.5f, wallZ}, {kWallThickness, kWallHeight, wallLen},
+          th.wall);
   if (st.stage == 1 || last) {
-    float z = st.stage == 1 ? st.groundStart + kWallThickness * 0.5f : st.groundEnd - kWallThickness * 0.5f;
+    float z = st.stage == 1 ? st.groundStart + kWallThickness * 0.5f
+                            : st.groundEnd - kWallThickness * 0.5f;
     solid(e, "Wall", {kXMid, kWallHeight * 0.5f, z}, {width, kWallHeight, kWallThickness}, th.wall);
   }
 }
@@ -114,7 +121,8 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
   const Color color = th.bodies[static_cast<std::size_t>(st.stage - 1) % th.bodies.size()];
   const ShapeParts parts = partsOf(st.shape);
   for (Vec3 p : st.bodies) {
-    GameObject& b = solid(e, "Body", p, st.bodyExtents, color, BodyType::Dynamic, kLayerField, parts.mesh);
+    GameObject& b =
+        solid(e, "Body", p, st.bodyExtents, color, BodyType::Dynamic, kLayerField, parts.mesh);
     b.setTag(kFinishTag);
     auto* c = b.getComponent<Collider>();
     c->shape = parts.collider;
@@ -144,7 +152,8 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
   }
 }
 
-void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th, std::vector<Ref<Collider>>& group) {
+void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th,
+                 std::vector<Ref<Collider>>& group) {
   for (float x : {kXMid - 1.05f, kXMid + 1.05f})
     solid(e, "BridgeRail", {x, -0.25f, zEnd + (kBridgeStart + kBridgeEnd) * 0.5f},
           {0.2f, 0.2f, kBridgeEnd - kBridgeStart}, th.wall, BodyType::Static, kLayerBridge);
@@ -162,7 +171,8 @@ void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th, std::vecto
   }
 }
 
-void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th, std::vector<Ref<Collider>>& group) {
+void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th,
+                    std::vector<Ref<Collider>>& group) {
   solid(e, "Shelf", {kXMid, 1.75f, zEnd + 8.5f}, {2.6f, 0.1f, 9.0f}, {0.7f, 0.9f, 1.0f, 0.35f},
         BodyType::Static, kLayerShelf);
   for (int row = 0; row < 12; ++row) {
@@ -189,7 +199,8 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th, std::ve
 }
 
 /// Stage j's ground, walls, bodies and, before the next stage, its gate zone.
-void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, const Theme& th, Field& field) {
+void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, const Theme& th,
+                Field& field) {
   const bool last = st.stage == static_cast<int>(lay.stages.size());
   const bool frozen = st.stage > 2;
   auto& group = field.stages[static_cast<std::size_t>(st.stage - 1)];
@@ -216,18 +227,102 @@ void buildWindows(Engine& e, UIControllScript& ui) {
   // a low card between the game-over window and the banner strip, so the field stays in
   // view and playable above it.
   const Def defs[] = {
-      {&UIControllScript::LevelCompleteBackGround, "LevelCompleteBackGround", ImageStyle::Panel, "", {0, 250}, 560, 420, 20},
-      {&UIControllScript::LevelComplete, "LevelComplete", ImageStyle::Title, "Level Complete", {0, 390}, 500, 90, 21},
-      {&UIControllScript::NextButton, "NextButton", ImageStyle::Button, "Next", {0, 255}, 380, 120, 22},
-      {&UIControllScript::ExitButton, "ExitButton", ImageStyle::Button, "Exit", {0, 125}, 380, 90, 22},
-      {&UIControllScript::GameOverBackGround, "GameOverBackGround", ImageStyle::Panel, "", {0, -190}, 560, 420, 30},
-      {&UIControllScript::GameOver, "GameOver", ImageStyle::Title, "Game Over", {0, -50}, 500, 90, 31},
-      {&UIControllScript::Restart, "Restart", ImageStyle::Button, "Restart", {0, -185}, 380, 120, 32},
-      {&UIControllScript::ExitButton1, "ExitButton1", ImageStyle::Button, "Exit", {0, -315}, 380, 90, 32},
-      {&UIControllScript::rateUsBackGround, "rateUsBackGround", ImageStyle::Panel, "", {0, -465}, 680, 100, 40},
-      {&UIControllScript::rateUs, "rateUs", ImageStyle::Title, "Enjoying it?", {-170, -465}, 290, 50, 41},
-      {&UIControllScript::rateUsButton, "rateUsButton", ImageStyle::Button, "Rate us", {115, -465}, 180, 72, 42},
-      {&UIControllScript::ExitButton2, "ExitButton2", ImageStyle::Button, "Exit", {265, -465}, 110, 72, 42},
+      {&UIControllScript::LevelCompleteBackGround,
+       "LevelCompleteBackGround",
+       ImageStyle::Panel,
+       "",
+       {0, 250},
+       560,
+       420,
+       20},
+      {&UIControllScript::LevelComplete,
+       "LevelComplete",
+       ImageStyle::Title,
+       "Level Complete",
+       {0, 390},
+       500,
+       90,
+       21},
+      {&UIControllScript::NextButton,
+       "NextButton",
+       ImageStyle::Button,
+       "Next",
+       {0, 255},
+       380,
+       120,
+       22},
+      {&UIControllScript::ExitButton,
+       "ExitButton",
+       ImageStyle::Button,
+       "Exit",
+       {0, 125},
+       380,
+       90,
+       22},
+      {&UIControllScript::GameOverBackGround,
+       "GameOverBackGround",
+       ImageStyle::Panel,
+       "",
+       {0, -190},
+       560,
+       420,
+       30},
+      {&UIControllScript::GameOver,
+       "GameOver",
+       ImageStyle::Title,
+       "Game Over",
+       {0, -50},
+       500,
+       90,
+       31},
+      {&UIControllScript::Restart,
+       "Restart",
+       ImageStyle::Button,
+       "Restart",
+       {0, -185},
+       380,
+       120,
+       32},
+      {&UIControllScript::ExitButton1,
+       "ExitButton1",
+       ImageStyle::Button,
+       "Exit",
+       {0, -315},
+       380,
+       90,
+       32},
+      {&UIControllScript::rateUsBackGround,
+       "rateUsBackGround",
+       ImageStyle::Panel,
+       "",
+       {0, -465},
+       680,
+       100,
+       40},
+      {&UIControllScript::rateUs,
+       "rateUs",
+       ImageStyle::Title,
+       "Enjoying it?",
+       {-170, -465},
+       290,
+       50,
+       41},
+      {&UIControllScript::rateUsButton,
+       "rateUsButton",
+       ImageStyle::Button,
+       "Rate us",
+       {115, -465},
+       180,
+       72,
+       42},
+      {&UIControllScript::ExitButton2,
+       "ExitButton2",
+       ImageStyle::Button,
+       "Exit",
+       {265, -465},
+       110,
+       72,
+       42},
   };
 
   for (const Def& d : defs) {
@@ -266,7 +361,8 @@ Field buildField(Engine& e, const LevelLayout& lay, const Theme& th) {
   field.stages.resize(lay.stages.size());
   for (const StageLayout& st : lay.stages) {
     buildStage(e, lay, st, th, field);
-    field.begin.push_back(st.stage == 1 ? -1e9f : st.corridor.zStart - CollectorSteering::kStageGap);
+    field.begin.push_back(st.stage == 1 ? -1e9f
+                                        : st.corridor.zStart - CollectorSteering::kStageGap);
   }
   return field;
 }
@@ -276,8 +372,8 @@ void buildEnvironment(Engine& e, const Theme& th) {
   e.createObject("Environment").addComponent<Environment>().look = th.look;
 }
 
-std::vector<DoorLerping*> buildDoors(Engine& e, const LevelLayout& lay, const Markers& m, const Theme& th,
-                                     const TransitionTiming& timing) {
+std::vector<DoorLerping*> buildDoors(Engine& e, const LevelLayout& lay, const Markers& m,
+                                     const Theme& th, const TransitionTiming& timing) {
   std::vector<DoorLerping*> doors;
   for (std::size_t k = 0; k < lay.advances.size(); ++k) {
     GameObject& d = solid(e, doorFieldName(static_cast<int>(k)), lay.advances[k].door,
@@ -295,7 +391,8 @@ struct CameraParts {
   CameraFollowScript* follow;
 };
 
-CameraParts buildCamera(Engine& e, const LevelLayout& lay, const Markers& m, const TransitionTiming& timing) {
+CameraParts buildCamera(Engine& e, const LevelLayout& lay, const Markers& m,
+                        const TransitionTiming& timing) {
   GameObject& cam = e.createObject(kCamera);
   cam.setPosition(lay.cameraStart);
   cam.setRotation(Quat::euler(kCameraPitch, 0, 0));
@@ -358,8 +455,8 @@ void buildGateTriggers(Engine& e, GameObject& col, int level) {
 }
 
 /// The collector with its controller, steering and transition components.
-LevelController& buildCollector(Engine& e, const LevelLayout& lay, const Markers& m, CameraFollowScript& follow,
-                                const TransitionTiming& timing) {
+LevelController& buildCollector(Engine& e, const LevelLayout& lay, const Markers& m,
+                                CameraFollowScript& follow, const TransitionTiming& timing) {
   GameObject& col = e.createObject(kCollector);
   col.setPosition(lay.collectorStart);
   LevelController& ctrl = addLevelController(col, lay.level);
@@ -504,7 +601,8 @@ void applyLayerMatrix(Engine& e) {
   for (int ball : {kLayerShelfBall, kLayerFalling, kLayerLoose})
     for (int other : {kLayerField, kLayerHostile, kLayerBridge}) m.set(ball, other, false);
   // A falling ball passes everything but the ground; a loose one rolls among the others.
-  for (int other : {kLayerShelfBall, kLayerFalling, kLayerLoose}) m.set(kLayerFalling, other, false);
+  for (int other : {kLayerShelfBall, kLayerFalling, kLayerLoose})
+    m.set(kLayerFalling, other, false);
   m.set(kLayerBridge, kLayerField, false);
   m.set(kLayerBridge, kLayerHostile, false);
   e.physics().layers() = m;

@@ -30,6 +30,8 @@ const std::array<Theme, kThemeCount> kThemes{{
 
 }  // namespace
 
-const Theme& theme(int index) { return kThemes[static_cast<std::size_t>(std::clamp(index, 0, kThemeCount - 1))]; }
+const Theme& theme(int index) {
+  return kThemes[static_cast<std::size_t>(std::clamp(index, 0, kThemeCount - 1))];
+}
 
 }  // namespace corral::content

@@ -16,7 +16,7 @@ struct Theme {
   std::string_view name;
   Color ground, wall, door;
   std::array<Color, 4> bodies;  // stage j takes bodies[(j - 1) % 4]
-  SceneLook look;  // what the renderer needs of it
+  SceneLook look;               // what the renderer needs of it
 };
 
 inline constexpr int kThemeCount = 6;

@@ -7,7 +7,8 @@
 
 namespace corral::content {
 
-float progressFill(std::span<const std::int32_t> thresholds, int reached, std::int32_t count, int j) {
+float progressFill(std::span<const std::int32_t> thresholds, int reached, std::int32_t count,
+                   int j) {
   if (j < reached) return 1.0f;
   if (j > reached || j < 1 || j > static_cast<int>(thresholds.size())) return 0.0f;
   const std::int32_t from = j == 1 ? 0 : thresholds[static_cast<std::size_t>(j - 2)];
@@ -16,9 +17,11 @@ float progressFill(std::span<const std::int32_t> thresholds, int reached, std::i
   return std::clamp(static_cast<float>(count - from) / static_cast<float>(to - from), 0.0f, 1.0f);
 }
 
-std::string progressLabel(std::span<const std::int32_t> thresholds, int reached, std::int32_t count) {
+std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
+                          std::int32_t count) {
   if (reached < 1 || reached > static_cast<int>(thresholds.size())) return {};
-  return std::to_string(count) + " / " + std::to_string(thresholds[static_cast<std::size_t>(reached - 1)]);
+  return std::to_string(count) + " / " +
+         std::to_string(thresholds[static_cast<std::size_t>(reached - 1)]);
 }
 
 void ProgressFeed::refresh() {
@@ -26,16 +29,19 @@ void ProgressFeed::refresh() {
   const auto* ctrl = dynamic_cast<const LevelController*>(e.resolve(controller));
   if (!ctrl) return;
   const LevelInfo& info = ctrl->info();
-  const std::span<const std::int32_t> thresholds(info.thresholds.data(), static_cast<std::size_t>(info.thresholdCount));
+  const std::span<const std::int32_t> thresholds(info.thresholds.data(),
+                                                 static_cast<std::size_t>(info.thresholdCount));
   int reached = 0;
   for (std::size_t j = 0; j < segments.size(); ++j)
-    if (const Image* img = e.resolve(segments[j]); img && img->shown()) reached = static_cast<int>(j) + 1;
+    if (const Image* img = e.resolve(segments[j]); img && img->shown())
+      reached = static_cast<int>(j) + 1;
   const std::int32_t count = ctrl->count();
   if (count == shownCount_ && reached == shownReached_) return;
   shownCount_ = count;
   shownReached_ = reached;
   for (std::size_t j = 0; j < segments.size(); ++j)
-    if (Image* img = e.resolve(segments[j])) img->fill = progressFill(thresholds, reached, count, static_cast<int>(j) + 1);
+    if (Image* img = e.resolve(segments[j]))
+      img->fill = progressFill(thresholds, reached, count, static_cast<int>(j) + 1);
   if (Image* l = e.resolve(label)) l->text = progressLabel(thresholds, reached, count);
 }
 

@@ -16,9 +16,11 @@ namespace corral::content {
 
 /// How full segment j (1-based) is, 0..1, with `reached` the highest stage whose image is
 /// shown (0: none) and `count` the bodies caught; `thresholds` are cumulative.
-float progressFill(std::span<const std::int32_t> thresholds, int reached, std::int32_t count, int j);
+float progressFill(std::span<const std::int32_t> thresholds, int reached, std::int32_t count,
+                   int j);
 /// "count / target of the stage reached"; empty when no stage is reached.
-std::string progressLabel(std::span<const std::int32_t> thresholds, int reached, std::int32_t count);
+std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
+                          std::int32_t count);
 
 class ProgressFeed : public Behaviour<ProgressFeed> {
  public:

@@ -15,7 +15,8 @@ namespace {
 // One row: the icon with the state in words at the left, the switch at the right, and a
 // plate under both that takes a tap anywhere on the row as a press of the switch.
 template <class Switch>
-void buildSwitch(Engine& e, const char* name, const char* offSymbol, const char* onSymbol, float y) {
+void buildSwitch(Engine& e, const char* name, const char* offSymbol, const char* onSymbol,
+                 float y) {
   UiSpec row;
   row.style = ImageStyle::Plate;
   row.at = {0, y};
@@ -78,7 +79,8 @@ void buildStartMenuScene(Engine& e) {
                    3.0f + 0.36f * static_cast<float>(i / 13)});
     auto& m = b.addComponent<MeshRenderer>();
     m.setSize({0.26f, 0.26f, 0.26f});
-    m.color = i % 2 ? Color{0.40f, 0.82f, 0.45f, 1} : Color{0.99f, 0.77f, 0.25f, 1};  // red is for hostile bodies only
+    m.color = i % 2 ? Color{0.40f, 0.82f, 0.45f, 1}
+                    : Color{0.99f, 0.77f, 0.25f, 1};  // red is for hostile bodies only
   }
 
   // The ad manager comes first, so the menu's banner request finds a banner.

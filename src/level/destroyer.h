@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/behaviour.h"
 #include "level/level_controller.h"
 #include "level/level_table.h"
+#include "platform/behaviour.h"
 
 namespace corral {
 

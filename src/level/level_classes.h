@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/game_object.h"
 #include "level/collector_steering.h"
 #include "level/level_controller.h"
+#include "platform/game_object.h"
 
 namespace corral {
 

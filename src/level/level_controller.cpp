@@ -9,7 +9,8 @@ namespace corral {
 
 Ref<Image>& LevelController::progress(int j) {
   if (j < 1 || j > info_.progressImageCount())
-    throw std::out_of_range(std::string(info_.controllerClass) + " has no progress" + std::to_string(j));
+    throw std::out_of_range(std::string(info_.controllerClass) + " has no progress" +
+                            std::to_string(j));
   return progress_[static_cast<std::size_t>(j - 1)];
 }
 
@@ -82,9 +83,13 @@ void LevelController::win() {
   engine().invoke(UiControll, "LevelCompleteWindow", 4.2f);
 }
 
-void LevelController::DoorMove(int k) { engine().startRoutine(doorLerp(k - 1), numbered("OpenDoor", k)); }
+void LevelController::DoorMove(int k) {
+  engine().startRoutine(doorLerp(k - 1), numbered("OpenDoor", k));
+}
 
-void LevelController::Wait(int k) { engine().startRoutine(groundChange_, numbered("MovePlayer", k)); }
+void LevelController::Wait(int k) {
+  engine().startRoutine(groundChange_, numbered("MovePlayer", k));
+}
 
 void LevelController::FireWorks() {
   Engine& e = engine();

@@ -19,11 +19,11 @@
 #include <cstdint>
 #include <string>
 
+#include "level/level_table.h"
 #include "platform/audio_source.h"
 #include "platform/component.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "level/level_table.h"
 
 namespace corral {
 

@@ -17,17 +17,19 @@ inline constexpr int kLevelCount = 20;
 inline constexpr int kMaxThresholds = kLevelCount + 1;
 
 struct LevelInfo {
-  int number;                   // 1..20, also the scene's build index
+  int number;  // 1..20, also the scene's build index
   std::string_view controllerClass;
   std::string_view steeringClass;
-  int thresholdCount;           // number + 1
+  int thresholdCount;                                   // number + 1
   std::array<std::int32_t, kMaxThresholds> thresholds;  // maxCount1.. in order; rest 0
   /// Scene that LoadNextLevel loads by name; empty: the next build index.
   std::string_view nextSceneName = {};
 
   constexpr int stageCount() const { return thresholdCount - 1; }
   /// maxCount<j>, 1 <= j <= thresholdCount.
-  constexpr std::int32_t maxCount(int j) const { return thresholds[static_cast<std::size_t>(j - 1)]; }
+  constexpr std::int32_t maxCount(int j) const {
+    return thresholds[static_cast<std::size_t>(j - 1)];
+  }
   constexpr std::int32_t stageThreshold(int k) const { return maxCount(k); }
   constexpr std::int32_t winThreshold() const { return maxCount(thresholdCount); }
   constexpr int progressImageCount() const { return thresholdCount; }
@@ -118,6 +120,8 @@ inline std::string progressFieldName(int j) { return numbered("progress", j); }
 
 /// Field name of door i as the scene sets it: i = 0 is "doorLerp", i >= 1 "doorLerp<i>".
 /// Stage advance k opens door k - 1.
-inline std::string doorFieldName(int i) { return i == 0 ? std::string("doorLerp") : numbered("doorLerp", i); }
+inline std::string doorFieldName(int i) {
+  return i == 0 ? std::string("doorLerp") : numbered("doorLerp", i);
+}
 
 }  // namespace corral

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
 #include "level/collector_steering.h"
 #include "level/destroyer.h"
 #include "level/level_table.h"
+#include "platform/behaviour.h"
 
 namespace corral {
 

@@ -64,9 +64,7 @@ class AdEvent {
   using Handler = std::function<void(const void* sender, const Args& args)>;
 
   /// An empty owner is never checked (listeners that are not components).
-  void subscribe(Handle owner, Handler handler) {
-    subs_.push_back({owner, std::move(handler)});
-  }
+  void subscribe(Handle owner, Handler handler) { subs_.push_back({owner, std::move(handler)}); }
   /// Detaching a handler that is not attached does nothing.
   void unsubscribe(Handle owner) {
     for (auto it = subs_.rbegin(); it != subs_.rend(); ++it) {

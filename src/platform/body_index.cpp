@@ -90,8 +90,8 @@ void BodyIndex::refresh() {
 }
 
 std::uint32_t BodyIndex::cellFor(const Bound& b) {
-  const bool big = !(b.radius <= kCell) || !std::isfinite(b.centre.x) || !std::isfinite(b.centre.y) ||
-                   !std::isfinite(b.centre.z);
+  const bool big = !(b.radius <= kCell) || !std::isfinite(b.centre.x) ||
+                   !std::isfinite(b.centre.y) || !std::isfinite(b.centre.z);
   if (big) return findCell(0, 0, true);
   // Clamped so that a body flung far off still has a cell; the cell's box is its contents'.
   constexpr float kFar = 1e6f;
@@ -103,8 +103,8 @@ std::uint32_t BodyIndex::cellFor(const Bound& b) {
 std::uint32_t BodyIndex::findCell(std::int32_t x, std::int32_t z, bool big) {
   if (table_.empty() || (used_.size() + 1) * 4 > table_.size() * 3) grow();
   const std::size_t mask = table_.size() - 1;
-  std::size_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(z) * 19349663u) ^
-                  (big ? 83492791u : 0u);
+  std::size_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                  (static_cast<std::uint32_t>(z) * 19349663u) ^ (big ? 83492791u : 0u);
   for (h &= mask;; h = (h + 1) & mask) {
     Cell& c = table_[h];
     if (!c.used) {

@@ -51,7 +51,7 @@ class BodyIndex {
   struct Entry {
     MeshRenderer* body = nullptr;
     Bound bound;
-    std::uint32_t cell = kNone;  // kNone before it is placed
+    std::uint32_t cell = kNone;                // kNone before it is placed
     std::uint32_t prev = kNone, next = kNone;  // in its cell; next also links the free entries
     std::uint32_t nextDirty = kNone;
     bool dirty = false;

@@ -7,9 +7,12 @@ namespace corral::build {
 
 // Store pages opened by the store-link buttons, passed unchanged to the URL opener. Web
 // addresses: a desktop or a browser opens them as pages, a phone offers them to its store.
-inline constexpr const char* kPuzzleUrl = "https://play.google.com/store/apps/details?id=com.corral.wordpuzzle";
-inline constexpr const char* kColorPaintUrl = "https://play.google.com/store/apps/details?id=com.corral.colorpaint";
-inline constexpr const char* kRateUsUrl = "https://play.google.com/store/apps/details?id=com.corral.game";
+inline constexpr const char* kPuzzleUrl =
+    "https://play.google.com/store/apps/details?id=com.corral.wordpuzzle";
+inline constexpr const char* kColorPaintUrl =
+    "https://play.google.com/store/apps/details?id=com.corral.colorpaint";
+inline constexpr const char* kRateUsUrl =
+    "https://play.google.com/store/apps/details?id=com.corral.game";
 
 // Advertising identifiers. PLACEHOLDERS: the network's public test identifiers.
 inline constexpr const char* kAdAppId = "ca-app-pub-3940256099942544~3347511713";

@@ -19,7 +19,7 @@ class Component;
 
 struct Operation {
   std::string name;
-  std::function<void(Component&)> call;       // set for plain operations
+  std::function<void(Component&)> call;        // set for plain operations
   std::function<Routine(Component&)> routine;  // set for frame routines
 };
 
@@ -28,7 +28,9 @@ class ClassInfo {
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
   ClassInfo(std::string name, bool frameSteps)
-      : name_(std::move(name)), frameSteps_(frameSteps), fixedUpdates_(frameSteps),
+      : name_(std::move(name)),
+        frameSteps_(frameSteps),
+        fixedUpdates_(frameSteps),
         updates_(frameSteps) {}
 
   const std::string& name() const { return name_; }
@@ -46,8 +48,9 @@ class ClassInfo {
 
   /// Index of the operation with this name, or kNone. No allocation.
   std::uint32_t find(std::string_view op) const {
-    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), op,
-                               [this](std::uint32_t i, std::string_view n) { return ops_[i].name < n; });
+    auto it =
+        std::lower_bound(sorted_.begin(), sorted_.end(), op,
+                         [this](std::uint32_t i, std::string_view n) { return ops_[i].name < n; });
     if (it != sorted_.end() && ops_[*it].name == op) return *it;
     return kNone;
   }
@@ -80,14 +83,16 @@ class ClassBuilder {
     info_.add({std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }, {}});
   }
   void op(std::string name, std::function<void(T&)> fn) {
-    info_.add({std::move(name), [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); }, {}});
+    info_.add(
+        {std::move(name), [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); }, {}});
   }
   void routine(std::string name, Routine (T::*fn)()) {
     info_.add({std::move(name), {}, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
   }
   void routine(std::string name, std::function<Routine(T&)> fn) {
-    info_.add(
-        {std::move(name), {}, [fn = std::move(fn)](Component& c) { return fn(static_cast<T&>(c)); }});
+    info_.add({std::move(name), {}, [fn = std::move(fn)](Component& c) {
+                 return fn(static_cast<T&>(c));
+               }});
   }
 
  private:

@@ -5,8 +5,8 @@
 
 #include "platform/ads_sdk.h"
 #include "platform/environment.h"
-#include "platform/mesh_renderer.h"
 #include "platform/headless/recording.h"
+#include "platform/mesh_renderer.h"
 
 namespace corral {
 namespace {
@@ -92,8 +92,9 @@ bool Engine::loadSceneNow(int index) {
 }
 
 std::string_view Engine::activeSceneName() const {
-  return hasScene(activeScene_) ? std::string_view(scenes_[static_cast<std::size_t>(activeScene_)].name)
-                                : std::string_view();
+  return hasScene(activeScene_)
+             ? std::string_view(scenes_[static_cast<std::size_t>(activeScene_)].name)
+             : std::string_view();
 }
 
 void Engine::applySceneLoad() {
@@ -224,7 +225,8 @@ void Engine::registerComponent(Component& c) {
 
 void Engine::objectMoved(GameObject& o) {
   for (auto& c : o.components_)
-    if (&c->classInfo() == &MeshRenderer::staticInfo()) bodies_.moved(static_cast<MeshRenderer&>(*c));
+    if (&c->classInfo() == &MeshRenderer::staticInfo())
+      bodies_.moved(static_cast<MeshRenderer&>(*c));
 }
 
 void Engine::destroy(GameObject& o) {
@@ -278,9 +280,7 @@ void Engine::sendDisable(Component& c) {
   c.onDisable();
 }
 
-bool Engine::canStep(const Component& c) const {
-  return c.started_ && c.isActiveAndEnabled();
-}
+bool Engine::canStep(const Component& c) const { return c.started_ && c.isActiveAndEnabled(); }
 
 // ---- calls by name -------------------------------------------------------------------
 
@@ -387,10 +387,10 @@ void Engine::frame(float dt) {
   for (std::size_t i = 0; i < updaters_.size(); ++i)  // 6
     if (canStep(*updaters_[i])) updaters_[i]->update();
 
-  stepRoutines();     // 7
-  runDueCalls();      // 8
-  processRemovals();  // 9
-  advanceEffects(time_.deltaTime);  // 10
+  stepRoutines();                           // 7
+  runDueCalls();                            // 8
+  processRemovals();                        // 9
+  advanceEffects(time_.deltaTime);          // 10
   if (renderer_) renderer_->render(*this);  // 11
   ++time_.frameCount;
 }
@@ -457,9 +457,15 @@ void Engine::dispatchTriggers() {
       if (!c.classInfo().frameSteps() || !canStep(c)) continue;
       auto& col = static_cast<Collider&>(*other);
       switch (rep.phase) {
-        case TriggerPhase::Enter: c.onTriggerEnter(col); break;
-        case TriggerPhase::Stay: c.onTriggerStay(col); break;
-        case TriggerPhase::Exit: c.onTriggerExit(col); break;
+        case TriggerPhase::Enter:
+          c.onTriggerEnter(col);
+          break;
+        case TriggerPhase::Stay:
+          c.onTriggerStay(col);
+          break;
+        case TriggerPhase::Exit:
+          c.onTriggerExit(col);
+          break;
       }
     }
   }
@@ -520,7 +526,8 @@ void Engine::processRemovals() {
     if (o->parent_ && !o->parent_->removed_) std::erase(o->parent_->children_, o);
     for (auto& c : o->components_) {
       components_.erase(c->handle_);
-      if (&c->classInfo() == &MeshRenderer::staticInfo()) bodies_.remove(static_cast<MeshRenderer&>(*c));
+      if (&c->classInfo() == &MeshRenderer::staticInfo())
+        bodies_.remove(static_cast<MeshRenderer&>(*c));
     }
   }
   auto isRemovedComp = [](Component* c) { return c->removed_; };
@@ -598,7 +605,9 @@ bool Engine::press(Button* b) {
   return true;
 }
 
-bool Engine::pressAt(Vec2 screenPos) { return press(buttonAt(order_, input_.screenSize(), screenPos, paused())); }
+bool Engine::pressAt(Vec2 screenPos) {
+  return press(buttonAt(order_, input_.screenSize(), screenPos, paused()));
+}
 
 bool Engine::pressBack() {
   if (!paused()) return false;  // in play the back key is the game's own

@@ -151,8 +151,7 @@ class Engine {
   bool call(ComponentRef target, std::string_view op);
   /// Schedules `op` on `target` after `delay` seconds of game time.
   void invoke(ComponentRef target, std::string_view op, float delay);
-  void invokeRepeating(ComponentRef target, std::string_view op, float firstDelay,
-                       float interval);
+  void invokeRepeating(ComponentRef target, std::string_view op, float firstDelay, float interval);
   /// Cancels every pending call of `op` on `target`.
   void cancelInvoke(ComponentRef target, std::string_view op);
   /// Starts the routine `op` of `target`; its first step runs inside this call.
@@ -278,15 +277,15 @@ class Engine {
   // objects and components
   SlotTable<GameObject> objects_;
   SlotTable<Component> components_;
-  std::vector<GameObject*> order_;           // live objects, creation order
+  std::vector<GameObject*> order_;                  // live objects, creation order
   std::vector<std::unique_ptr<GameObject>> owned_;  // same objects, owning
-  std::vector<Component*> fixedSteppers_;    // started, with a fixedUpdate; start order
-  std::vector<Component*> updaters_;         // started, with an update; start order
+  std::vector<Component*> fixedSteppers_;           // started, with a fixedUpdate; start order
+  std::vector<Component*> updaters_;                // started, with an update; start order
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> startBatch_;       // the pass of startPending now running
+  std::vector<Component*> startBatch_;  // the pass of startPending now running
   std::vector<GameObject*> removals_;
-  std::vector<GameObject*> removalBatch_;    // the objects being freed now
+  std::vector<GameObject*> removalBatch_;  // the objects being freed now
   std::uint64_t objectsMade_ = 0;
   BodyIndex bodies_;
   std::vector<Image*> images_;

@@ -21,7 +21,7 @@ enum class EventKind {
   Url,        // address = a
   Log,        // line = a
   Quit,
-  Pause,      // reason = a, paused = flag (the game stood still or went on)
+  Pause,  // reason = a, paused = flag (the game stood still or went on)
 };
 
 struct Event {

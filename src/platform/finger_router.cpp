@@ -35,7 +35,9 @@ void FingerRouter::beginFrame(Input& in) {
 void FingerRouter::down(std::int64_t deviceId, Vec2 pos, Input& in) {
   if (find(deviceId)) return;
   int id = 0;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; })) ++id;
+  while (
+      std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; }))
+    ++id;
   bool toGame = !covered();
   fingers_.push_back({deviceId, id, toGame, pos});
   if (toGame) in.touchDown(id, pos);

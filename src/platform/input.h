@@ -86,7 +86,7 @@ class Input {
     TouchPhase phase;
     std::uint64_t serial = 0;  // tells a new touch from an old one with the same id
     bool fresh = true;         // went down in the frame being sampled
-    bool ending = false;  // up seen: reported Ended in the next frame that samples it
+    bool ending = false;       // up seen: reported Ended in the next frame that samples it
     bool canceled = false;
   };
 
@@ -99,8 +99,8 @@ class Input {
   std::vector<Tap> taps_;
   std::array<bool, static_cast<int>(Key::Count)> keysDown_{};
   std::array<bool, static_cast<int>(Key::Count)> keysPending_{};
-  Vec2 fixedDelta_{};  // touch 0's drag not yet seen by a fixed step
-  Touch linger_{};     // the lifted touch 0 of lingerDelta_
+  Vec2 fixedDelta_{};   // touch 0's drag not yet seen by a fixed step
+  Touch linger_{};      // the lifted touch 0 of lingerDelta_
   Vec2 lingerDelta_{};  // its drag, not yet seen by a fixed step
   std::uint64_t nextSerial_ = 1;
   bool inFixedStep_ = false;

@@ -53,7 +53,8 @@ void ParticleSystem::emit(Vec3 position, int count, std::string_view style) {
     s.life = random_.range(kFuseMin, kFuseMax);
     s.size = 0.16f;
     s.delay = i == 0 ? random_.range(0.0f, kFirstShellJitter)
-                     : kSecondShellAt + kShellSpacing * static_cast<float>(i - 1) + random_.range(0.0f, kShellJitter);
+                     : kSecondShellAt + kShellSpacing * static_cast<float>(i - 1) +
+                           random_.range(0.0f, kShellJitter);
     add(s);
   }
 }

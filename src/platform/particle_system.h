@@ -28,8 +28,8 @@ struct Particle {
   Kind kind = Kind::Spark;
   Vec3 pos{}, vel{};
   float r = 1, g = 1, b = 1;
-  float age = 0;    // seconds since it appeared (a shell: since launch)
-  float life = 1;   // a spark fades out by then; a shell bursts then
+  float age = 0;   // seconds since it appeared (a shell: since launch)
+  float life = 1;  // a spark fades out by then; a shell bursts then
   float size = 0.1f;
   float delay = 0;  // seconds before it appears (a shell waiting for its launch)
   float phase = 0;  // a spark's twinkle phase, 0..1; a shell's time since its last ember

@@ -17,10 +17,14 @@ constexpr std::uint8_t bit(PauseReason r) { return static_cast<std::uint8_t>(r);
 
 constexpr std::string_view pauseReasonName(PauseReason r) {
   switch (r) {
-    case PauseReason::Player: return "player";
-    case PauseReason::Focus: return "focus";
-    case PauseReason::Hidden: return "hidden";
-    case PauseReason::Landscape: return "landscape";
+    case PauseReason::Player:
+      return "player";
+    case PauseReason::Focus:
+      return "focus";
+    case PauseReason::Hidden:
+      return "hidden";
+    case PauseReason::Landscape:
+      return "landscape";
   }
   return "";
 }

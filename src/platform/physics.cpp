@@ -34,7 +34,6 @@ void Physics::remove(Collider& c) {
 
 void Physics::layerChanged(GameObject& o) { layerDirty_.push_back(o.handle()); }
 
-
 void Physics::preStep() {
   if (holes_ > colliders_.size() / 4 + 16) {
     std::erase_if(colliders_, [](const Entry& e) { return e.collider == nullptr; });

@@ -49,7 +49,7 @@ class Collider : public Builtin<Collider> {
   static std::string className() { return "Collider"; }
 
   Shape shape = Shape::Box;
-  Vec3 size{1, 1, 1};  // box, cylinder, prism: full extents
+  Vec3 size{1, 1, 1};   // box, cylinder, prism: full extents
   float radius = 0.5f;  // sphere, capsule
   float height = 2.0f;  // capsule: total height along its y axis
   Vec3 center{};        // offset from the object's origin, in its own axes
@@ -186,9 +186,9 @@ class Physics {
   Engine& engine_;
   PhysicsBackend* backend_;
   LayerMatrix layers_;
-  std::vector<Entry> colliders_;          // order of adding
+  std::vector<Entry> colliders_;  // order of adding
   std::size_t holes_ = 0;
-  std::vector<Handle> layerDirty_;        // objects whose layer changed
+  std::vector<Handle> layerDirty_;  // objects whose layer changed
   std::vector<BodyPose> moved_;
 };
 

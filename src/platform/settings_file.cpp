@@ -79,7 +79,8 @@ bool writerRuns(const std::string& name, std::size_t markEnd) {
   char* end = nullptr;
   errno = 0;
   const long pid = std::strtol(digits, &end, 10);
-  if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
+  if (end == digits || *end != '-' || errno != 0 || pid <= 0 || pid != static_cast<pid_t>(pid))
+    return false;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
@@ -140,7 +141,8 @@ void SettingsFile::removeStaleTemporaries() const {
   std::error_code ec, each;
   for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const bool stale = name == legacy || (name.rfind(prefix, 0) == 0 && !writerRuns(name, prefix.size()));
+    const bool stale =
+        name == legacy || (name.rfind(prefix, 0) == 0 && !writerRuns(name, prefix.size()));
     if (stale && it->is_regular_file(each)) fs::remove(it->path(), each);
   }
 }

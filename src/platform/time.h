@@ -7,12 +7,12 @@
 namespace corral {
 
 struct Time {
-  double time = 0;               // game clock, seconds
-  float deltaTime = 0;           // this frame's time (capped)
-  float fixedDeltaTime = 0.02f;  // length of one fixed step
+  double time = 0;                   // game clock, seconds
+  float deltaTime = 0;               // this frame's time (capped)
+  float fixedDeltaTime = 0.02f;      // length of one fixed step
   float maxDeltaTime = 1.0f / 3.0f;  // a stall never runs more than this much game time
-  std::uint64_t frameCount = 0;  // frames run so far (0 during the first)
-  double accumulator = 0;        // game time not yet covered by fixed steps
+  std::uint64_t frameCount = 0;      // frames run so far (0 during the first)
+  double accumulator = 0;            // game time not yet covered by fixed steps
 };
 
 struct FixedStepPlan {

@@ -42,15 +42,15 @@ class RectTransform : public Builtin<RectTransform> {
 
 /// Drawing styles the renderer knows; the game names what an image is, not how it looks.
 enum class ImageStyle : std::uint8_t {
-  Panel,     // a window's background
-  Title,     // large text
-  Button,    // a pressable plate with a label
-  Icon,      // a small symbol named by `text`
-  Track,     // a switch's track
-  Handle,    // a switch's handle
-  Segment,   // one segment of the progress bar
-  Banner,    // an advertisement strip
-  Plate,     // a flat rounded plate behind a row of controls
+  Panel,    // a window's background
+  Title,    // large text
+  Button,   // a pressable plate with a label
+  Icon,     // a small symbol named by `text`
+  Track,    // a switch's track
+  Handle,   // a switch's handle
+  Segment,  // one segment of the progress bar
+  Banner,   // an advertisement strip
+  Plate,    // a flat rounded plate behind a row of controls
 };
 
 class Image : public Builtin<Image> {

@@ -25,7 +25,8 @@ void DragHint::update() {
   auto* rt = img ? img->gameObject().getComponent<RectTransform>() : nullptr;
   if (!rt) return;
   // On the game clock, so it stands still with a pause.
-  const float phase = static_cast<float>(std::fmod(e.time().time, double{kSwipeSeconds})) / kSwipeSeconds;
+  const float phase =
+      static_cast<float>(std::fmod(e.time().time, double{kSwipeSeconds})) / kSwipeSeconds;
   const float a = 6.2831853f * phase;
   rt->localPosition = handHome + Vec3{kSwipeWidth * std::sin(a), 24.0f * std::sin(2 * a), 0};
 }

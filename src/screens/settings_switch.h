@@ -107,7 +107,8 @@ class SettingsSwitch : public Behaviour<Derived> {
     RectTransform* track = this->engine().resolve(toggle);
     Image* img = track ? track->gameObject().template getComponent<Image>() : nullptr;
     if (!img) return;
-    img->fill = onPosX != offPosX ? clamp01((onPosX - x) / (onPosX - offPosX)) : (isOn ? 0.0f : 1.0f);
+    img->fill =
+        onPosX != offPosX ? clamp01((onPosX - x) / (onPosX - offPosX)) : (isOn ? 0.0f : 1.0f);
   }
   void showIcon(ObjectRef icon, bool on) {
     if (GameObject* o = this->engine().resolve(icon))

@@ -1,3 +1,5 @@
+#include "ads/ad_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_manager.h"
 #include "platform/build_settings.h"
 #include "platform/engine.h"
 #include "platform/headless/recording.h"
@@ -106,20 +107,20 @@ TEST(ADManager, StartSetsUpTheSdkThenRequestsBannerInterstitialVideo) {
   ASSERT_EQ(calls.size(), 6u);
   std::vector<std::string> what, ids;
   for (const auto& c : calls) what.push_back(c.what), ids.push_back(c.id);
-  EXPECT_EQ(what, (std::vector<std::string>{"initialize", "createBanner", "loadBanner",
-                                            "createInterstitial", "loadInterstitial",
-                                            "loadVideo"}));
-  EXPECT_EQ(ids, (std::vector<std::string>{build::kAdAppId, build::kBannerUnitId,
-                                           build::kBannerUnitId, build::kInterstitialUnitId,
-                                           build::kInterstitialUnitId,
-                                           build::kRewardedVideoUnitId}));
+  EXPECT_EQ(what,
+            (std::vector<std::string>{"initialize", "createBanner", "loadBanner",
+                                      "createInterstitial", "loadInterstitial", "loadVideo"}));
+  EXPECT_EQ(ids,
+            (std::vector<std::string>{build::kAdAppId, build::kBannerUnitId, build::kBannerUnitId,
+                                      build::kInterstitialUnitId, build::kInterstitialUnitId,
+                                      build::kRewardedVideoUnitId}));
   EXPECT_EQ(calls[1].size, AdSize::SmartBanner);
   EXPECT_EQ(calls[1].position, AdPosition::Bottom);
   EXPECT_TRUE(calls[2].testDevices.empty());
   EXPECT_TRUE(calls[4].testDevices.empty());
   EXPECT_EQ(calls[5].testDevices, std::vector<std::string>{build::kTestDeviceId});
-  EXPECT_EQ(w.trace.entries, (std::vector<std::string>{"banner request", "interstitial request",
-                                                       "video request"}));
+  EXPECT_EQ(w.trace.entries,
+            (std::vector<std::string>{"banner request", "interstitial request", "video request"}));
   EXPECT_EQ(m.rewardVideo_AD, &w.net.rewardBasedVideo());
 }
 
@@ -128,8 +129,8 @@ TEST(ADManager, PlayThroughTheScenesInEveryMode) {
     AdMode mode;
     bool fills;
   };
-  for (Case c : {Case{AdMode::Offline, false}, Case{AdMode::NoFill, false},
-                 Case{AdMode::Fill, true}}) {
+  for (Case c :
+       {Case{AdMode::Offline, false}, Case{AdMode::NoFill, false}, Case{AdMode::Fill, true}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     World w(c.mode);
     w.load(0);

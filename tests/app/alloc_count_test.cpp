@@ -1,12 +1,12 @@
 // The binary's allocation counter must see the game thread's allocations only, so another
 // thread (the settings writer) neither inflates --stats nor races on the counter.
+#include "app/alloc_count.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "app/alloc_count.h"
 
 namespace corral {
 namespace {

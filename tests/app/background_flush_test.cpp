@@ -1,5 +1,7 @@
 // When the app goes to the background (or its window is minimized), the settings writer has
 // finished before SDL's report of it returns: a phone may end the app from there on.
+#include "app/background_flush.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "app/background_flush.h"
 #include "platform/native/settings_writer.h"
 #include "platform/settings_store.h"
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "level/level_table.h"
@@ -42,7 +41,8 @@ TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> out = r.outLines();
   ASSERT_EQ(static_cast<int>(out.size()), win + 1);
-  for (int i = 1; i <= win; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i - 1)], "Counter..." + std::to_string(i));
+  for (int i = 1; i <= win; ++i)
+    ASSERT_EQ(out[static_cast<std::size_t>(i - 1)], "Counter..." + std::to_string(i));
   EXPECT_EQ(out.back(), "You Win..." + std::to_string(win));
   EXPECT_EQ(readFile(dir / "settings.ini"), "HighLevel=" + std::to_string(n + 1) + "\n");
 
@@ -78,10 +78,12 @@ TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel,
                          ::testing::Combine(::testing::Range(1, kLevelCount + 1),
-                                            ::testing::Values(FrameTime{"", ""}, FrameTime{"At50ms", "0.05"},
+                                            ::testing::Values(FrameTime{"", ""},
+                                                              FrameTime{"At50ms", "0.05"},
                                                               FrameTime{"At100ms", "0.1"})),
                          [](const auto& info) {
-                           return "Level" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                           return "Level" + std::to_string(std::get<0>(info.param)) +
+                                  std::get<1>(info.param).name;
                          });
 
 TEST(GameRun, LevelTwentyLeadsToLevelOne) {
@@ -92,26 +94,31 @@ TEST(GameRun, LevelTwentyLeadsToLevelOne) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> seen;
   for (const json& e : trace(dir / "trace.jsonl")) {
-    if (e["event"] == "scene_load") seen.push_back("load " + e["name"].get<std::string>() + " " + e["index"].dump());
-    if (e["event"] == "setting") seen.push_back(e["key"].get<std::string>() + "=" + e["value"].dump());
+    if (e["event"] == "scene_load")
+      seen.push_back("load " + e["name"].get<std::string>() + " " + e["index"].dump());
+    if (e["event"] == "setting")
+      seen.push_back(e["key"].get<std::string>() + "=" + e["value"].dump());
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"load Scene20 20", "HighLevel=21", "load Scene1 1", "HighLevel=2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"load Scene20 20", "HighLevel=21", "load Scene1 1",
+                                            "HighLevel=2"}));
 }
 
 // One process from the start menu through all twenty levels under the default seed: every
 // level is won in one go (no restart), the count running from 1 to its win each time.
 TEST(GameRun, TwentyLevelsInARowFromTheStartMenu) {
   TempDir dir("twenty");
-  RunResult r = runCorral("--headless --level 0 --autoplay --levels 20 --seconds 4000 --progress --data-dir " +
-                              dir.string(), dir);
+  RunResult r = runCorral(
+      "--headless --level 0 --autoplay --levels 20 --seconds 4000 --progress --data-dir " +
+          dir.string(),
+      dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // --progress: one line per level won, and nothing else.
   const std::vector<std::string> progress = lines(r.err);
   ASSERT_EQ(progress.size(), static_cast<std::size_t>(kLevelCount)) << r.err;
   for (int n = 1; n <= kLevelCount; ++n) {
     const std::string& l = progress[static_cast<std::size_t>(n - 1)];
-    EXPECT_EQ(l.rfind("corral: level " + std::to_string(n) + " won: " + std::to_string(levelInfo(n).winThreshold()) +
-                          " bodies in ",
+    EXPECT_EQ(l.rfind("corral: level " + std::to_string(n) +
+                          " won: " + std::to_string(levelInfo(n).winThreshold()) + " bodies in ",
                       0),
               0u)
         << l;
@@ -135,14 +142,15 @@ TEST(GameRun, SettingsSurviveASecondRun) {
     std::ofstream f(dir / "settings.ini");
     f << "SOUND=0\n";
   }
-  RunResult first = runCorral("--headless --level 1 --autoplay --levels 1 --seconds 900 --data-dir " + dir.string(), dir);
+  RunResult first = runCorral(
+      "--headless --level 1 --autoplay --levels 1 --seconds 900 --data-dir " + dir.string(), dir);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(readFile(dir / "settings.ini"), "SOUND=0\nHighLevel=2\n");
 
   // Started on the menu, the player presses play: the stored level 2 loads, without the
   // collection sound that the stored setting turned off, but with the fireworks.
-  RunResult second = runCorral("--headless --autoplay --levels 1 --seconds 900 --data-dir " + dir.string() +
-                                   " --trace " + (dir / "trace.jsonl").string(),
+  RunResult second = runCorral("--headless --autoplay --levels 1 --seconds 900 --data-dir " +
+                                   dir.string() + " --trace " + (dir / "trace.jsonl").string(),
                                dir);
   ASSERT_EQ(second.exitCode, 0) << second.err;
   std::vector<std::string> loads;
@@ -159,9 +167,10 @@ TEST(GameRun, SettingsSurviveASecondRun) {
 
 TEST(GameRun, InterstitialIsClosedAndPlayGoesOn) {
   TempDir dir("ads");
-  RunResult r = runCorral("--headless --level 1 --autoplay --levels 2 --ads fill --seconds 900 --data-dir " +
-                              dir.string() + " --trace " + (dir / "trace.jsonl").string(),
-                          dir);
+  RunResult r =
+      runCorral("--headless --level 1 --autoplay --levels 2 --ads fill --seconds 900 --data-dir " +
+                    dir.string() + " --trace " + (dir / "trace.jsonl").string(),
+                dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> seen;
   for (const json& e : trace(dir / "trace.jsonl")) {
@@ -171,26 +180,29 @@ TEST(GameRun, InterstitialIsClosedAndPlayGoesOn) {
     if (e["event"] == "log" && e["line"] == "Adshown") seen.push_back("Adshown");
   }
   // The second level's window asks again; the run ends right after it.
-  EXPECT_EQ(seen, (std::vector<std::string>{"Scene1", "loaded", "show", "Adshown", "closed", "Scene2",
-                                            "loaded", "show", "Adshown"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Scene1", "loaded", "show", "Adshown", "closed",
+                                            "Scene2", "loaded", "show", "Adshown"}));
 }
 
 TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
   TempDir dir("bound");
-  RunResult r = runCorral("--headless --level 3 --autoplay --levels 1 --seconds 5 --data-dir " + dir.string() +
-                              " --stats " + (dir / "stats.json").string(),
+  RunResult r = runCorral("--headless --level 3 --autoplay --levels 1 --seconds 5 --data-dir " +
+                              dir.string() + " --stats " + (dir / "stats.json").string(),
                           dir);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("--seconds 5 with 0 of the 1 levels asked for won"), std::string::npos) << r.err;
-  RunResult frames = runCorral("--headless --level 3 --autoplay --frames 10 --data-dir " + dir.string(), dir);
+  EXPECT_NE(r.err.find("--seconds 5 with 0 of the 1 levels asked for won"), std::string::npos)
+      << r.err;
+  RunResult frames =
+      runCorral("--headless --level 3 --autoplay --frames 10 --data-dir " + dir.string(), dir);
   EXPECT_EQ(frames.exitCode, 1);
-  EXPECT_NE(frames.err.find("--frames 10 with 0 of the 20 levels asked for won"), std::string::npos) << frames.err;
+  EXPECT_NE(frames.err.find("--frames 10 with 0 of the 20 levels asked for won"), std::string::npos)
+      << frames.err;
   json stats = json::parse(readFile(dir / "stats.json"));
-  for (const char* key : {"frames", "game_seconds", "wall_seconds", "frame_ms_mean", "frame_ms_p99",
-                          "frame_ms_max", "physics_ms_mean", "physics_ms_max", "frame_cpu_ms_mean",
-                          "frame_cpu_ms_p99", "frame_cpu_ms_max", "physics_cpu_ms_max",
-                          "bodies_simulated", "bodies_awake_max", "bodies_drawn", "draw_calls",
-                          "particles_max", "allocs_per_frame", "allocs_steady"})
+  for (const char* key :
+       {"frames", "game_seconds", "wall_seconds", "frame_ms_mean", "frame_ms_p99", "frame_ms_max",
+        "physics_ms_mean", "physics_ms_max", "frame_cpu_ms_mean", "frame_cpu_ms_p99",
+        "frame_cpu_ms_max", "physics_cpu_ms_max", "bodies_simulated", "bodies_awake_max",
+        "bodies_drawn", "draw_calls", "particles_max", "allocs_per_frame", "allocs_steady"})
     EXPECT_TRUE(stats.contains(key)) << key;
   EXPECT_EQ(stats["frames"], 300);
   EXPECT_NEAR(stats["game_seconds"].get<double>(), 5.0, 0.02);
@@ -201,8 +213,8 @@ TEST(GameRun, TimeBoundBeforeTheLevelsEndsWithExitOne) {
 // bursts into its shower, all of them alive at once.
 TEST(GameRun, WinFireworksShowEveryShellsSparks) {
   TempDir dir("fireworks");
-  RunResult r = runCorral("--headless --level 1 --autoplay --levels 1 --seconds 300 --data-dir " + dir.string() +
-                              " --stats " + (dir / "stats.json").string(),
+  RunResult r = runCorral("--headless --level 1 --autoplay --levels 1 --seconds 300 --data-dir " +
+                              dir.string() + " --stats " + (dir / "stats.json").string(),
                           dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   json stats = json::parse(readFile(dir / "stats.json"));
@@ -229,7 +241,8 @@ TEST(GameRun, SteadyFramesAllocateNothingAndRestingFieldsSleep) {
   EXPECT_GE(stats["frame_ms_max"].get<double>(), stats["frame_ms_p99"].get<double>());
   EXPECT_GE(stats["frame_cpu_ms_max"].get<double>(), stats["frame_cpu_ms_p99"].get<double>());
   EXPECT_GE(stats["physics_ms_max"].get<double>(), stats["physics_step_ms_mean"].get<double>());
-  EXPECT_GE(stats["physics_cpu_ms_max"].get<double>(), stats["physics_step_cpu_ms_mean"].get<double>());
+  EXPECT_GE(stats["physics_cpu_ms_max"].get<double>(),
+            stats["physics_step_cpu_ms_mean"].get<double>());
   EXPECT_NEAR(stats["physics_steps"].get<double>(), stats["game_seconds"].get<double>() / 0.02, 2);
   // From the win to its level-complete window, 4.2 s at 60 frames a second.
   EXPECT_NEAR(stats["win_frames"].get<double>(), 4.2 * 60, 3);
@@ -241,11 +254,12 @@ TEST(GameRun, SteadyFramesAllocateNothingAndRestingFieldsSleep) {
 TEST(GameRun, AnOutputFileThatCannotBeWrittenFailsTheRun) {
   TempDir dir("full");
   for (const char* option : {"--stats", "--trace"}) {
-    RunResult r = runCorral(std::string("--headless --level 1 --frames 30 --data-dir ") + dir.string() + " " +
-                                option + " /dev/full",
+    RunResult r = runCorral(std::string("--headless --level 1 --frames 30 --data-dir ") +
+                                dir.string() + " " + option + " /dev/full",
                             dir);
     EXPECT_EQ(r.exitCode, 1) << option;
-    EXPECT_NE(r.err.find("/dev/full: No space left on device"), std::string::npos) << option << ": " << r.err;
+    EXPECT_NE(r.err.find("/dev/full: No space left on device"), std::string::npos)
+        << option << ": " << r.err;
   }
 }
 
@@ -258,8 +272,10 @@ TEST(GameRun, WithoutADisplayItSaysSoAndRunsHeadless) {
     const char* says;
   };
   const Case cases[] = {
-      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+       "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=",
+       "neither DISPLAY nor WAYLAND_DISPLAY is set"},
   };
   for (const Case& c : cases) {
     RunResult r = runCorral("--data-dir " + dir.string(), dir, std::string(c.env) + " timeout 30");
@@ -271,8 +287,8 @@ TEST(GameRun, WithoutADisplayItSaysSoAndRunsHeadless) {
 
 TEST(CommandLine, BadArgumentsExitTwoWithUsage) {
   TempDir dir("cli");
-  for (const char* args : {"--level 21", "--bogus", "--levels 2", "--ads maybe", "--frames x",
-                           "--platform ios"}) {
+  for (const char* args :
+       {"--level 21", "--bogus", "--levels 2", "--ads maybe", "--frames x", "--platform ios"}) {
     RunResult r = runCorral(std::string("--headless ") + args + " --data-dir " + dir.string(), dir);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.err.find("Usage"), std::string::npos) << args << ": " << r.err;

@@ -1,10 +1,10 @@
 // The command line: numbers that parse but make no sense (NaN, infinities, a negative seed,
 // a seed past 64 bits) are refused with exit 2 and a message naming the option.
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "app/options.h"
 
 namespace corral {
 namespace {
@@ -22,13 +22,20 @@ TEST(Options, NonFiniteAndOutOfRangeNumbersAreRefused) {
     const char* option;
   };
   const Case cases[] = {
-      {"--frame-time nan", "--frame-time"}, {"--frame-time inf", "--frame-time"},
-      {"--frame-time -nan", "--frame-time"}, {"--seconds nan", "--seconds"},
-      {"--seconds NaN", "--seconds"},        {"--seconds inf", "--seconds"},
-      {"--seed -1", "--seed"},               {"--seed 18446744073709551616", "--seed"},
-      {"--seed 99999999999999999999999", "--seed"}, {"--seed 1.5", "--seed"},
-      {"--frames -1", "--frames"},           {"--frames 99999999999999999999", "--frames"},
-      {"--level 4294967297", "--level"},     {"--levels 0 --autoplay", "--levels"},
+      {"--frame-time nan", "--frame-time"},
+      {"--frame-time inf", "--frame-time"},
+      {"--frame-time -nan", "--frame-time"},
+      {"--seconds nan", "--seconds"},
+      {"--seconds NaN", "--seconds"},
+      {"--seconds inf", "--seconds"},
+      {"--seed -1", "--seed"},
+      {"--seed 18446744073709551616", "--seed"},
+      {"--seed 99999999999999999999999", "--seed"},
+      {"--seed 1.5", "--seed"},
+      {"--frames -1", "--frames"},
+      {"--frames 99999999999999999999", "--frames"},
+      {"--level 4294967297", "--level"},
+      {"--levels 0 --autoplay", "--levels"},
   };
   for (const Case& c : cases) {
     const ParseResult r = parseOptions(words(std::string("--headless ") + c.args));
@@ -56,8 +63,10 @@ TEST(Options, PlatformFromWhatItReportsUnlessGiven) {
     bool android;
   };
   const Case cases[] = {
-      {"", "Android", true},          {"", "Linux", false},
-      {"--platform android", "Linux", true}, {"--platform desktop", "Android", false},
+      {"", "Android", true},
+      {"", "Linux", false},
+      {"--platform android", "Linux", true},
+      {"--platform desktop", "Android", false},
   };
   for (const Case& c : cases) {
     ParseResult r = parseOptions(words(c.args));

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/session.h"
 
@@ -15,7 +14,8 @@ namespace corral {
 namespace {
 
 // What the pause panel shows and hides: a look of the pause, not an event of the game.
-const std::set<std::string> kPanelImages{"PausePanel", "PauseTitle", "ResumeButton", "PauseRetryButton"};
+const std::set<std::string> kPanelImages{"PausePanel", "PauseTitle", "ResumeButton",
+                                         "PauseRetryButton"};
 
 struct Played {
   std::vector<std::string> trace;  // without the pause and resume lines
@@ -56,8 +56,9 @@ Played playLevelOne(const std::string& name, int every, int length, bool panel =
         const std::size_t calls = s.engine->pendingCalls();
         const bool byPanel = panel && why == PauseReason::Player;
         if (byPanel) {
-          const Rect button = s.engine->find("PauseButton")->getComponent<RectTransform>()->screenRect(
-              s.engine->input().screenSize());
+          const Rect button = s.engine->find("PauseButton")
+                                  ->getComponent<RectTransform>()
+                                  ->screenRect(s.engine->input().screenSize());
           EXPECT_TRUE(s.engine->pressAt(button.center()));
         } else {
           s.engine->pause(why);
@@ -81,7 +82,8 @@ Played playLevelOne(const std::string& name, int every, int length, bool panel =
   std::ifstream trace(o.trace);
   for (std::string line; std::getline(trace, line);) {
     const auto j = nlohmann::json::parse(line);
-    const bool panelImage = j["event"] == "image" && kPanelImages.count(j["name"].get<std::string>());
+    const bool panelImage =
+        j["event"] == "image" && kPanelImages.count(j["name"].get<std::string>());
     if (j["event"] != "pause" && j["event"] != "resume" && !panelImage) p.trace.push_back(line);
   }
   std::ifstream stats(o.stats);

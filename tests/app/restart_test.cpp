@@ -15,7 +15,9 @@ namespace {
 
 struct Loads final : EventSink {
   int count = 0;
-  void onEvent(double, std::uint64_t, const Event& e) override { count += e.kind == EventKind::SceneLoad; }
+  void onEvent(double, std::uint64_t, const Event& e) override {
+    count += e.kind == EventKind::SceneLoad;
+  }
 };
 
 bool shown(Engine& e, const char* name) {
@@ -48,8 +50,7 @@ TEST(Restart, GameOverWindowRestartsTheLevel) {
   GameObject* hostile = nullptr;
   const Vec3 start = e.find(content::kCollector)->position();
   for (GameObject* o : e.objects())
-    if (o->compareTag(content::kEnemyTag) &&
-        (!hostile || o->position().z < hostile->position().z))
+    if (o->compareTag(content::kEnemyTag) && (!hostile || o->position().z < hostile->position().z))
       hostile = o;
   ASSERT_NE(hostile, nullptr);
   const Vec3 target = hostile->position();

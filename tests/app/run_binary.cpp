@@ -39,7 +39,8 @@ std::string readFile(const std::filesystem::path& p) {
 
 RunResult runCorral(const std::string& args, const TempDir& dir, const std::string& prefix) {
   const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-  std::string cmd = prefix + " " + CORRAL_BINARY + " " + args + " >" + out.string() + " 2>" + err.string();
+  std::string cmd =
+      prefix + " " + CORRAL_BINARY + " " + args + " >" + out.string() + " 2>" + err.string();
   int status = std::system(cmd.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

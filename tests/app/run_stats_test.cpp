@@ -1,13 +1,12 @@
 // The run's figures: a fixed histogram stands in for every frame time, so the 99th
 // percentile must still land where a sort of all frames puts it.
+#include "app/run_stats.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <nlohmann/json.hpp>
-
-#include "app/run_stats.h"
+#include <vector>
 
 namespace corral {
 namespace {
@@ -18,7 +17,7 @@ TEST(RunStats, PercentileAndMeanMatchTheFramesWithinABin) {
     std::vector<double> ms;
   };
   std::vector<double> ramp, spikes, tiny;
-  for (int i = 1; i <= 10000; ++i) ramp.push_back(0.01 * i);  // 0.01 .. 100 ms
+  for (int i = 1; i <= 10000; ++i) ramp.push_back(0.01 * i);                  // 0.01 .. 100 ms
   for (int i = 0; i < 1000; ++i) spikes.push_back(i % 50 == 0 ? 40.0 : 2.0);  // 2 % at 40 ms
   for (int i = 0; i < 7; ++i) tiny.push_back(1.0 + i);
   const Case cases[] = {{"ramp", ramp}, {"spikes", spikes}, {"seven frames", tiny}};
@@ -72,7 +71,7 @@ TEST(RunStats, SteadyAllocationsAndWorstFiguresComeFromTheirFrames) {
   };
   frame(false, 50, 0.2, 3);  // the scene load
   frame(true, 0, 0.1, 9);
-  frame(false, 7, 1.4, 2);   // a stage advance
+  frame(false, 7, 1.4, 2);  // a stage advance
   frame(true, 2, 0.3, 4);
   const auto j = nlohmann::json::parse(s.json(1, 1));
   EXPECT_EQ(j["steady_frames"], 2);

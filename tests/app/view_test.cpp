@@ -16,7 +16,8 @@ Vec2 onScreen(const GameObject& cam, float fovDegrees, Vec3 p) {
   Vec3 d = p - cam.position();
   float fwd = dot(d, q.rotate({0, 0, 1}));
   float t = std::tan(fovDegrees * 0.5f * 3.14159265f / 180.0f);
-  return {dot(d, q.rotate({1, 0, 0})) / (fwd * t * (720.0f / 1280.0f)), dot(d, q.rotate({0, 1, 0})) / (fwd * t)};
+  return {dot(d, q.rotate({1, 0, 0})) / (fwd * t * (720.0f / 1280.0f)),
+          dot(d, q.rotate({0, 1, 0})) / (fwd * t)};
 }
 
 // Through every stage transition the collector stays in view, clear of the screen's edges and
@@ -48,8 +49,8 @@ TEST(View, TheCollectorStaysOnScreenThroughEveryTransition) {
       widest = std::max(widest, std::fabs(p.x));
     }
     EXPECT_EQ(s.finish(), 0);
-    EXPECT_GT(lowest, -0.8f);   // its body, half a unit wide, well above the bottom edge
-    EXPECT_LT(highest, 0.8f);   // below the HUD strip
+    EXPECT_GT(lowest, -0.8f);  // its body, half a unit wide, well above the bottom edge
+    EXPECT_LT(highest, 0.8f);  // below the HUD strip
     EXPECT_LT(widest, 0.85f);
   }
 }

@@ -22,19 +22,21 @@ TEST(ProgressFill, ClearedFullCurrentByTheCountInsideItLaterEmpty) {
     std::array<float, 3> fill;
     const char* label;
   } cases[] = {
-      {1, 0, {0, 0, 0}, "0 / 43"},           // a level opens with an empty bar
+      {1, 0, {0, 0, 0}, "0 / 43"},  // a level opens with an empty bar
       {1, 20, {20.0f / 43, 0, 0}, "20 / 43"},
       {1, 42, {42.0f / 43, 0, 0}, "42 / 43"},
-      {2, 43, {1, 0, 0}, "43 / 83"},         // the advance: the next stage starts empty
+      {2, 43, {1, 0, 0}, "43 / 83"},  // the advance: the next stage starts empty
       {2, 63, {1, 0.5f, 0}, "63 / 83"},
       {3, 91, {1, 1, 8.0f / 17}, "91 / 100"},
-      {3, 130, {1, 1, 1}, "130 / 100"},      // bodies caught after the win
-      {0, 5, {0, 0, 0}, ""},                 // no image shown: nothing reached
+      {3, 130, {1, 1, 1}, "130 / 100"},  // bodies caught after the win
+      {0, 5, {0, 0, 0}, ""},             // no image shown: nothing reached
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("reached " + std::to_string(c.reached) + ", count " + std::to_string(c.count));
     for (int j = 1; j <= 3; ++j)
-      EXPECT_FLOAT_EQ(progressFill(t, c.reached, c.count, j), c.fill[static_cast<std::size_t>(j - 1)]) << j;
+      EXPECT_FLOAT_EQ(progressFill(t, c.reached, c.count, j),
+                      c.fill[static_cast<std::size_t>(j - 1)])
+          << j;
     EXPECT_EQ(progressLabel(t, c.reached, c.count), c.label);
   }
 }
@@ -98,7 +100,7 @@ TEST_F(LevelOne, ASwallowedBodyIsGoneAtOnceAndSeenFallingIntoTheMouth) {
   SwallowLook mid = SwallowEffects::look(e.swallows().items().front());
   ASSERT_TRUE(mid.body);
   EXPECT_LT(length(mid.pos - col->position()), before);  // on its way in
-  EXPECT_LT(mid.size.x, s.size.x);                          // and shrinking
+  EXPECT_LT(mid.size.x, s.size.x);                       // and shrinking
   for (int i = 0; i < 8; ++i) e.frame(1.0f / 60.0f);
   SwallowLook late = SwallowEffects::look(e.swallows().items().front());
   EXPECT_FALSE(late.body);  // inside: only the flash at the mouth is left

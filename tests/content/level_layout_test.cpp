@@ -40,7 +40,8 @@ TEST(StageCounts, SurplusNeverChainsIntoTheNextStage) {
   for (const LevelInfo& l : kLevels) {
     auto th = thresholdsOf(l);
     for (int j = 1; j < l.thresholdCount; ++j)
-      EXPECT_LT(stageSurplus(th, j), stageQuota(th, j + 1)) << "level " << l.number << " stage " << j;
+      EXPECT_LT(stageSurplus(th, j), stageQuota(th, j + 1))
+          << "level " << l.number << " stage " << j;
   }
 }
 
@@ -109,14 +110,17 @@ struct Reach {
         nz(static_cast<int>((cor.zEnd - cor.zStart) / kCell) + 1),
         seen(static_cast<std::size_t>(nx * nz), 0) {
     auto blocked = [&](int x, int z) {
-      float px = kXMin + static_cast<float>(x) * kCell, pz = c.zStart + static_cast<float>(z) * kCell;
+      float px = kXMin + static_cast<float>(x) * kCell,
+            pz = c.zStart + static_cast<float>(z) * kCell;
       for (Vec3 h : hostiles)
         if (std::fabs(h.x - px) < kKeepOut && std::fabs(h.z - pz) < kKeepOut) return true;
       return false;
     };
     std::deque<int> q;
     auto visit = [&](int x, int z) {
-      if (x < 0 || z < 0 || x >= nx || z >= nz || seen[static_cast<std::size_t>(z * nx + x)] || blocked(x, z)) return;
+      if (x < 0 || z < 0 || x >= nx || z >= nz || seen[static_cast<std::size_t>(z * nx + x)] ||
+          blocked(x, z))
+        return;
       seen[static_cast<std::size_t>(z * nx + x)] = 1;
       q.push_back(z * nx + x);
     };
@@ -128,8 +132,12 @@ struct Reach {
         for (int dx = -1; dx <= 1; ++dx) visit(i % nx + dx, i / nx + dz);
     }
   }
-  int cellX(float x) const { return std::clamp(static_cast<int>(std::lround((x - kXMin) / kCell)), 0, nx - 1); }
-  int cellZ(float z) const { return std::clamp(static_cast<int>(std::lround((z - c.zStart) / kCell)), 0, nz - 1); }
+  int cellX(float x) const {
+    return std::clamp(static_cast<int>(std::lround((x - kXMin) / kCell)), 0, nx - 1);
+  }
+  int cellZ(float z) const {
+    return std::clamp(static_cast<int>(std::lround((z - c.zStart) / kCell)), 0, nz - 1);
+  }
   /// Whether the collector gets within swallowing reach of p (its trigger touches a body there).
   bool touches(Vec3 p, float half) const {
     const float r = 0.7f + half - 0.05f;
@@ -147,8 +155,10 @@ TEST(LevelLayout, NoHostileBodyBarsTheWayToABodyOrTheDoor) {
       if (st.hostiles.empty()) continue;
       SCOPED_TRACE("level " + std::to_string(l.number) + " stage " + std::to_string(st.stage));
       Reach reach(st.corridor, st.hostiles);
-      for (Vec3 b : st.bodies) ASSERT_TRUE(reach.touches(b, st.bodySize * 0.5f)) << b.x << " " << b.z;
-      EXPECT_TRUE(reach.touches({kXMid, 0, st.corridor.zEnd}, 0.05f)) << "the glide to the door is cut off";
+      for (Vec3 b : st.bodies)
+        ASSERT_TRUE(reach.touches(b, st.bodySize * 0.5f)) << b.x << " " << b.z;
+      EXPECT_TRUE(reach.touches({kXMid, 0, st.corridor.zEnd}, 0.05f))
+          << "the glide to the door is cut off";
     }
   }
 }
@@ -193,9 +203,9 @@ TEST(LevelLayout, MarkersFollowTheCorridors) {
   for (std::size_t k = 0; k < lay.advances.size(); ++k) {
     const AdvanceLayout& a = lay.advances[k];
     Corridor here = corridor(static_cast<int>(k) + 1), next = corridor(static_cast<int>(k) + 2);
-    EXPECT_GT(a.glide.z, here.zEnd);       // glide ends past the stage, before the door
+    EXPECT_GT(a.glide.z, here.zEnd);  // glide ends past the stage, before the door
     EXPECT_LT(a.glide.z + kCollectorTrigger.z * 0.5f, a.door.z - 0.15f);
-    EXPECT_GT(a.ground.z, next.zStart);    // carried onto the start of the next corridor
+    EXPECT_GT(a.ground.z, next.zStart);  // carried onto the start of the next corridor
     EXPECT_LT(a.ground.z + kCollectorTrigger.z * 0.5f, next.zStart + kClearStart);
     // The open door has sunk below the ground's top, out of the path and out of sight.
     EXPECT_LT(a.doorOpen.y + kDoorHeight * 0.5f, 0.0f);
@@ -203,7 +213,6 @@ TEST(LevelLayout, MarkersFollowTheCorridors) {
     EXPECT_NEAR(a.camera.z - a.ground.z, lay.cameraStart.z - lay.collectorStart.z, 1e-3f);
   }
 }
-
 
 // Each stage as its camera shows it (the stage's camera marker, the game's pitch, a 60 degree
 // portrait view): every body and hostile body and the door at the stage's far end lie on the
@@ -228,7 +237,8 @@ TEST(LevelLayout, EveryStageIsInViewBelowTheHud) {
       };
       for (Vec3 b : st.bodies) inView(b, "a body");
       for (Vec3 h : st.hostiles) inView(h, "a hostile body");
-      if (j <= lay.advances.size()) inView(lay.advances[j - 1].door + Vec3{0, kDoorHeight * 0.5f, 0}, "the door's top");
+      if (j <= lay.advances.size())
+        inView(lay.advances[j - 1].door + Vec3{0, kDoorHeight * 0.5f, 0}, "the door's top");
     }
   }
 }

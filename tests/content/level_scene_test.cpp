@@ -1,5 +1,7 @@
 // The level validator: every level scene holds what its controller and the transitions need,
 // and its field survives a few seconds of real physics untouched.
+#include "content/level_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "ads/ad_manager.h"
 #include "content/game_scenes.h"
 #include "content/level_layout.h"
-#include "content/level_scene.h"
 #include "content/level_themes.h"
 #include "content/scene_names.h"
 #include "level/level_classes.h"
@@ -138,7 +139,8 @@ TEST_P(LevelScene, EveryReferenceAndMarkerIsSet) {
 TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
   Engine& e = *engine_;
   const LevelInfo& info = levelInfo(GetParam());
-  std::span<const std::int32_t> t{info.thresholds.data(), static_cast<std::size_t>(info.thresholdCount)};
+  std::span<const std::int32_t> t{info.thresholds.data(),
+                                  static_cast<std::size_t>(info.thresholdCount)};
   // Far stages are frozen while the level is played; here every body is simulated.
   for (GameObject* o : e.objects())
     if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
@@ -172,7 +174,8 @@ struct Hue {
 Hue hueOf(Color c) {
   float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
   if (d <= 0) return {0, 0};
-  float h = mx == c.r ? std::fmod((c.g - c.b) / d + 6.0f, 6.0f) : (mx == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4);
+  float h = mx == c.r ? std::fmod((c.g - c.b) / d + 6.0f, 6.0f)
+                      : (mx == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4);
   return {h * 60.0f, d / mx};
 }
 float hueGap(float a, float b) {
@@ -242,7 +245,8 @@ TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
       EXPECT_EQ(c->shape, want[static_cast<int>(row.shape(stage))]);
     }
     // A glass shelf stands 1.7 up in a gate zone: anything that high there is on it.
-    if (hasBallGates(GetParam()) && p.y > 1.7f && !o->compareTag("Player") && c->bodyType == BodyType::Dynamic)
+    if (hasBallGates(GetParam()) && p.y > 1.7f && !o->compareTag("Player") &&
+        c->bodyType == BodyType::Dynamic)
       ADD_FAILURE() << o->name() << " rests on a shelf at z " << p.z;
   }
 }
@@ -303,8 +307,8 @@ TEST(StartMenuScene, PlayButtonSwitchesAndStoreLinksAreWired) {
   for (const char* name : {"Sound", "Vibration"}) {
     GameObject* track = e.find(std::string(name) + "Toggle");
     ASSERT_NE(track, nullptr);
-    auto* sw = track->getComponent(std::string(name == std::string("Sound") ? "Sound" : "Vibration") +
-                                   "ButtonController");
+    auto* sw = track->getComponent(
+        std::string(name == std::string("Sound") ? "Sound" : "Vibration") + "ButtonController");
     ASSERT_NE(sw, nullptr);
   }
   // A tap on the play button, as a finger makes it, loads the resume level (nothing stored: 1).
@@ -355,7 +359,8 @@ TEST_P(GateZone, CarryingTheCollectorAcrossSetsItOff) {
     return n;
   };
   const int planks = count("Plank", inGate1);
-  const int shelved = count("Ball", [&](GameObject* o) { return inGate1(o) && o->position().y > 1.8f; });
+  const int shelved =
+      count("Ball", [&](GameObject* o) { return inGate1(o) && o->position().y > 1.8f; });
   EXPECT_GT(c.bridge ? planks : shelved, 0);
 
   GameObject* col = e.find(kCollector);
@@ -381,9 +386,10 @@ TEST_P(GateZone, CarryingTheCollectorAcrossSetsItOff) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, GateZone,
-                         ::testing::Values(GateCase{3, false}, GateCase{4, true}),
-                         [](const auto& info) { return info.param.bridge ? "Bridge" : "BallGate"; });
+INSTANTIATE_TEST_SUITE_P(Levels, GateZone, ::testing::Values(GateCase{3, false}, GateCase{4, true}),
+                         [](const auto& info) {
+                           return info.param.bridge ? "Bridge" : "BallGate";
+                         });
 
 }  // namespace
 }  // namespace corral::content

@@ -26,7 +26,8 @@ struct Window {
   std::array<const char*, 4> images;  // background, title, then the two buttons
 };
 const std::array<Window, 3> kWindows{{
-    {"LevelCompleteWindow", {"LevelCompleteBackGround", "LevelComplete", "NextButton", "ExitButton"}},
+    {"LevelCompleteWindow",
+     {"LevelCompleteBackGround", "LevelComplete", "NextButton", "ExitButton"}},
     {"GameOverWindow", {"GameOverBackGround", "GameOver", "Restart", "ExitButton1"}},
     {"RateUsWindow", {"rateUsBackGround", "rateUs", "rateUsButton", "ExitButton2"}},
 }};
@@ -77,7 +78,8 @@ TEST(LevelWindows, NoWindowCoversAnotherWindowsButtons) {
         for (const char* button : {kWindows[w].images[2], kWindows[w].images[3]}) {
           ASSERT_TRUE(s.shown(button));
           const Rect b = s.rect(button);
-          EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= screen.x && b.y + b.h <= screen.y) << button;
+          EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= screen.x && b.y + b.h <= screen.y)
+              << button;
           EXPECT_FALSE(overlap(b, adBannerRect(screen))) << button << " under the banner";
           for (const char* hud : {kRestartButton, kPauseButton})
             EXPECT_FALSE(overlap(b, s.rect(hud))) << button << " on " << hud;

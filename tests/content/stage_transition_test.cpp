@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "content/game_scenes.h"
@@ -36,9 +36,9 @@ class InFixedStep : public Behaviour<InFixedStep> {
 
 struct Case {
   const char* name;
-  float dt;         // every frame's time
-  float stallAt;    // seconds after the stage advance; below 0: no stall
-  float stallTime;  // the one long frame
+  float dt;                    // every frame's time
+  float stallAt;               // seconds after the stage advance; below 0: no stall
+  float stallTime;             // the one long frame
   bool fromGroundEnd = false;  // stallAt counts back from the ground change's end
 };
 
@@ -96,9 +96,11 @@ TEST_P(StageTransition, NoFrameMovesTheCollectorFarForward) {
   // The longest way a timed move may go in one frame: the glide from the far end of
   // corridor 1, the ground change from where the glide stands 2 s later into corridor 2.
   const float glideWay = corridor(1).zEnd + kGlideOffset - corridor(1).zStart;
-  const float groundWay = corridor(2).zStart + kStartOffset - corridor(1).zStart -
-                          glideWay * 2.0f / timing.lerpTime;
-  auto onPath = [&](float dt) { return std::max(glideWay / timing.lerpTime, groundWay / timing.groundTime) * dt; };
+  const float groundWay =
+      corridor(2).zStart + kStartOffset - corridor(1).zStart - glideWay * 2.0f / timing.lerpTime;
+  auto onPath = [&](float dt) {
+    return std::max(glideWay / timing.lerpTime, groundWay / timing.groundTime) * dt;
+  };
   const float stallAt = c.fromGroundEnd ? 2.0f + timing.groundTime - c.stallAt : c.stallAt;
   float since = 0;
   bool stalled = false;

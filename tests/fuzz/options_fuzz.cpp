@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       v = args[i].substr(7);
     else
       continue;
-    if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) fail("seed not a whole number");
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
+      fail("seed not a whole number");
   }
   return 0;
 }

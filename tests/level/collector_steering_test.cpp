@@ -1,10 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "level/destroyer.h"
 #include "level/move_game_object.h"
 #include "level_fixture.h"
-
-#include <gmock/gmock.h>
 
 namespace corral::test {
 namespace {
@@ -60,11 +59,12 @@ TEST_F(SteeringTest, ClampsIntoTheCorridorOnExactBounds) {
     Vec2 drag;
     Vec3 to;
   };
-  for (Case c : {Case{{0, 0, 0}, {1e5f, 0}, {2.7f, 0, 0}}, Case{{0, 0, 0}, {-1e5f, 0}, {-2.87f, 0, 0}},
-                 Case{{0, 0, 0}, {0, 1e5f}, {0, 0, 6.16f}}, Case{{0, 0, 0}, {0, -1e5f}, {0, 0, -6.16f}},
-                 // Outside when the moving touch comes: on the nearest bound in that step.
-                 Case{{10, 1, 50}, {0, 8}, {2.7f, 1, 6.16f}},
-                 Case{{-10, 1, -50}, {0, -8}, {-2.87f, 1, -6.16f}}}) {
+  for (Case c :
+       {Case{{0, 0, 0}, {1e5f, 0}, {2.7f, 0, 0}}, Case{{0, 0, 0}, {-1e5f, 0}, {-2.87f, 0, 0}},
+        Case{{0, 0, 0}, {0, 1e5f}, {0, 0, 6.16f}}, Case{{0, 0, 0}, {0, -1e5f}, {0, 0, -6.16f}},
+        // Outside when the moving touch comes: on the nearest bound in that step.
+        Case{{10, 1, 50}, {0, 8}, {2.7f, 1, 6.16f}},
+        Case{{-10, 1, -50}, {0, -8}, {-2.87f, 1, -6.16f}}}) {
     play(6);
     place(c.from);
     drag(c.drag.x, c.drag.y);

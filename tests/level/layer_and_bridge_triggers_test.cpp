@@ -43,8 +43,9 @@ TEST(ChangeBallLayer, SwitchesTheLayerOfPlayerBodiesOnly) {
     int enterLayer, exitLayer;  // -1: the scene leaves the field unset
     int inside, after;
   };
-  for (Case c : {Case{"Player", 8, 9, 8, 9}, Case{"Player", -1, -1, 0, 0}, Case{"Player", 9, 3, 9, 3},
-                 Case{"player", 8, 9, 3, 3}, Case{"Enemy", 8, 9, 3, 3}, Case{"", 8, 9, 3, 3}}) {
+  for (Case c :
+       {Case{"Player", 8, 9, 8, 9}, Case{"Player", -1, -1, 0, 0}, Case{"Player", 9, 3, 9, 3},
+        Case{"player", 8, 9, 3, 3}, Case{"Enemy", 8, 9, 3, 3}, Case{"", 8, 9, 3, 3}}) {
     SCOPED_TRACE(c.tag);
     TriggerScene s;
     if (c.enterLayer >= 0) s.layers->LayerOnEnter = c.enterLayer;

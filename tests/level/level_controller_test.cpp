@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,8 +7,6 @@
 
 #include "level/destroyer.h"
 #include "level_fixture.h"
-
-#include <gmock/gmock.h>
 #include "platform/settings_keys.h"
 
 namespace corral::test {
@@ -31,10 +30,10 @@ TEST_F(LevelTest, LevelOneFromFirstBodyToTheWin) {
   run(2.0f);
   // The glide at once, the door command 1.5 s and the ground command 2 s later.
   EXPECT_THAT(trace.framed(mark, base),
-              ElementsAre("F0 sound blocks", "F0 log Counter...43", "F0 routine Collector LerpPlayer1",
-                          "F0 image progress2 on", "F12 call Collector DoorMove",
-                          "F12 routine doorLerp OpenDoor1", "F16 call Collector Wait",
-                          "F16 routine Collector MovePlayer1"));
+              ElementsAre("F0 sound blocks", "F0 log Counter...43",
+                          "F0 routine Collector LerpPlayer1", "F0 image progress2 on",
+                          "F12 call Collector DoorMove", "F12 routine doorLerp OpenDoor1",
+                          "F16 call Collector Wait", "F16 routine Collector MovePlayer1"));
   EXPECT_EQ(Destroyer::level, 1);
   EXPECT_THAT(shownProgress(), ElementsAre("progress1", "progress2"));
 
@@ -82,25 +81,26 @@ TEST_F(LevelTest, EveryLevelAdvancesAndWinsAtItsThresholds) {
     for (int k = 1; k <= l.stageCount(); ++k) {
       std::size_t mark = trace.lines.size();
       catchUpTo(l.stageThreshold(k) - 1);
-      for (const std::string& t : trace.texts(mark)) ASSERT_EQ(t.rfind("routine", 0), std::string::npos) << t;
+      for (const std::string& t : trace.texts(mark))
+        ASSERT_EQ(t.rfind("routine", 0), std::string::npos) << t;
 
       mark = trace.lines.size();
       catchBody("Finish");
       const std::string count = std::to_string(l.stageThreshold(k));
-      EXPECT_THAT(trace.texts(mark),
-                  ElementsAre("sound blocks", "log Counter..." + count,
-                              "routine Collector " + numbered("LerpPlayer", k),
-                              "image " + progressFieldName(k + 1) + " on"));
+      EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter..." + count,
+                                                 "routine Collector " + numbered("LerpPlayer", k),
+                                                 "image " + progressFieldName(k + 1) + " on"));
       EXPECT_EQ(stageSignal(n), k);  // no steering touch: the raises add up
 
       mark = trace.lines.size();
       run(2.0f);
       const std::string door = n == 1 ? "DoorMove" : numbered("DoorMove", k);
       const std::string wait = n == 1 ? "Wait" : numbered("Wait", k);
-      EXPECT_THAT(trace.texts(mark),
-                  ElementsAre("call Collector " + door,
-                              "routine " + doorFieldName(k - 1) + " " + numbered("OpenDoor", k),
-                              "call Collector " + wait, "routine Collector " + numbered("MovePlayer", k)));
+      EXPECT_THAT(
+          trace.texts(mark),
+          ElementsAre("call Collector " + door,
+                      "routine " + doorFieldName(k - 1) + " " + numbered("OpenDoor", k),
+                      "call Collector " + wait, "routine Collector " + numbered("MovePlayer", k)));
       std::vector<std::string> shown;
       for (int j = 1; j <= k + 1; ++j) shown.push_back(progressFieldName(j));
       EXPECT_EQ(shownProgress(), shown);
@@ -110,7 +110,8 @@ TEST_F(LevelTest, EveryLevelAdvancesAndWinsAtItsThresholds) {
     std::size_t mark = trace.lines.size();
     catchBody("Finish");
     const std::string win = std::to_string(l.winThreshold());
-    EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter..." + win, "log You Win..." + win));
+    EXPECT_THAT(trace.texts(mark),
+                ElementsAre("sound blocks", "log Counter..." + win, "log You Win..." + win));
     run(4.25f);
     EXPECT_TRUE(contains(trace.texts(mark), "call UI LevelCompleteWindow"));
     EXPECT_EQ(shownProgress().size(), static_cast<std::size_t>(l.progressImageCount()));
@@ -130,8 +131,8 @@ TEST_F(LevelTest, HostileBodyShakesResetsTheSignalAndOpensGameOverWithoutStoppin
   EXPECT_EQ(DestroyerLevel2::level, 0);
   EXPECT_EQ(controller().count(), 84);
   run(1.125f);
-  EXPECT_THAT(trace.framed(mark, base),
-              ElementsAre("F0 vibrate", "F0 call CameraShake ShakeIt", "F9 call UI GameOverWindow"));
+  EXPECT_THAT(trace.framed(mark, base), ElementsAre("F0 vibrate", "F0 call CameraShake ShakeIt",
+                                                    "F9 call UI GameOverWindow"));
 
   // The raise was withdrawn: the next drag keeps the collector in stage 1's corridor.
   e.input().touchDown(0, {360, 640});
@@ -175,8 +176,8 @@ struct Gate {
 };
 
 TEST_F(LevelTest, SoundGovernsOnlyTheCollectionSound) {
-  for (Gate g : {Gate{keys::kSound, -1, true}, Gate{keys::kSound, 1, true}, Gate{keys::kSound, 0, false},
-                 Gate{keys::kSound, 2, false}}) {
+  for (Gate g : {Gate{keys::kSound, -1, true}, Gate{keys::kSound, 1, true},
+                 Gate{keys::kSound, 0, false}, Gate{keys::kSound, 2, false}}) {
     SCOPED_TRACE(g.stored);
     if (g.stored >= 0) e.settings().setInt(g.key, g.stored);
     play(1);
@@ -215,10 +216,13 @@ TEST_F(LevelTest, EmptyReferencesSkipOnlyTheirOwnSteps) {
   catchUpTo(83);
   catchBody("Enemy");
   run(4.5f);
-  EXPECT_THAT(trace.texts(), ::testing::IsSupersetOf({"call Collector DoorMove", "call Collector Wait",
-                                                      "call Collector FireWorks", "vibrate"}));
+  EXPECT_THAT(trace.texts(),
+              ::testing::IsSupersetOf({"call Collector DoorMove", "call Collector Wait",
+                                       "call Collector FireWorks", "vibrate"}));
   for (const std::string& t : trace.texts())
-    EXPECT_TRUE(t.rfind("routine", 0) == std::string::npos && t.rfind("sound", 0) == std::string::npos) << t;
+    EXPECT_TRUE(t.rfind("routine", 0) == std::string::npos &&
+                t.rfind("sound", 0) == std::string::npos)
+        << t;
   EXPECT_EQ(log.lines.back(), "You Win...83");
   EXPECT_EQ(Destroyer::level, 0);
 }
@@ -230,8 +234,9 @@ TEST_F(LevelTest, LevelCommandsLoadTheNextRestartOrQuit) {
     int scene;
   };
   // Level 20 goes on to the scene named "Scene1", here level 1's.
-  for (Case c : {Case{1, "LoadNextLevel", 2}, Case{19, "LoadNextLevel", 20}, Case{20, "LoadNextLevel", 1},
-                 Case{7, "RestartGame", 7}, Case{20, "RestartGame", 20}}) {
+  for (Case c :
+       {Case{1, "LoadNextLevel", 2}, Case{19, "LoadNextLevel", 20}, Case{20, "LoadNextLevel", 1},
+        Case{7, "RestartGame", 7}, Case{20, "RestartGame", 20}}) {
     SCOPED_TRACE(std::to_string(c.level) + " " + c.op);
     play(c.level);
     EXPECT_TRUE(e.call(controller(), c.op));

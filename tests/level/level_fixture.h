@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "level/level_classes.h"
+#include "level/level_table.h"
 #include "platform/audio_source.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
@@ -16,8 +18,6 @@
 #include "platform/headless/recording.h"
 #include "platform/routine.h"
 #include "platform/ui.h"
-#include "level/level_classes.h"
-#include "level/level_table.h"
 
 namespace corral::test {
 
@@ -33,16 +33,35 @@ class TextTrace final : public EventSink {
   void onEvent(double, std::uint64_t frame, const Event& e) override {
     std::string t;
     switch (e.kind) {
-      case EventKind::Routine: t = "routine " + std::string(e.a) + " " + std::string(e.c); break;
-      case EventKind::Call: t = "call " + std::string(e.a) + " " + std::string(e.c); break;
-      case EventKind::Image: t = "image " + std::string(e.a) + (e.flag ? " on" : " off"); break;
-      case EventKind::Sound: t = "sound " + std::string(e.a); break;
-      case EventKind::Particles: t = "particles " + std::string(e.a) + " " + std::to_string(e.n); break;
-      case EventKind::Vibrate: t = "vibrate"; break;
-      case EventKind::Log: t = "log " + std::string(e.a); break;
-      case EventKind::SceneLoad: t = "scene " + std::to_string(e.n); break;
-      case EventKind::Quit: t = "quit"; break;
-      default: return;
+      case EventKind::Routine:
+        t = "routine " + std::string(e.a) + " " + std::string(e.c);
+        break;
+      case EventKind::Call:
+        t = "call " + std::string(e.a) + " " + std::string(e.c);
+        break;
+      case EventKind::Image:
+        t = "image " + std::string(e.a) + (e.flag ? " on" : " off");
+        break;
+      case EventKind::Sound:
+        t = "sound " + std::string(e.a);
+        break;
+      case EventKind::Particles:
+        t = "particles " + std::string(e.a) + " " + std::to_string(e.n);
+        break;
+      case EventKind::Vibrate:
+        t = "vibrate";
+        break;
+      case EventKind::Log:
+        t = "log " + std::string(e.a);
+        break;
+      case EventKind::SceneLoad:
+        t = "scene " + std::to_string(e.n);
+        break;
+      case EventKind::Quit:
+        t = "quit";
+        break;
+      default:
+        return;
     }
     lines.push_back({frame, std::move(t)});
   }
@@ -80,7 +99,8 @@ inline Routine idleRoutine() { co_return; }
 
 template <class T>
 void numberedRoutines(ClassBuilder<T>& b, const char* base) {
-  for (int k = 1; k <= kLevelCount; ++k) b.routine(numbered(base, k), [](T&) { return idleRoutine(); });
+  for (int k = 1; k <= kLevelCount; ++k)
+    b.routine(numbered(base, k), [](T&) { return idleRoutine(); });
 }
 
 struct FakePlayerLerping : Behaviour<FakePlayerLerping> {
@@ -130,9 +150,11 @@ inline void buildLevel(Engine& e, int n, bool wired) {
     ctrl.progress(j) = &e.createObject(progressFieldName(j)).addComponent<Image>();
   for (int i = 0; i < l.doorCount(); ++i)
     ctrl.doorLerp(i) = &e.createObject(doorFieldName(i)).addComponent<FakeDoor>();
-  Ref<ParticleEmitter>* emitters[] = {&ctrl.particles, &ctrl.particles1, &ctrl.particles2, &ctrl.particles3};
+  Ref<ParticleEmitter>* emitters[] = {&ctrl.particles, &ctrl.particles1, &ctrl.particles2,
+                                      &ctrl.particles3};
   const char* emitterNames[] = {"particles", "particles1", "particles2", "particles3"};
-  for (int i = 0; i < 4; ++i) *emitters[i] = &e.createObject(emitterNames[i]).addComponent<ParticleEmitter>();
+  for (int i = 0; i < 4; ++i)
+    *emitters[i] = &e.createObject(emitterNames[i]).addComponent<ParticleEmitter>();
   ctrl.FireWorks_Sound = &e.createObject("FireWorks_Sound").addComponent<AudioSource>();
   ctrl.blocks = &e.createObject("blocks").addComponent<AudioSource>();
   ctrl.cameraShaking = &e.createObject("CameraShake").addComponent<FakeShake>();
@@ -145,7 +167,11 @@ class LevelTest : public ::testing::Test {
   static constexpr float kDt = 0.125f;  // exact in binary: delays land on known frames
 
   LevelTest()
-      : e(Services{.log = &log, .device = &device, .audio = &audio, .physics = &physics, .events = &trace}) {
+      : e(Services{.log = &log,
+                   .device = &device,
+                   .audio = &audio,
+                   .physics = &physics,
+                   .events = &trace}) {
     for (int n = 1; n <= kLevelCount; ++n) stageSignal(n) = 0;  // class values outlive tests
     e.timeSettings().fixedDeltaTime = kDt;
     setScenes(true);
@@ -154,7 +180,8 @@ class LevelTest : public ::testing::Test {
   void setScenes(bool wired) {
     std::vector<SceneDef> scenes{{"Menu", [](Engine&) {}}};
     for (int n = 1; n <= kLevelCount; ++n)
-      scenes.push_back({"Scene" + std::to_string(n), [n, wired](Engine& en) { buildLevel(en, n, wired); }});
+      scenes.push_back(
+          {"Scene" + std::to_string(n), [n, wired](Engine& en) { buildLevel(en, n, wired); }});
     e.setScenes(std::move(scenes));
   }
 
@@ -181,7 +208,8 @@ class LevelTest : public ::testing::Test {
   /// The same, reported by the physics in the fixed step of the next frame, which runs.
   void catchBodyInFrame(const std::string& tag) {
     Collider& body = spawnBody(tag);
-    physics.queued.push_back({TriggerPhase::Enter, collector().getComponent<Collider>()->handle(), body.handle()});
+    physics.queued.push_back(
+        {TriggerPhase::Enter, collector().getComponent<Collider>()->handle(), body.handle()});
     e.frame(kDt);
   }
   Collider& spawnBody(const std::string& tag) {
@@ -204,7 +232,8 @@ class LevelTest : public ::testing::Test {
   std::vector<std::string> shownProgress() {
     std::vector<std::string> out;
     for (int j = 1; j <= controller().info().progressImageCount(); ++j)
-      if (e.find(progressFieldName(j))->getComponent<Image>()->shown()) out.push_back(progressFieldName(j));
+      if (e.find(progressFieldName(j))->getComponent<Image>()->shown())
+        out.push_back(progressFieldName(j));
     return out;
   }
 

@@ -18,13 +18,16 @@ namespace {
 // A convex view: planes (n, d) with n·p + d >= 0 inside, as a camera's frustum is.
 struct View {
   std::vector<std::array<float, 4>> planes;
-  float at(const std::array<float, 4>& p, Vec3 v) const { return p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3]; }
+  float at(const std::array<float, 4>& p, Vec3 v) const {
+    return p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3];
+  }
   bool seesSphere(Vec3 c, float r) const {
     return std::all_of(planes.begin(), planes.end(), [&](const auto& p) { return at(p, c) >= -r; });
   }
   bool seesBox(Vec3 lo, Vec3 hi) const {
     return std::all_of(planes.begin(), planes.end(), [&](const auto& p) {
-      return at(p, {p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y, p[2] >= 0 ? hi.z : lo.z}) >= 0;
+      return at(p, {p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y, p[2] >= 0 ? hi.z : lo.z}) >=
+             0;
     });
   }
 };
@@ -44,10 +47,14 @@ View randomView(Random& r) {
 }
 
 Vec3 randomPoint(Random& r) { return {r.range(-40, 40), r.range(-5, 10), r.range(-150, 150)}; }
-Quat randomTurn(Random& r) { return Quat::euler(r.range(-180, 180), r.range(-180, 180), r.range(-180, 180)); }
+Quat randomTurn(Random& r) {
+  return Quat::euler(r.range(-180, 180), r.range(-180, 180), r.range(-180, 180));
+}
 
 GameObject* pick(Random& r, const std::vector<GameObject*>& from) {
-  return from.empty() ? nullptr : from[static_cast<std::size_t>(r.value() * 0.999f * static_cast<float>(from.size()))];
+  return from.empty()
+             ? nullptr
+             : from[static_cast<std::size_t>(r.value() * 0.999f * static_cast<float>(from.size()))];
 }
 
 std::vector<GameObject*> live(Engine& e) {
@@ -103,32 +110,55 @@ TEST(BodyIndex, FindsWhatABruteForceCheckFindsThroughAGamesMoves) {
         GameObject& o = *pick(r, all);
         auto* m = o.getComponent<MeshRenderer>();
         switch (static_cast<int>(r.value() * 9.99f)) {
-          case 0: o.setPosition(randomPoint(r)); break;
-          case 1: o.setRotation(randomTurn(r)); break;
-          case 2: o.setLocalPosition(o.localPosition() + Vec3{r.range(-1, 1), 0, r.range(-9, 9)}); break;
-          case 3: o.setParent(r.value() < 0.5f ? nullptr : pick(r, all)); break;
-          case 4: if (m) m->setSize({r.range(0.1f, 4), r.range(0.1f, 4), r.value() < 0.1f ? 60.0f : 1.0f}); break;
-          case 5: if (m) m->setOffset({r.range(-12, 12), 0, r.range(-12, 12)}); break;
-          case 6: e.destroy(o); break;  // its children with it
-          case 7: e.spawn([&r](Engine& en) { build(en, r, 3); }); break;
-          case 8: if (!m) addBody(o, r); break;
-          default: o.setPosition({r.value() < 0.5f ? 3e7f : -3e7f, 0, r.range(-1e7f, 1e7f)}); break;  // flung
+          case 0:
+            o.setPosition(randomPoint(r));
+            break;
+          case 1:
+            o.setRotation(randomTurn(r));
+            break;
+          case 2:
+            o.setLocalPosition(o.localPosition() + Vec3{r.range(-1, 1), 0, r.range(-9, 9)});
+            break;
+          case 3:
+            o.setParent(r.value() < 0.5f ? nullptr : pick(r, all));
+            break;
+          case 4:
+            if (m)
+              m->setSize({r.range(0.1f, 4), r.range(0.1f, 4), r.value() < 0.1f ? 60.0f : 1.0f});
+            break;
+          case 5:
+            if (m) m->setOffset({r.range(-12, 12), 0, r.range(-12, 12)});
+            break;
+          case 6:
+            e.destroy(o);
+            break;  // its children with it
+          case 7:
+            e.spawn([&r](Engine& en) { build(en, r, 3); });
+            break;
+          case 8:
+            if (!m) addBody(o, r);
+            break;
+          default:
+            o.setPosition({r.value() < 0.5f ? 3e7f : -3e7f, 0, r.range(-1e7f, 1e7f)});
+            break;  // flung
         }
       }
       e.frame(1.0f / 60);  // removals happen here
       for (int k = 0; k < 3; ++k) {
         const View v = randomView(r);
         std::set<const MeshRenderer*> found;
-        const std::size_t left = e.bodies().query([&](Vec3 lo, Vec3 hi) { return v.seesBox(lo, hi); },
-                                                  [&](Vec3 c, float rad) { return v.seesSphere(c, rad); },
-                                                  [&](const MeshRenderer& m, const BodyIndex::Bound&) {
-                                                    EXPECT_TRUE(found.insert(&m).second) << "visited twice";
-                                                  });
+        const std::size_t left =
+            e.bodies().query([&](Vec3 lo, Vec3 hi) { return v.seesBox(lo, hi); },
+                             [&](Vec3 c, float rad) { return v.seesSphere(c, rad); },
+                             [&](const MeshRenderer& m, const BodyIndex::Bound&) {
+                               EXPECT_TRUE(found.insert(&m).second) << "visited twice";
+                             });
         const std::set<const MeshRenderer*> want = bruteForce(e, v);
         ASSERT_EQ(found, want) << "round " << round;
         std::size_t bodies = 0;
         for (GameObject* o : e.objects())
-          for (const auto& c : o->components()) bodies += &c->classInfo() == &MeshRenderer::staticInfo() ? 1 : 0;
+          for (const auto& c : o->components())
+            bodies += &c->classInfo() == &MeshRenderer::staticInfo() ? 1 : 0;
         ASSERT_EQ(e.bodies().size(), bodies);
         EXPECT_EQ(left, bodies - found.size());
       }
@@ -139,7 +169,8 @@ TEST(BodyIndex, FindsWhatABruteForceCheckFindsThroughAGamesMoves) {
 TEST(BodyIndex, ASceneLoadStartsItOver) {
   Random r(7);
   Engine e;
-  e.setScenes({{"Big", [&r](Engine& en) { build(en, r, 300); }}, {"Small", [&r](Engine& en) { build(en, r, 5); }}});
+  e.setScenes({{"Big", [&r](Engine& en) { build(en, r, 300); }},
+               {"Small", [&r](Engine& en) { build(en, r, 5); }}});
   ASSERT_TRUE(e.loadSceneNow(0));
   EXPECT_GT(e.bodies().size(), 200u);
   ASSERT_TRUE(e.loadSceneNow(1));

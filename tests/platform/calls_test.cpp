@@ -115,18 +115,16 @@ TEST_F(TriggerTest, RemovalsDuringDispatch) {
        [](Rec& r, const char*, Collider&) { r.engine().destroy(r.gameObject()); },
        {"Gate:enter X", "Gate:disable", "Gate:disable"}},
       {"the first handler disables the second component",
-       [](Rec& r, const char*, Collider&) {
-         r.gameObject().components()[2]->setEnabled(false);
-       },
+       [](Rec& r, const char*, Collider&) { r.gameObject().components()[2]->setEnabled(false); },
        {"Gate:enter X", "Gate:disable", "Gate:stay Y", "Gate:exit X"}},
   };
   for (const Case& c : cases) {
     SetUp();
     first().onTrigger = c.handler;
-    EXPECT_EQ(reportsOfStep({{TriggerPhase::Enter, "X"},
-                             {TriggerPhase::Stay, "Y"},
-                             {TriggerPhase::Exit, "X"}}),
-              c.expected)
+    EXPECT_EQ(
+        reportsOfStep(
+            {{TriggerPhase::Enter, "X"}, {TriggerPhase::Stay, "Y"}, {TriggerPhase::Exit, "X"}}),
+        c.expected)
         << c.what;
   }
 }

@@ -1,10 +1,11 @@
 // The finger table every window backend shares, driven directly: the paths only some devices
 // produce (a browser's touchcancel) are here, the rest through the SDL backend's own tests.
+#include "platform/finger_router.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ad_overlay_layout.h"
 #include "fake_overlay.h"
-#include "platform/finger_router.h"
+#include "platform/ad_overlay_layout.h"
 
 namespace corral {
 namespace {

@@ -57,13 +57,13 @@ TEST(FrameOrder, MatchesTheDocumentedOrder) {
 
   const std::vector<FrameRow> frames = {
       {"first frame: starts, two fixed steps with a trigger report, removal of B",
-       {"hook", "A:start", "B:start",                       //
-        "A:fixed", "B:fixed", "physics", "A:enter B",       // fixed step 1
-        "A:fixed", "B:fixed", "physics",                    // fixed step 2
-        "A:update", "A:step0", "B:update",                  // the routine's first step runs in the start call
-        "A:step1",                                          // it existed before the routine pass
-        "B:Hook",                                           // delay 0: later in the same frame
-        "B:disable", "B:destroy",                           // removal point
+       {"hook", "A:start", "B:start",                  //
+        "A:fixed", "B:fixed", "physics", "A:enter B",  // fixed step 1
+        "A:fixed", "B:fixed", "physics",               // fixed step 2
+        "A:update", "A:step0", "B:update",  // the routine's first step runs in the start call
+        "A:step1",                          // it existed before the routine pass
+        "B:Hook",                           // delay 0: later in the same frame
+        "B:disable", "B:destroy",           // removal point
         "render"}},
       {"second frame: the tap that ended presses its button before the hooks",
        {"A:Pong", "hook", "A:fixed", "physics", "A:fixed", "physics", "A:update", "A:step2",
@@ -163,7 +163,8 @@ TEST(FrameOrder, PausedFramesStandStillAndPlayGoesOnWhereItStood) {
       << "the routine takes its next step and the call falls due as if no time had passed";
   EXPECT_NEAR(e.time().time, clock + 0.02, 1e-9);
   EXPECT_EQ(e.time().frameCount, 3u);
-  EXPECT_EQ(sound.changes, (std::vector<bool>{true, false})) << "silent from the first reason to the last";
+  EXPECT_EQ(sound.changes, (std::vector<bool>{true, false}))
+      << "silent from the first reason to the last";
 }
 
 // Step 10: the effects of what the frame did (sparks emitted, a body swallowed) have aged by
@@ -205,7 +206,9 @@ TEST(FrameOrder, ClockAdvancesOnceAtFrameStartAndIsCapped) {
   e.setScenes({{"S", [](Engine& en) { addRec(en, "A"); }}});
   e.loadSceneNow(0);
   std::vector<double> seen;
-  e.find("A")->getComponent<Rec>()->onFixed = [&seen](Rec& r) { seen.push_back(r.engine().time().time); };
+  e.find("A")->getComponent<Rec>()->onFixed = [&seen](Rec& r) {
+    seen.push_back(r.engine().time().time);
+  };
   e.frame(0.05f);  // two steps of 0.02, 0.01 left over
   e.frame(10.0f);  // a stall: capped at 1/3 s, so (0.01 + 1/3) / 0.02 = 17 steps
   ASSERT_EQ(seen.size(), 19u);
@@ -266,8 +269,12 @@ TEST(FixedStepPlan, StepsAndResidual) {
     double residual;
   };
   const Case cases[] = {
-      {0, 0.02, 1, 0},             {0, 0.019, 0, 0.019},  {0.019, 0.002, 1, 0.001},
-      {0, 0.06, 3, 0},             {0, -1, 0, 0},         {0, 100, 16, 1.0 / 3 - 0.32},
+      {0, 0.02, 1, 0},
+      {0, 0.019, 0, 0.019},
+      {0.019, 0.002, 1, 0.001},
+      {0, 0.06, 3, 0},
+      {0, -1, 0, 0},
+      {0, 100, 16, 1.0 / 3 - 0.32},
       {0.0, 1.0 / 150, 0, 1.0 / 150},
   };
   for (const Case& c : cases) {

@@ -12,11 +12,16 @@ namespace {
 
 std::string phaseName(TouchPhase p) {
   switch (p) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Stationary: return "stationary";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Canceled: return "canceled";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Stationary:
+      return "stationary";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Canceled:
+      return "canceled";
   }
   return "?";
 }
@@ -38,21 +43,42 @@ TEST(InputPhases, OneFingerThroughItsLife) {
        {down, move, none, up, none},
        {"began", "moved", "stationary", "ended", "-"},
        1},
-      {"down and up within one frame", {[](Input& in) { in.touchDown(0, {1, 1}); in.touchUp(0, {1, 1}); }, none, none},
+      {"down and up within one frame",
+       {[](Input& in) {
+          in.touchDown(0, {1, 1});
+          in.touchUp(0, {1, 1});
+        },
+        none, none},
        {"began", "ended", "-"},
        1},
       {"down and cancel within one frame",
-       {[](Input& in) { in.touchDown(0, {1, 1}); in.touchCancel(0); }, none, none},
+       {[](Input& in) {
+          in.touchDown(0, {1, 1});
+          in.touchCancel(0);
+        },
+        none, none},
        {"began", "canceled", "-"},
        0},
-      {"a last move and the up in one frame", {down, [](Input& in) { in.touchMove(0, {15, 30}); in.touchUp(0, {15, 30}); }, none},
+      {"a last move and the up in one frame",
+       {down,
+        [](Input& in) {
+          in.touchMove(0, {15, 30});
+          in.touchUp(0, {15, 30});
+        },
+        none},
        {"began", "ended", "-"},
        1},
-      {"cancelled while held", {down, [](Input& in) { in.touchCancel(0); }, none},
+      {"cancelled while held",
+       {down, [](Input& in) { in.touchCancel(0); }, none},
        {"began", "canceled", "-"},
        0},
       {"moves after the up are ignored",
-       {down, [](Input& in) { in.touchUp(0, {15, 30}); in.touchMove(0, {99, 99}); }, none},
+       {down,
+        [](Input& in) {
+          in.touchUp(0, {15, 30});
+          in.touchMove(0, {99, 99});
+        },
+        none},
        {"began", "ended", "-"},
        1},
   };
@@ -141,7 +167,9 @@ TEST_F(FixedStepDrag, EveryPixelReachesExactlyOneFixedStep) {
       {"three steps in a frame: the first takes the drag",
        {{0.06f, 30}},
        {"moved 30", "stationary", "stationary"}},
-      {"no step, then three steps", {{0.01f, 7}, {0.05f, 3}}, {"moved 10", "stationary", "stationary"}},
+      {"no step, then three steps",
+       {{0.01f, 7}, {0.05f, 3}},
+       {"moved 10", "stationary", "stationary"}},
       {"a held finger", {{0.02f, {}}, {0.04f, {}}}, {"stationary", "stationary", "stationary"}},
   };
   for (const Case& c : cases) {

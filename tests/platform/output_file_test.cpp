@@ -1,13 +1,12 @@
 // Files written for the user: a failure anywhere (open, write, the flush at close) is seen.
+#include "platform/output_file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
-
-#include "platform/output_file.h"
 
 namespace corral {
 namespace {
@@ -19,12 +18,14 @@ TEST(OutputFile, EveryFailureIsSeenWithItsReason) {
     std::size_t bytes;
     const char* reason;  // empty: all written
   };
-  const auto dir = std::filesystem::temp_directory_path() / ("corral-output-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("corral-output-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const Case cases[] = {
       {"a small write, failing only at the close", "/dev/full", 10, "No space left on device"},
       {"a write past the buffer", "/dev/full", 1 << 20, "No space left on device"},
-      {"a folder that does not exist", (dir / "no" / "file").string(), 10, "No such file or directory"},
+      {"a folder that does not exist", (dir / "no" / "file").string(), 10,
+       "No such file or directory"},
       {"a plain file", (dir / "ok").string(), 100000, ""},
   };
   for (const Case& c : cases) {

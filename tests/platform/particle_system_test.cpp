@@ -1,12 +1,13 @@
 // The particles the engine simulates for the renderer: sparks, and the firework shells that
 // rise and burst into them.
+#include "platform/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "platform/audio_source.h"
 #include "platform/engine.h"
-#include "platform/particle_system.h"
 
 namespace corral {
 namespace {
@@ -97,8 +98,9 @@ TEST(Particles, MostSparksAliveDoesNotDependOnTheFrameTime) {
 // The engine steps its particles on the game clock and drops them with the scene.
 TEST(Particles, TheEngineStepsThemEachFrameAndAtSceneLoadForgetsThem) {
   Engine e;
-  e.setScenes({{"a", [](Engine& en) { en.createObject("particles").addComponent<ParticleEmitter>(); }},
-               {"b", [](Engine&) {}}});
+  e.setScenes(
+      {{"a", [](Engine& en) { en.createObject("particles").addComponent<ParticleEmitter>(); }},
+       {"b", [](Engine&) {}}});
   ASSERT_TRUE(e.loadSceneNow(0));
   e.frame(1.0f / 60);
   e.find("particles")->getComponent<ParticleEmitter>()->emit(2);

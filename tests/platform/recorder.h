@@ -58,7 +58,8 @@ class Rec : public Behaviour<Rec> {
     struct Guard {
       Rec* owner;
       ~Guard() {
-        if (Rec::log) Rec::log->push_back(alive.count(owner) ? "steps-ended" : "steps-ended-after-free");
+        if (Rec::log)
+          Rec::log->push_back(alive.count(owner) ? "steps-ended" : "steps-ended-after-free");
       }
     } guard{this};
     for (int i = 0; i < 3; ++i) {

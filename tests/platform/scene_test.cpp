@@ -130,8 +130,8 @@ TEST(ComponentStart, ComponentsNotYetEnabledStartWhenFirstEnabled) {
   EXPECT_EQ(log.back(), "Hidden:enable");
   e.frame(0.02f);
   log = rec.take();
-  EXPECT_EQ(log, (Log{"Hidden:start", "Shown:fixed", "Hidden:fixed", "Shown:update",
-                      "Hidden:update"}));
+  EXPECT_EQ(log,
+            (Log{"Hidden:start", "Shown:fixed", "Hidden:fixed", "Shown:update", "Hidden:update"}));
 
   // Enabled and disabled again before the next frame: still not started.
   Rec* off = e.objects()[2]->getComponent<Rec>();

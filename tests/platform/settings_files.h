@@ -41,7 +41,8 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
 /// The names in a folder, sorted.
 inline std::vector<std::string> namesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -1,6 +1,8 @@
 // The settings store: round trip, syntax-only loading, corrupt and unreadable files kept
 // aside, no disk write for an unchanged value, and a writer killed mid-write.
 
+#include "platform/settings_store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,7 +17,6 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/settings_store.h"
 #include "settings_files.h"
 
 namespace corral {
@@ -78,13 +79,14 @@ TEST(SettingsStore, ParseChecksSyntaxOnly) {
       {"# note\n\nHighLevel=0021", {{"HighLevel", 21}}, 0},
       {"SOUND=1\nSOUND=0\n", {{"SOUND", 0}}, 0},
       {"W=-2147483648\nV=+3\nU=2147483647", {{"W", INT_MIN}, {"V", 3}, {"U", INT_MAX}}, 0},
-      {"junk\n=5\nA B=1\nX=1.5\nY=\nZ=2147483648\nQ=1=2\nR=0x10\nSOUND=1",
-       {{"SOUND", 1}},
-       8},
+      {"junk\n=5\nA B=1\nX=1.5\nY=\nZ=2147483648\nQ=1=2\nR=0x10\nSOUND=1", {{"SOUND", 1}}, 8},
       {bytes("\0\xff\xfe binary\n"), {}, 1},
       {"\xEF\xBB\xBFHighLevel=5\nSOUND=0\n", {{"HighLevel", 5}, {"SOUND", 0}}, 0},  // editor's BOM
       {"\xEF\xBB\xBF", {}, 0},
-      {"A=1\n\xEF\xBB\xBF" "B=2\n", {{"A", 1}}, 1},  // not a first line: no key starts so
+      {"A=1\n\xEF\xBB\xBF"
+       "B=2\n",
+       {{"A", 1}},
+       1},  // not a first line: no key starts so
   };
   for (const Case& c : cases) {
     Entries got;
@@ -101,7 +103,8 @@ TEST(SettingsStore, CorruptFileIsKeptAsideAndPlayGoesOnWithDefaults) {
   };
   const Case cases[] = {
       {"binary garbage", bytes("\x00\x01\xff\x7f garbage\n\x13\x37"), {}},
-      {"a hand edit with junk lines", "SOUND=0\nthis is junk\nHighLevel=5\nVIBRATE=yes\n",
+      {"a hand edit with junk lines",
+       "SOUND=0\nthis is junk\nHighLevel=5\nVIBRATE=yes\n",
        {{"SOUND", 0}, {"HighLevel", 5}}},
   };
   for (const Case& c : cases) {
@@ -298,7 +301,8 @@ TEST(SettingsStore, WhatCannotBeKeptSafeIsNeverReplaced) {
   };
   const Case cases[] = {
       {"unreadable", true, false, "nothing is saved this run"},
-      {"damaged, copy refused", false, true, "no copy of it could be kept aside (no room for a copy)"},
+      {"damaged, copy refused", false, true,
+       "no copy of it could be kept aside (no room for a copy)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,8 +323,9 @@ TEST(SettingsStore, WhatCannotBeKeptSafeIsNeverReplaced) {
     struct Seen {
       std::vector<std::string>*set, *failed;
     } seen{&set, &failed};
-    s.setObserver([](void* p, std::string_view k, int) { static_cast<Seen*>(p)->set->emplace_back(k); },
-                  &seen);
+    s.setObserver(
+        [](void* p, std::string_view k, int) { static_cast<Seen*>(p)->set->emplace_back(k); },
+        &seen);
     s.setFailureObserver(
         [](void* p, std::string_view k, std::string_view why) {
           static_cast<Seen*>(p)->failed->push_back(std::string(k) + ": " + std::string(why));
@@ -346,7 +351,8 @@ TEST(SettingsStore, FailedWriteIsReportedWithItsReasonAndTriedAgainAtTheFlush) {
   std::vector<std::string> failed;
   s.setFailureObserver(
       [](void* p, std::string_view k, std::string_view why) {
-        static_cast<std::vector<std::string>*>(p)->push_back(std::string(k) + ": " + std::string(why));
+        static_cast<std::vector<std::string>*>(p)->push_back(std::string(k) + ": " +
+                                                             std::string(why));
       },
       &failed);
   testing::internal::CaptureStderr();

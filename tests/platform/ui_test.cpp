@@ -68,7 +68,8 @@ TEST_F(UiTest, TopmostShownButtonTakesThePress) {
        {"T1:Ping"}},
       {"all hidden: nothing",
        [](UiTest& t) {
-         for (const char* n : {"Tie", "Over", "Under"}) t.obj(n).getComponent<Image>()->setShown(false);
+         for (const char* n : {"Tie", "Over", "Under"})
+           t.obj(n).getComponent<Image>()->setShown(false);
        },
        {}},
   };
@@ -81,7 +82,7 @@ TEST_F(UiTest, TopmostShownButtonTakesThePress) {
 
 TEST_F(UiTest, PressesFollowTheScreenScale) {
   EXPECT_FALSE(e.pressAt({centre.x + 151, centre.y}));  // 300 reference pixels wide
-  e.input().setScreenSize({1440, 2560});                 // twice the reference size
+  e.input().setScreenSize({1440, 2560});                // twice the reference size
   EXPECT_TRUE(e.pressAt({720 + 299, 1280}));
   EXPECT_FALSE(e.pressAt({720 + 301, 1280}));
   EXPECT_EQ(rec.take(), (Log{"T3:Ping"}));
@@ -154,14 +155,23 @@ TEST_F(UiTest, BackKeyPressesTheMarkedButtonOnlyWhilePausedOnAPhone) {
   };
   const Case cases[] = {
       {"paused on a phone: the marked button", true, true, [](UiTest&) {}, {"T2:Ping"}},
-      {"the topmost of two marked", true, true,
-       [](UiTest& t) { t.obj("Under").getComponent<Button>()->backKey = true; }, {"T2:Ping"}},
+      {"the topmost of two marked",
+       true,
+       true,
+       [](UiTest& t) { t.obj("Under").getComponent<Button>()->backKey = true; },
+       {"T2:Ping"}},
       {"not on a phone", false, true, [](UiTest&) {}, {}},
       {"in play the back key is the game's", true, false, [](UiTest&) {}, {}},
-      {"a hidden marked button", true, true,
-       [](UiTest& t) { t.obj("Over").getComponent<Image>()->setShown(false); }, {}},
-      {"a marked button that waits while paused", true, true,
-       [](UiTest& t) { t.obj("Over").getComponent<Button>()->whilePaused = false; }, {}},
+      {"a hidden marked button",
+       true,
+       true,
+       [](UiTest& t) { t.obj("Over").getComponent<Image>()->setShown(false); },
+       {}},
+      {"a marked button that waits while paused",
+       true,
+       true,
+       [](UiTest& t) { t.obj("Over").getComponent<Button>()->whilePaused = false; },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -63,7 +63,7 @@ Vec3 pixelRay(Vec3 eye, Vec3 target, int x, int y, int width, int height) {
 
 // A ray from the eye met with the exact body.
 struct Ray {
-  float miss;   // the ray's distance from the centre where the body is the unit sphere: < 1 hits
+  float miss;  // the ray's distance from the centre where the body is the unit sphere: < 1 hits
   Vec3 hit, normal;  // the nearer meeting point, world
   float along;       // the hit's distance along the ray, in units of its direction
 };
@@ -105,7 +105,8 @@ Rgb lit(const Ray& r, Vec3 eye, const SceneLook& look) {
   const Vec3 reflected = n * (2 * dot(n, light)) - light;
   const float add = rim + std::pow(std::max(dot(reflected, toEye), 0.0f), 24.0f) * 0.25f;
   auto channel = [&](float c, float amb, float sun) {
-    return static_cast<int>(std::lround(std::clamp(c * (amb + diffuse * sun) + add, 0.0f, 1.0f) * 255));
+    return static_cast<int>(
+        std::lround(std::clamp(c * (amb + diffuse * sun) + add, 0.0f, 1.0f) * 255));
   };
   return {channel(kBall.r, ambient.x, look.light.r), channel(kBall.g, ambient.y, look.light.g),
           channel(kBall.b, ambient.z, look.light.b)};
@@ -116,11 +117,19 @@ bool covered(Rgb c) { return c.r > 30; }
 TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
   const View views[] = {
       {"far, from the side", {0, 0.3f, -30}, {0, 0, 0}, {1, 1, 1}, {}},
-      {"close, off to the side", {0, 0, -1.1f}, {0.12f, 0.3f, 0}, {0.9f, 0.9f, 0.9f}, Quat::euler(20, 40, 0)},
+      {"close, off to the side",
+       {0, 0, -1.1f},
+       {0.12f, 0.3f, 0},
+       {0.9f, 0.9f, 0.9f},
+       Quat::euler(20, 40, 0)},
       {"from above", {0.2f, 6, -0.3f}, {0, 0, 0}, {1, 1, 1}, {}},
       {"from below", {0.2f, -6, -0.3f}, {0, 0, 0}, {1, 1, 1}, Quat::euler(-70, 10, 30)},
       {"ellipsoid, turned", {1, 2.5f, -4}, {0, 0, 0}, {1.6f, 0.7f, 1.0f}, Quat::euler(25, 35, -15)},
-      {"ellipsoid, close", {0.3f, 0.9f, -1.3f}, {0, 0, 0}, {1.2f, 0.5f, 0.8f}, Quat::euler(-10, 60, 20)},
+      {"ellipsoid, close",
+       {0.3f, 0.9f, -1.3f},
+       {0, 0, 0},
+       {1.2f, 0.5f, 0.8f},
+       Quat::euler(-10, 60, 20)},
   };
   int index = 0;
   for (const View& v : views) {
@@ -134,8 +143,9 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
 
     // The outline: pixels inside the body are covered, pixels beyond it are not, to within a
     // pixel's rounding either way.
-    const float radiusPx = 0.5f * std::min({v.size.x, v.size.y, v.size.z}) / length(v.eye - v.centre) *
-                           static_cast<float>(h.height()) * 0.5f / std::tan(kFov * 3.14159265f / 360.0f);
+    const float radiusPx = 0.5f * std::min({v.size.x, v.size.y, v.size.z}) /
+                           length(v.eye - v.centre) * static_cast<float>(h.height()) * 0.5f /
+                           std::tan(kFov * 3.14159265f / 360.0f);
     const float band = 1.5f / radiusPx;
     int missing = 0, extra = 0, area = 0, exactArea = 0;
     std::vector<Ray> rays;
@@ -143,7 +153,9 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
     for (int y = 0; y < h.height(); ++y)
       for (int x = 0; x < h.width(); ++x) {
         rays.push_back(trace(v, x, y, h.width(), h.height()));
-        if (rays.back().miss < 1) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        if (rays.back().miss < 1)
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+          y1 = std::max(y1, y + 1);
       }
     // Zones, 6 x 6 over that box: mean colour drawn against the exact body's.
     constexpr int kZones = 6;
@@ -174,7 +186,8 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
     for (const auto& row : zones)
       for (const Zone& z : row)
         if (z.n >= 20)
-          for (int k = 0; k < 3; ++k) worst = std::max(worst, static_cast<int>(std::labs(z.drawn[k] - z.exact[k]) / z.n));
+          for (int k = 0; k < 3; ++k)
+            worst = std::max(worst, static_cast<int>(std::labs(z.drawn[k] - z.exact[k]) / z.n));
     // The same light at the same surface point, to within rounding: light worked out per
     // vertex on the 80-face ball drawn before strayed up to 31 in these views.
     EXPECT_LE(worst, 3);
@@ -192,8 +205,9 @@ TEST(BallRender, MeetsTheGroundAndAnotherBallWhereTheSurfacesDo) {
     Quat turn;
     Color color;
   };
-  const Ball balls[] = {{{0, 0.4f, 0}, {1, 1, 1}, {}, kBall},
-                        {{0.55f, 0.35f, 0.25f}, {1.1f, 0.8f, 0.9f}, Quat::euler(10, 30, 0), kOther}};
+  const Ball balls[] = {
+      {{0, 0.4f, 0}, {1, 1, 1}, {}, kBall},
+      {{0.55f, 0.35f, 0.25f}, {1.1f, 0.8f, 0.9f}, Quat::euler(10, 30, 0), kOther}};
   RenderHarness h;
   ASSERT_TRUE(h.ok());
   h.engine().spawn([&](Engine& e) {
@@ -227,7 +241,8 @@ TEST(BallRender, MeetsTheGroundAndAnotherBallWhereTheSurfacesDo) {
       int what = 0;
       const float toGround = dir.y < 0 ? -eye.y / dir.y : -1;
       const Vec3 onGround = eye + dir * toGround;
-      if (toGround > 0 && std::fabs(onGround.x) < 4 && std::fabs(onGround.z) < 4) nearest = toGround, what = 1;
+      if (toGround > 0 && std::fabs(onGround.x) < 4 && std::fabs(onGround.z) < 4)
+        nearest = toGround, what = 1;
       for (int b = 0; b < 2; ++b) {
         const Ray r = meet(eye, dir, balls[b].centre, balls[b].size, balls[b].turn);
         if (r.miss < 1 && r.along < nearest) nearest = r.along, what = 2 + b;
@@ -246,7 +261,8 @@ TEST(BallRender, MeetsTheGroundAndAnotherBallWhereTheSurfacesDo) {
       const int want = exact[static_cast<std::size_t>(y * w + x)];
       bool border = false;
       for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) border |= exact[static_cast<std::size_t>((y + dy) * w + x + dx)] != want;
+        for (int dx = -1; dx <= 1; ++dx)
+          border |= exact[static_cast<std::size_t>((y + dy) * w + x + dx)] != want;
       if (border) continue;
       ++seen[want];
       if (drawn(h.at(x, y)) != want) ++wrong;
@@ -268,7 +284,8 @@ TEST(BallRender, NothingShowsFromInside) {
       e.find("Camera")->setRotation({});
     });
     h.run();
-    const int drawn = h.count({0, 0, static_cast<float>(h.width()), static_cast<float>(h.height())}, covered);
+    const int drawn =
+        h.count({0, 0, static_cast<float>(h.width()), static_cast<float>(h.height())}, covered);
     if (dist < 0.5f) {
       EXPECT_EQ(drawn, 0);
     } else {

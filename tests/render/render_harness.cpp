@@ -37,7 +37,9 @@ void RenderHarness::run(int frames) {
 }
 
 Rgb RenderHarness::at(int x, int y) const {
-  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(x)) * 4;
+  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width()) +
+                   static_cast<std::size_t>(x)) *
+                  4;
   return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
 }
 

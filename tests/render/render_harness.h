@@ -53,7 +53,9 @@ int RenderHarness::count(Rect r, Pred pred) const {
   int n = 0;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
     for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
-      if (x >= 0 && y >= 0 && x < width() && y < height() && pred(atUi({static_cast<float>(x), static_cast<float>(y)}))) ++n;
+      if (x >= 0 && y >= 0 && x < width() && y < height() &&
+          pred(atUi({static_cast<float>(x), static_cast<float>(y)})))
+        ++n;
   return n;
 }
 
@@ -63,7 +65,8 @@ inline bool reddish(Rgb c) { return c.r > c.g + 60 && c.r > c.b + 60; }
 inline bool dark(Rgb c) { return c.r + c.g + c.b < 200; }
 inline bool whiteish(Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; }
 inline bool close(Rgb c, Rgb want, int tol = 40) {
-  return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol && std::abs(c.b - want.b) <= tol;
+  return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol &&
+         std::abs(c.b - want.b) <= tol;
 }
 
 }  // namespace corral::render_test

@@ -106,7 +106,8 @@ TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
   h.engine().find("Collector")->setActive(false);  // its rim goes with it
   h.engine().find("Ball")->getComponent<MeshRenderer>()->visible = false;
   h.run(1);
-  EXPECT_EQ(h.renderer().stats().bodiesDrawn, before - 3);  // the first collector, its rim, one ball
+  EXPECT_EQ(h.renderer().stats().bodiesDrawn,
+            before - 3);  // the first collector, its rim, one ball
 }
 
 // Bodies come to the renderer cell by cell; it draws them in creation order all the same, as
@@ -171,7 +172,8 @@ TEST(FieldRender, FogDeepensAlongALongGround) {
   // The screen row (from the top) where the ground's middle lies this far from the eye.
   auto rowAt = [&](RenderHarness& h, float dist) {
     const float z = std::sqrt(dist * dist - kEyeY * kEyeY);
-    gl::Mat4 vp = gl::perspective(60, 720.0f / 1280.0f, 0.1f, 200) * gl::cameraView({0, kEyeY, 0}, Quat::euler(8, 0, 0));
+    gl::Mat4 vp = gl::perspective(60, 720.0f / 1280.0f, 0.1f, 200) *
+                  gl::cameraView({0, kEyeY, 0}, Quat::euler(8, 0, 0));
     float y = 0, w = 0;
     for (int c = 0; c < 4; ++c) {
       const float v[4] = {0, 0, z, 1};
@@ -238,7 +240,8 @@ TEST(WindowRender, LevelCompleteWindowOverThePlay) {
   // The panel hides the field behind it; its title is written in dark blue; the next button
   // is a green plate with a light label.
   EXPECT_TRUE(close(h.atUi({panel.x + 40, panel.y + 130}), {250, 248, 237}, 30));
-  EXPECT_EQ(h.count({panel.x + 20, panel.y + 20, next.x - panel.x - 40, panel.h - 40}, greenish), 0);
+  EXPECT_EQ(h.count({panel.x + 20, panel.y + 20, next.x - panel.x - 40, panel.h - 40}, greenish),
+            0);
   EXPECT_GT(h.count(title, [](Rgb c) { return c.b > c.r + 60 && c.r + c.g + c.b < 450; }), 1500);
   EXPECT_GT(h.count(next, greenish), 20000);
   EXPECT_GT(h.count(next, whiteish), 600);
@@ -315,7 +318,8 @@ TEST(MenuRender, SwitchHandlesSitWhereTheGamePutsThem) {
   EXPECT_EQ(handleSide("VibrateTrack"), 1);
   Rect play = screenRectOf(h.engine(), "PlayButton");
   EXPECT_GT(h.count(play, whiteish), 800);  // the label
-  EXPECT_GT(h.count(screenRectOf(h.engine(), "Title"), [](Rgb c) { return c.r + c.g + c.b < 300; }), 3000);
+  EXPECT_GT(h.count(screenRectOf(h.engine(), "Title"), [](Rgb c) { return c.r + c.g + c.b < 300; }),
+            3000);
 
   // The switch slides: the game moves the handle, the next frame shows it on the other side.
   h.engine().find("SoundHandle")->getComponent<RectTransform>()->localPosition = {55, 0, 0};
@@ -397,7 +401,8 @@ TEST(AdRender, BannerStripAndFullScreenCard) {
   h.run(1);
   h.save("ad_banner");
   EXPECT_GT(h.count(banner, whiteish), before + 20000);
-  EXPECT_GT(h.count(banner, [](Rgb c) { return c.r > 200 && c.g > 150 && c.b < 80; }), 1000);  // the "Ad" badge
+  EXPECT_GT(h.count(banner, [](Rgb c) { return c.r > 200 && c.g > 150 && c.b < 80; }),
+            1000);  // the "Ad" badge
 
   ads.full = true;
   h.run(1);
@@ -417,7 +422,9 @@ TEST(ParticleRender, FireworksBurstAndFade) {
   });
   h.run();
   Rect sky{0, 820, 720, 360};  // above the field
-  auto sparks = [](Rgb c) { return c.r + c.g + c.b > 300 && (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b})) > 90; };
+  auto sparks = [](Rgb c) {
+    return c.r + c.g + c.b > 300 && (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b})) > 90;
+  };
   int calm = h.count(sky, sparks);
   h.engine().find("particles")->getComponent<ParticleEmitter>()->emit(2);
   h.run(45);

@@ -8,9 +8,13 @@
 namespace corral::render_test {
 namespace {
 
-GameObject& body(Engine& e, std::string name, MeshKind kind, Vec3 pos, Vec3 size, Color c, GameObject* parent = nullptr) {
+GameObject& body(Engine& e, std::string name, MeshKind kind, Vec3 pos, Vec3 size, Color c,
+                 GameObject* parent = nullptr) {
   GameObject& o = e.createObject(std::move(name), parent);
-  if (parent) o.setLocalPosition(pos); else o.setPosition(pos);
+  if (parent)
+    o.setLocalPosition(pos);
+  else
+    o.setPosition(pos);
   auto& m = o.addComponent<MeshRenderer>();
   m.mesh = kind;
   m.setSize(size);
@@ -18,8 +22,8 @@ GameObject& body(Engine& e, std::string name, MeshKind kind, Vec3 pos, Vec3 size
   return o;
 }
 
-Image& ui(Engine& e, std::string name, ImageStyle style, Vec2 anchor, Vec2 at, float w, float h, Color c,
-          std::string text = {}, int order = 0) {
+Image& ui(Engine& e, std::string name, ImageStyle style, Vec2 anchor, Vec2 at, float w, float h,
+          Color c, std::string text = {}, int order = 0) {
   GameObject& o = e.createObject(std::move(name));
   auto& rt = o.addComponent<RectTransform>();
   rt.anchor = anchor;
@@ -43,13 +47,18 @@ GameObject& buildField(Engine& e, const FieldSpec& layout) {
   int n = 0;
   for (int r = 0; r < layout.rows; ++r)
     for (int c = 0; c < layout.cols; ++c, ++n) {
-      Vec3 p{-2.5f + layout.spacing * static_cast<float>(c), 0.2f, layout.z0 + layout.spacing * static_cast<float>(r)};
+      Vec3 p{-2.5f + layout.spacing * static_cast<float>(c), 0.2f,
+             layout.z0 + layout.spacing * static_cast<float>(r)};
       bool hostile = layout.hostileEvery > 0 && n % layout.hostileEvery == layout.hostileEvery - 1;
-      if (hostile) body(e, "Enemy", MeshKind::Cube, p, {0.4f, 0.4f, 0.4f}, kHostile);
-      else body(e, "Ball", MeshKind::Sphere, p, {0.4f, 0.4f, 0.4f}, kCollectable);
+      if (hostile)
+        body(e, "Enemy", MeshKind::Cube, p, {0.4f, 0.4f, 0.4f}, kHostile);
+      else
+        body(e, "Ball", MeshKind::Sphere, p, {0.4f, 0.4f, 0.4f}, kCollectable);
     }
-  GameObject& col = body(e, "Collector", MeshKind::Cylinder, {0, 0.15f, -6}, {1.4f, 0.3f, 1.4f}, {0.2f, 0.35f, 0.95f, 1});
-  body(e, "CollectorRim", MeshKind::Ring, {0, 0.16f, 0}, {1.3f, 0.02f, 1.3f}, {1, 1, 1, 0.8f}, &col);
+  GameObject& col = body(e, "Collector", MeshKind::Cylinder, {0, 0.15f, -6}, {1.4f, 0.3f, 1.4f},
+                         {0.2f, 0.35f, 0.95f, 1});
+  body(e, "CollectorRim", MeshKind::Ring, {0, 0.16f, 0}, {1.3f, 0.02f, 1.3f}, {1, 1, 1, 0.8f},
+       &col);
   GameObject& cam = e.createObject("Camera");
   cam.setPosition({0, 7, -13});
   cam.setRotation(Quat::euler(32, 0, 0));
@@ -65,14 +74,18 @@ void buildLevelUi(Engine& e, int segments, int filled) {
                   {-320.0f + (static_cast<float>(j) - 0.5f) * segW, -70}, segW - 4, 24, kSegment);
     s.setShown(j <= filled);
   }
-  ui(e, "LevelTitle", ImageStyle::Title, {0.5f, 1}, {-150, -130}, 300, 60, {0.15f, 0.2f, 0.4f, 1}, "Level 3");
+  ui(e, "LevelTitle", ImageStyle::Title, {0.5f, 1}, {-150, -130}, 300, 60, {0.15f, 0.2f, 0.4f, 1},
+     "Level 3");
   ui(e, "Retry", ImageStyle::Button, {1, 1}, {-80, -150}, 120, 80, kButton, "Retry", 5);
 }
 
 void buildCompleteWindow(Engine& e) {
-  ui(e, "LevelCompleteBackGround", ImageStyle::Panel, {0.5f, 0.5f}, {0, 40}, 560, 640, kPanel, {}, 20);
-  ui(e, "LevelComplete", ImageStyle::Title, {0.5f, 0.5f}, {0, 250}, 500, 110, {0.2f, 0.3f, 0.6f, 1}, "Level Complete", 21);
-  ui(e, "NextButton", ImageStyle::Button, {0.5f, 0.5f}, {0, 50}, 400, 130, {0.3f, 0.75f, 0.35f, 1}, "Next", 22);
+  ui(e, "LevelCompleteBackGround", ImageStyle::Panel, {0.5f, 0.5f}, {0, 40}, 560, 640, kPanel, {},
+     20);
+  ui(e, "LevelComplete", ImageStyle::Title, {0.5f, 0.5f}, {0, 250}, 500, 110, {0.2f, 0.3f, 0.6f, 1},
+     "Level Complete", 21);
+  ui(e, "NextButton", ImageStyle::Button, {0.5f, 0.5f}, {0, 50}, 400, 130, {0.3f, 0.75f, 0.35f, 1},
+     "Next", 22);
   ui(e, "ExitButton", ImageStyle::Button, {0.5f, 0.5f}, {0, -140}, 400, 110, kButton, "Exit", 22);
 }
 
@@ -82,14 +95,17 @@ void buildMenu(Engine& e, float soundX, float vibrateX) {
   cam.setRotation(Quat::euler(25, 0, 0));
   cam.addComponent<Camera>();
   body(e, "Ground", MeshKind::Cube, {0, -0.1f, 6}, {6.2f, 0.2f, 26}, {0.86f, 0.88f, 0.92f, 1});
-  ui(e, "Title", ImageStyle::Title, {0.5f, 0.5f}, {0, 330}, 600, 140, {0.15f, 0.2f, 0.45f, 1}, "corral");
+  ui(e, "Title", ImageStyle::Title, {0.5f, 0.5f}, {0, 330}, 600, 140, {0.15f, 0.2f, 0.45f, 1},
+     "corral");
   ui(e, "PlayButton", ImageStyle::Button, {0.5f, 0.5f}, {0, 40}, 420, 150, kButton, "Play");
   const float xs[2] = {soundX, vibrateX};
   const char* names[2] = {"Sound", "Vibrate"};
   for (int i = 0; i < 2; ++i) {
     float y = -200.0f - 130.0f * static_cast<float>(i);
-    ui(e, std::string(names[i]) + "Label", ImageStyle::Title, {0.5f, 0.5f}, {-150, y}, 220, 56, {0.15f, 0.2f, 0.45f, 1}, names[i]);
-    Image& track = ui(e, std::string(names[i]) + "Track", ImageStyle::Track, {0.5f, 0.5f}, {120, y}, 180, 70, {0.75f, 0.8f, 0.9f, 1});
+    ui(e, std::string(names[i]) + "Label", ImageStyle::Title, {0.5f, 0.5f}, {-150, y}, 220, 56,
+       {0.15f, 0.2f, 0.45f, 1}, names[i]);
+    Image& track = ui(e, std::string(names[i]) + "Track", ImageStyle::Track, {0.5f, 0.5f}, {120, y},
+                      180, 70, {0.75f, 0.8f, 0.9f, 1});
     GameObject& handle = e.createObject(std::string(names[i]) + "Handle", &track.gameObject());
     auto& rt = handle.addComponent<RectTransform>();
     rt.width = 62;

@@ -16,9 +16,9 @@ inline constexpr Color kSegment{0.35f, 0.85f, 0.40f, 1};
 
 struct FieldSpec {
   int rows = 12, cols = 10;
-  float z0 = -4.0f;        // first row
+  float z0 = -4.0f;  // first row
   float spacing = 0.55f;
-  int hostileEvery = 0;    // every n-th body hostile (0: none)
+  int hostileEvery = 0;  // every n-th body hostile (0: none)
 };
 
 /// Ground, walls, bodies, collector and camera. Returns the camera object.

@@ -52,7 +52,8 @@ void levelHud(Engine& e) {
 // The pictures were drawn by the renderer before it trimmed the shapes' quads: a shape drawn
 // a pixel short, a hole under a plate that does not cover it whole, shows here.
 TEST(UiFillRender, ButtonsSwitchesAndTheProgressBarLookAsBefore) {
-  const Case cases[] = {{"menu_play_and_switch", menuOnBackdrop, 120, 495}, {"level_hud", levelHud, 0, 0}};
+  const Case cases[] = {{"menu_play_and_switch", menuOnBackdrop, 120, 495},
+                        {"level_hud", levelHud, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RenderHarness h;
@@ -67,9 +68,12 @@ TEST(UiFillRender, ButtonsSwitchesAndTheProgressBarLookAsBefore) {
     int off = 0, worst = 0;
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < w; ++x) {
-        const stbi_uc* p = ref + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        const stbi_uc* p = ref + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                  static_cast<std::size_t>(x)) *
+                                     3;
         const Rgb got = h.at(c.x + x, c.y + y);
-        const int d = std::max({std::abs(got.r - p[0]), std::abs(got.g - p[1]), std::abs(got.b - p[2])});
+        const int d =
+            std::max({std::abs(got.r - p[0]), std::abs(got.g - p[1]), std::abs(got.b - p[2])});
         worst = std::max(worst, d);
         if (d > 2) ++off;
       }
@@ -88,7 +92,8 @@ TEST(UiFillRender, AnOpaqueButtonShadesLittleMoreThanItChanges) {
   ASSERT_TRUE(h.ok());
   h.engine().spawn([](Engine& e) {  // the button alone, hidden before any frame
     menu(e);
-    for (const char* other : {"Title", "SoundLabel", "VibrateLabel", "SoundTrack", "VibrateTrack", "SoundHandle", "VibrateHandle"})
+    for (const char* other : {"Title", "SoundLabel", "VibrateLabel", "SoundTrack", "VibrateTrack",
+                              "SoundHandle", "VibrateHandle"})
       e.find(other)->getComponent<Image>()->setEnabled(false);
     e.find("PlayButton")->getComponent<Image>()->setShown(false);
   });
@@ -114,11 +119,13 @@ TEST(UiFillRender, AnOpaqueButtonShadesLittleMoreThanItChanges) {
     if (a.r != b.r || a.g != b.g || a.b != b.b) ++changed;
     if (std::max({std::abs(b.r - c.r), std::abs(b.g - c.g), std::abs(b.b - c.b)}) > 4) ++off;
   }
-  ASSERT_GT(changed, 60000);  // the button, its edge, shadow and label
+  ASSERT_GT(changed, 60000);        // the button, its edge, shadow and label
   EXPECT_GE(first.uiDrawCalls, 2);  // shapes, then the label's text
-  EXPECT_LT(first.uiPixels, changed * 7 / 4) << "layers: " << first.uiPixels << " px for " << changed << " changed";
+  EXPECT_LT(first.uiPixels, changed * 7 / 4)
+      << "layers: " << first.uiPixels << " px for " << changed << " changed";
   EXPECT_EQ(second.uiDrawCalls, 1);
-  EXPECT_LT(second.uiPixels, changed * 6 / 5) << "picture: " << second.uiPixels << " px for " << changed << " changed";
+  EXPECT_LT(second.uiPixels, changed * 6 / 5)
+      << "picture: " << second.uiPixels << " px for " << changed << " changed";
   EXPECT_EQ(off, 0) << "pixels where the picture differs from the layers";
 }
 

@@ -1,10 +1,10 @@
 // Damaged or hand-edited settings: whatever "HighLevel", "SOUND" and "VIBRATE" hold, the game
 // starts, plays a sensible level, says on stderr what it made of the file, and leaves a file
 // that the next start reads cleanly.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/settings_store.h"
 #include "process.h"
@@ -15,10 +15,10 @@ namespace {
 
 struct BadCase {
   const char* name;
-  std::string file;        // settings.ini as found; "<dir>" puts a folder there
-  int level;               // the level the play button starts
+  std::string file;               // settings.ini as found; "<dir>" puts a folder there
+  int level;                      // the level the play button starts
   std::vector<std::string> says;  // what stderr must say; empty: nothing at all
-  bool collectionSound;    // whether catching a body plays the collection sound
+  bool collectionSound;           // whether catching a body plays the collection sound
 };
 
 std::string binaryJunk() {
@@ -48,8 +48,11 @@ const BadCase kCases[] = {
     {"byte_order_mark", "\xEF\xBB\xBFHighLevel=5\nSOUND=1\n", 5, {}, true},
     {"a_folder", "<dir>", 1, {"unreadable", "kept as"}, true},
     {"sound_two", "HighLevel=3\nSOUND=2\n", 3, {"SOUND=2 is neither 0 nor 1"}, false},
-    {"sound_negative", "HighLevel=3\nSOUND=-1\nVIBRATE=9\n", 3,
-     {"SOUND=-1 is neither 0 nor 1", "VIBRATE=9 is neither 0 nor 1"}, false},
+    {"sound_negative",
+     "HighLevel=3\nSOUND=-1\nVIBRATE=9\n",
+     3,
+     {"SOUND=-1 is neither 0 nor 1", "VIBRATE=9 is neither 0 nor 1"},
+     false},
     {"sound_off", "HighLevel=2\nSOUND=0\nVIBRATE=0\n", 2, {}, false},
 };
 
@@ -69,18 +72,20 @@ TEST_P(BadSettings, GameStartsSensiblyAndSaysWhatItFound) {
   // Start at the menu; the built-in player presses play and catches a few bodies.
   const auto trace = dir / "trace.jsonl";
   const RunResult r = run({"--headless", "--level", "0", "--autoplay", "--frames", "300",
-                     "--data-dir", dir.string(), "--trace", trace.string()},
-                    dir);
+                           "--data-dir", dir.string(), "--trace", trace.string()},
+                          dir);
   ASSERT_FALSE(r.exit.signaled) << "signal " << r.exit.code << "\n" << r.err;
   EXPECT_LE(r.exit.code, 1) << r.err;  // 1: the frame bound came before the levels' end
   const TraceLines t = parseTrace(readFile(trace));
   EXPECT_EQ(firstLevelLoaded(t), c.level);
   // The frame bound ends the run before the levels do, and the run says so; nothing else.
-  const std::string bound = "corral: the run reached --frames 300 with 0 of the 20 levels asked for won\n";
+  const std::string bound =
+      "corral: the run reached --frames 300 with 0 of the 20 levels asked for won\n";
   if (c.says.empty()) {
     EXPECT_EQ(r.err, bound);
   }
-  for (const std::string& s : c.says) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
+  for (const std::string& s : c.says)
+    EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
 
   int counted = 0, collectionSounds = 0;
   for (const auto& e : t.events) {

@@ -5,14 +5,13 @@
 //
 // Half the kills fall at a uniformly random moment of the run; the other half a few hundred
 // microseconds after a write has begun, where a torn file would show.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <random>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/settings_store.h"
 #include "process.h"
@@ -33,7 +32,8 @@ std::vector<int> writtenHighLevels(const TraceLines& t) {
 
 std::size_t countWrites(const std::string& trace) {
   std::size_t n = 0;
-  for (std::size_t at = 0; (at = trace.find("\"event\":\"setting\"", at)) != std::string::npos; ++at)
+  for (std::size_t at = 0; (at = trace.find("\"event\":\"setting\"", at)) != std::string::npos;
+       ++at)
     ++n;
   return n;
 }
@@ -55,13 +55,14 @@ TEST_P(KillAtRandomMoments, SettingsFileIsWholeAndTheNextRunResumesThere) {
     const auto dir = freshDir("kill-" + std::to_string(GetParam()) + "-" + std::to_string(k));
     const auto settings = dir / "settings.ini", trace = dir / "trace.jsonl";
     // Writes come quickly in the early levels; the uniform kills start anywhere.
-    const int start = afterWrite ? 1 + static_cast<int>(rng() % 10) : 1 + static_cast<int>(rng() % 20);
+    const int start =
+        afterWrite ? 1 + static_cast<int>(rng() % 10) : 1 + static_cast<int>(rng() % 20);
     writeFile(settings, fileFor(start));
 
-    const pid_t pid = spawn({"--headless", "--level", "0", "--autoplay", "--levels", "20",
-                             "--data-dir", dir.string(), "--trace", trace.string(), "--seed",
-                             std::to_string(k + 1)},
-                            dir / "stdout.txt", dir / "stderr.txt");
+    const pid_t pid =
+        spawn({"--headless", "--level", "0", "--autoplay", "--levels", "20", "--data-dir",
+               dir.string(), "--trace", trace.string(), "--seed", std::to_string(k + 1)},
+              dir / "stdout.txt", dir / "stderr.txt");
     ASSERT_GT(pid, 0);
     if (afterWrite) {
       const std::size_t writes = 1 + rng() % 3;
@@ -82,19 +83,21 @@ TEST_P(KillAtRandomMoments, SettingsFileIsWholeAndTheNextRunResumesThere) {
     const int after = written.empty() ? start : written.back();
     const std::string text = readFile(settings);
     ASSERT_TRUE(text == fileFor(before) || text == fileFor(after))
-        << "settings after the kill:\n" << text << "\nwritten before it: " << before
-        << ", in flight: " << after;
+        << "settings after the kill:\n"
+        << text << "\nwritten before it: " << before << ", in flight: " << after;
     const int stored = text == fileFor(after) ? after : before;
 
     // The next run reads the file cleanly and resumes where it says (past level 20: level 1).
-    const RunResult next = run({"--headless", "--level", "0", "--autoplay", "--frames", "40",
-                          "--data-dir", dir.string(), "--trace", (dir / "next.jsonl").string()},
-                         dir);
+    const RunResult next =
+        run({"--headless", "--level", "0", "--autoplay", "--frames", "40", "--data-dir",
+             dir.string(), "--trace", (dir / "next.jsonl").string()},
+            dir);
     ASSERT_FALSE(next.exit.signaled) << next.err;
     EXPECT_LE(next.exit.code, 1) << next.err;  // 1: the frame bound came before the levels' end
     EXPECT_EQ(next.err.find("malformed"), std::string::npos) << next.err;
     EXPECT_EQ(next.err.find("unreadable"), std::string::npos) << next.err;
-    EXPECT_EQ(firstLevelLoaded(parseTrace(readFile(dir / "next.jsonl"))), stored <= 20 ? stored : 1);
+    EXPECT_EQ(firstLevelLoaded(parseTrace(readFile(dir / "next.jsonl"))),
+              stored <= 20 ? stored : 1);
     EXPECT_EQ(readFile(settings), text);
     std::filesystem::remove_all(dir);
   }

@@ -72,16 +72,22 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string_view a = argv[i];
-    if (a == "--start") start = std::atoi(argv[i + 1]);
-    else if (a == "--levels") levels = std::atoi(argv[i + 1]);
-    else if (a == "--tolerance") tolerance = std::atof(argv[i + 1]);
-    else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+    if (a == "--start")
+      start = std::atoi(argv[i + 1]);
+    else if (a == "--levels")
+      levels = std::atoi(argv[i + 1]);
+    else if (a == "--tolerance")
+      tolerance = std::atof(argv[i + 1]);
+    else if (a == "--seed")
+      seed = std::strtoull(argv[i + 1], nullptr, 10);
     else {
-      std::fprintf(stderr, "usage: corral_soak [--start L] [--levels N] [--tolerance F] [--seed N]\n");
+      std::fprintf(stderr,
+                   "usage: corral_soak [--start L] [--levels N] [--tolerance F] [--seed N]\n");
       return 2;
     }
   }
-  const auto dir = std::filesystem::temp_directory_path() / ("corral-soak-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("corral-soak-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
 
   corral::Options o;
@@ -124,8 +130,8 @@ int main(int argc, char** argv) {
         v.rssBuilt = rssBytes();
       }
       if (++v.frames > kStalledFrames) {
-        std::fprintf(stderr, "corral_soak: level %d stalled: %lld frames without a win\n",
-                     v.level, v.frames);
+        std::fprintf(stderr, "corral_soak: level %d stalled: %lld frames without a win\n", v.level,
+                     v.frames);
         exitCode = 1;
         break;
       }
@@ -159,15 +165,16 @@ int main(int argc, char** argv) {
       continue;
     }
     const Visit& f = *it->second;
-    const double heapGrowth = v.heapBuilt / f.heapBuilt - 1, rssGrowth = v.rssBuilt / f.rssBuilt - 1;
+    const double heapGrowth = v.heapBuilt / f.heapBuilt - 1,
+                 rssGrowth = v.rssBuilt / f.rssBuilt - 1;
     const double peakGrowth = v.heapPeak / f.heapPeak - 1;
     std::printf("   vs first: heap %+.1f %%, peak %+.1f %%, RSS %+.1f %%", 100 * heapGrowth,
                 100 * peakGrowth, 100 * rssGrowth);
     // From the third visit on, growth per lap tells a leak from memory kept for reuse.
     const Visit& p = *previous[v.level];
     if (&p != &f)
-      std::printf("; vs previous: heap %+.1f %%, RSS %+.1f %%", 100 * (v.heapBuilt / p.heapBuilt - 1),
-                  100 * (v.rssBuilt / p.rssBuilt - 1));
+      std::printf("; vs previous: heap %+.1f %%, RSS %+.1f %%",
+                  100 * (v.heapBuilt / p.heapBuilt - 1), 100 * (v.rssBuilt / p.rssBuilt - 1));
     std::printf("\n");
     previous[v.level] = &v;
     if (heapGrowth > tolerance || peakGrowth > tolerance || rssGrowth > tolerance) exitCode = 1;

@@ -1,13 +1,12 @@
 // SIGTERM and SIGINT stop a headless run the way a quit does: the frame finishes, the stats
 // and the whole trace are written, the settings are on disk with no temporary file beside
 // them, and the exit status says which signal it was.
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
-#include <thread>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "process.h"
 #include "trace_lines.h"
@@ -23,17 +22,20 @@ TEST(StopSignal, TheRunEndsAsAQuitDoesWithEverythingWritten) {
     const char* name;
     std::chrono::microseconds after;  // after the first settings write began
   };
-  const Case cases[] = {{SIGTERM, "SIGTERM", 0us},    {SIGINT, "SIGINT", 0us},
-                        {SIGTERM, "SIGTERM", 300us},  {SIGINT, "SIGINT", 300us},
+  const Case cases[] = {{SIGTERM, "SIGTERM", 0us},
+                        {SIGINT, "SIGINT", 0us},
+                        {SIGTERM, "SIGTERM", 300us},
+                        {SIGINT, "SIGINT", 300us},
                         {SIGTERM, "SIGTERM", 40000us}};
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.after.count()) + " us after a write");
     const auto dir = freshDir("stop-" + std::to_string(i++));
     const auto trace = dir / "trace.jsonl", stats = dir / "stats.json";
-    const pid_t pid = spawn({"--headless", "--level", "1", "--autoplay", "--levels", "20", "--data-dir",
-                             dir.string(), "--trace", trace.string(), "--stats", stats.string()},
-                            dir / "stdout.txt", dir / "stderr.txt");
+    const pid_t pid =
+        spawn({"--headless", "--level", "1", "--autoplay", "--levels", "20", "--data-dir",
+               dir.string(), "--trace", trace.string(), "--stats", stats.string()},
+              dir / "stdout.txt", dir / "stderr.txt");
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (readFile(trace).find("\"event\":\"setting\"") == std::string::npos &&

@@ -1,9 +1,9 @@
 // --trace writes a real JSON-lines file: every line one JSON object with the game time, the
 // frame and the event, in time order, over a whole won level and a quit.
+#include <gtest/gtest.h>
+
 #include <set>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "process.h"
 #include "trace_lines.h"
@@ -14,10 +14,10 @@ namespace {
 TEST(Trace, EveryLineOfAWholeRunIsAJsonObjectInTimeOrder) {
   const auto dir = freshDir("trace");
   const auto trace = dir / "trace.jsonl", stats = dir / "stats.json";
-  const RunResult r = run({"--headless", "--level", "0", "--autoplay", "--levels", "1", "--ads", "fill",
-                     "--data-dir", dir.string(), "--trace", trace.string(), "--stats",
-                     stats.string()},
-                    dir);
+  const RunResult r =
+      run({"--headless", "--level", "0", "--autoplay", "--levels", "1", "--ads", "fill",
+           "--data-dir", dir.string(), "--trace", trace.string(), "--stats", stats.string()},
+          dir);
   ASSERT_EQ(r.exit.code, 0) << r.err;
   const std::string text = readFile(trace);
   const TraceLines t = parseTrace(text);
@@ -25,9 +25,10 @@ TEST(Trace, EveryLineOfAWholeRunIsAJsonObjectInTimeOrder) {
   ASSERT_TRUE(t.bad.empty()) << t.bad.size() << " bad lines, first:\n" << t.bad.front();
   ASSERT_GT(t.events.size(), 100u);
 
-  const std::set<std::string> known = {"scene_load", "call", "routine", "image", "setting",
-                                       "setting_write_failed", "vibrate", "sound", "particles",
-                                       "ad", "url", "log", "quit"};
+  const std::set<std::string> known = {
+      "scene_load", "call",  "routine",   "image", "setting", "setting_write_failed",
+      "vibrate",    "sound", "particles", "ad",    "url",     "log",
+      "quit"};
   std::set<std::string> seen;
   double lastTime = 0;
   std::uint64_t lastFrame = 0;
@@ -67,9 +68,10 @@ TEST(Trace, AFailedSettingsWriteIsAnEventOfItsOwn) {
   const auto dir = freshDir("trace-write-failed");
   writeFile(dir / "blocker", "a file where the data folder should be");
   const auto trace = dir / "trace.jsonl";
-  const RunResult r = run({"--headless", "--level", "1", "--autoplay", "--levels", "1", "--data-dir",
-                           (dir / "blocker" / "data").string(), "--trace", trace.string()},
-                          dir);
+  const RunResult r =
+      run({"--headless", "--level", "1", "--autoplay", "--levels", "1", "--data-dir",
+           (dir / "blocker" / "data").string(), "--trace", trace.string()},
+          dir);
   ASSERT_EQ(r.exit.code, 0) << r.err;
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
   const TraceLines t = parseTrace(readFile(trace));

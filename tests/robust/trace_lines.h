@@ -1,10 +1,9 @@
 #pragma once
 // Reading a --trace file back: every whole line must be one JSON object.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace corral::robust {
 

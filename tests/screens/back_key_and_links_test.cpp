@@ -52,8 +52,8 @@ TEST(BackKey, OpensTheRateUsWindowOnlyOnAndroidAndOnlyOnItsDownFrame) {
     EXPECT_EQ(s.rateUsShown(), android);
     if (android) {
       EXPECT_EQ(s.log.lines[0], "Pressed Android Back Button.");
-      EXPECT_EQ(shownImages(s.engine),
-                (std::vector<std::string>{"rateUsBackGround", "rateUs", "rateUsButton", "ExitButton2"}));
+      EXPECT_EQ(shownImages(s.engine), (std::vector<std::string>{"rateUsBackGround", "rateUs",
+                                                                 "rateUsButton", "ExitButton2"}));
     }
   }
 }

@@ -1,9 +1,10 @@
 // The first level's hint: shown only on an unwon level 1, until the first drag.
+#include "screens/drag_hint.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "screens/drag_hint.h"
 #include "screens/start_menu_script.h"
 #include "screens_fixture.h"
 
@@ -24,9 +25,7 @@ struct HintScene {
     engine.loadSceneNow(index);
     engine.frame(kDt);
   }
-  bool shown() {
-    return imageNamed(engine, "Label").shown() && imageNamed(engine, "Hand").shown();
-  }
+  bool shown() { return imageNamed(engine, "Label").shown() && imageNamed(engine, "Hand").shown(); }
   bool hidden() {
     return !imageNamed(engine, "Label").shown() && !imageNamed(engine, "Hand").shown();
   }
@@ -44,7 +43,9 @@ TEST(DragHint, ShownOnlyOnLevelOneWhileItHasNeverBeenWon) {
       {1, 1, true},             // stored, but level 1 not yet completed
       {1, 2, false},            // level 1 won
       {1, 21, false},           // every level won
-      {2, std::nullopt, false}, {0, std::nullopt, false}, {2, 2, false},
+      {2, std::nullopt, false},
+      {0, std::nullopt, false},
+      {2, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scene " + std::to_string(c.scene) + ", HighLevel " +

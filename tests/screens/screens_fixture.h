@@ -18,10 +18,17 @@ class TextTrace final : public EventSink {
  public:
   void onEvent(double, std::uint64_t, const Event& e) override {
     switch (e.kind) {
-      case EventKind::Image: lines.push_back("image " + std::string(e.a) + (e.flag ? " on" : " off")); break;
-      case EventKind::Setting: lines.push_back("setting " + std::string(e.a) + "=" + std::to_string(e.n)); break;
-      case EventKind::Log: lines.push_back("log " + std::string(e.a)); break;
-      default: break;
+      case EventKind::Image:
+        lines.push_back("image " + std::string(e.a) + (e.flag ? " on" : " off"));
+        break;
+      case EventKind::Setting:
+        lines.push_back("setting " + std::string(e.a) + "=" + std::to_string(e.n));
+        break;
+      case EventKind::Log:
+        lines.push_back("log " + std::string(e.a));
+        break;
+      default:
+        break;
     }
   }
   std::vector<std::string> lines;
@@ -61,23 +68,34 @@ inline Vec2 centreOf(Engine& e, const GameObject& o) {
   return o.getComponent<RectTransform>()->screenRect(e.input().screenSize()).center();
 }
 
-inline const char* const kImageNames[12] = {
-    "LevelCompleteBackGround", "GameOverBackGround", "rateUsBackGround", "LevelComplete",
-    "GameOver", "rateUs", "NextButton", "Restart", "rateUsButton", "ExitButton",
-    "ExitButton1", "ExitButton2"};
+inline const char* const kImageNames[12] = {"LevelCompleteBackGround",
+                                            "GameOverBackGround",
+                                            "rateUsBackGround",
+                                            "LevelComplete",
+                                            "GameOver",
+                                            "rateUs",
+                                            "NextButton",
+                                            "Restart",
+                                            "rateUsButton",
+                                            "ExitButton",
+                                            "ExitButton1",
+                                            "ExitButton2"};
 
 /// Twelve images on a 4 x 3 grid, named after their fields, set on a new window controller.
 inline UIControllScript& windowController(Engine& e) {
   UIControllScript& ui = e.createObject("UI").addComponent<UIControllScript>();
   for (int i = 0; i < 12; ++i) {
-    Vec3 pos{-240.0f + 160.0f * static_cast<float>(i % 4), -300.0f + 300.0f * static_cast<float>(i / 4), 0};
+    Vec3 pos{-240.0f + 160.0f * static_cast<float>(i % 4),
+             -300.0f + 300.0f * static_cast<float>(i / 4), 0};
     GameObject& o = uiObject(e, kImageNames[i], pos);
     ui.*UIControllScript::kImages[static_cast<std::size_t>(i)] = o.getComponent<Image>();
   }
   return ui;
 }
 
-inline Image& imageNamed(Engine& e, std::string_view name) { return *e.find(name)->getComponent<Image>(); }
+inline Image& imageNamed(Engine& e, std::string_view name) {
+  return *e.find(name)->getComponent<Image>();
+}
 
 inline std::vector<std::string> shownImages(Engine& e) {
   std::vector<std::string> out;

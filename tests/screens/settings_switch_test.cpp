@@ -1,10 +1,11 @@
+#include "screens/settings_switch.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "screens/settings_switch.h"
 #include "screens_fixture.h"
 
 namespace corral::test {

@@ -44,7 +44,8 @@ std::vector<SceneDef> gameScenes(bool withAdManager = true) {
   std::vector<SceneDef> scenes;
   scenes.push_back({"Menu", [withAdManager](Engine& e) {
                       auto& menu = e.createObject("StartMenu").addComponent<StartMenuScript>();
-                      if (withAdManager) menu.adManager = e.createObject("Ads").addComponent<FakeAdManager>();
+                      if (withAdManager)
+                        menu.adManager = e.createObject("Ads").addComponent<FakeAdManager>();
                       auto& play = uiObject(e, "PlayButton", {0, 0, 0}).addComponent<Button>();
                       play.target = menu;
                       play.op = "PlayGame";
@@ -55,7 +56,8 @@ std::vector<SceneDef> gameScenes(bool withAdManager = true) {
 }
 
 /// The menu scene with more objects added after its own.
-std::vector<SceneDef> withSwitches(std::vector<SceneDef> scenes, std::function<void(Engine&)> extra) {
+std::vector<SceneDef> withSwitches(std::vector<SceneDef> scenes,
+                                   std::function<void(Engine&)> extra) {
   scenes[0].build = [base = scenes[0].build, extra](Engine& e) {
     base(e);
     extra(e);
@@ -84,11 +86,15 @@ TEST(StartMenu, PlayGameLoadsTheStoredLevelOrLevelOneWhenItNamesNoLevel) {
     bool sceneAfterLevels = false;  // the list holds one more, non-level scene at 21
   };
   const Case cases[] = {
-      {std::nullopt, 1, false}, {8, 8, false}, {1, 1, false}, {20, 20, false},
+      {std::nullopt, 1, false},
+      {8, 8, false},
+      {1, 1, false},
+      {20, 20, false},
       {21, 1, true},  // after the last level
       {21, 1, true, true},
       {0, 1, true},  // would reload the menu
-      {-3, 1, true},  {999, 1, true},
+      {-3, 1, true},
+      {999, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");

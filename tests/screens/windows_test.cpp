@@ -43,7 +43,8 @@ TEST(ResultWindows, StartHidesAllAndEachWindowShowsItsFourImagesInOrder) {
     std::vector<std::string> images;
   };
   const Case cases[] = {
-      {"LevelCompleteWindow", {"LevelCompleteBackGround", "LevelComplete", "NextButton", "ExitButton"}},
+      {"LevelCompleteWindow",
+       {"LevelCompleteBackGround", "LevelComplete", "NextButton", "ExitButton"}},
       {"GameOverWindow", {"GameOverBackGround", "GameOver", "Restart", "ExitButton1"}},
       {"RateUsWindow", {"rateUsBackGround", "rateUs", "rateUsButton", "ExitButton2"}},
   };
@@ -68,12 +69,13 @@ TEST(ResultWindows, StartHidesAllAndEachWindowShowsItsFourImagesInOrder) {
 
 TEST(ResultWindows, LevelCompleteStoresThenShowsThenAsksForTheInterstitial) {
   WindowScene s(7);
-  s.engine.invoke(s.windows(), "LevelCompleteWindow", 4.2f);  // as the level controller schedules it
+  s.engine.invoke(s.windows(), "LevelCompleteWindow",
+                  4.2f);  // as the level controller schedules it
   for (int i = 0; i < 260; ++i) s.engine.frame(kDt);
-  EXPECT_EQ(s.trace.lines, (std::vector<std::string>{
-                               "setting HighLevel=8", "image LevelCompleteBackGround on",
-                               "image LevelComplete on", "image NextButton on",
-                               "image ExitButton on", "log interstitial"}));
+  EXPECT_EQ(s.trace.lines,
+            (std::vector<std::string>{"setting HighLevel=8", "image LevelCompleteBackGround on",
+                                      "image LevelComplete on", "image NextButton on",
+                                      "image ExitButton on", "log interstitial"}));
 }
 
 TEST(ResultWindows, ResumeLevelWrittenByLevelComplete) {
@@ -123,7 +125,8 @@ TEST(ResultWindows, WindowsStackAndRepeatsChangeNothing) {
 
 TEST(ResultWindows, ButtonsCallTheirOperationsOnlyWhileShown) {
   WindowScene s(6);
-  for (const char* n : {"NextButton", "Restart", "rateUsButton", "ExitButton", "ExitButton1", "ExitButton2"})
+  for (const char* n :
+       {"NextButton", "Restart", "rateUsButton", "ExitButton", "ExitButton1", "ExitButton2"})
     EXPECT_FALSE(s.press(n)) << n;  // hidden buttons take no press
   EXPECT_TRUE(s.log.lines.empty());
 
@@ -137,8 +140,10 @@ TEST(ResultWindows, ButtonsCallTheirOperationsOnlyWhileShown) {
   s.log.lines.clear();
   s.windows().LevelCompleteWindow();
   s.windows().RateUsWindow();
-  for (const char* n : {"NextButton", "ExitButton", "ExitButton2", "rateUsButton"}) EXPECT_TRUE(s.press(n)) << n;
-  EXPECT_EQ(s.log.lines, (std::vector<std::string>{"interstitial", "LoadNextLevel", "ExitGame", "ExitGame"}));
+  for (const char* n : {"NextButton", "ExitButton", "ExitButton2", "rateUsButton"})
+    EXPECT_TRUE(s.press(n)) << n;
+  EXPECT_EQ(s.log.lines,
+            (std::vector<std::string>{"interstitial", "LoadNextLevel", "ExitGame", "ExitGame"}));
   EXPECT_EQ(s.device.urls, (std::vector<std::string>{build::kRateUsUrl}));
 }
 

@@ -61,9 +61,9 @@ bool isTriggerObject(const btCollisionObject* o) {
 
 struct BulletPhysics::World {
   struct Body {
-    btCollisionObject* object = nullptr;  // a rigid body in `rigidStore`, or `ghost`
+    btCollisionObject* object = nullptr;              // a rigid body in `rigidStore`, or `ghost`
     std::unique_ptr<btPairCachingGhostObject> ghost;  // triggers
-    MovedRecorder* motion = nullptr;      // dynamic bodies, beside their rigid body
+    MovedRecorder* motion = nullptr;                  // dynamic bodies, beside their rigid body
     Handle collider{};
     Handle owner{};  // the collider's object: its own colliders never pair
     Vec3 center{};
@@ -165,18 +165,32 @@ struct BulletPhysics::World {
     switch (c.shape) {
       case Shape::Box:
       case Shape::Cylinder:
-      case Shape::Prism: key = {c.shape, c.size.x * 0.5f, c.size.y * 0.5f, c.size.z * 0.5f}; break;
-      case Shape::Sphere: key = {c.shape, c.radius, 0, 0}; break;
-      case Shape::Capsule: key = {c.shape, c.radius, std::max(0.0f, c.height - 2 * c.radius), 0}; break;
+      case Shape::Prism:
+        key = {c.shape, c.size.x * 0.5f, c.size.y * 0.5f, c.size.z * 0.5f};
+        break;
+      case Shape::Sphere:
+        key = {c.shape, c.radius, 0, 0};
+        break;
+      case Shape::Capsule:
+        key = {c.shape, c.radius, std::max(0.0f, c.height - 2 * c.radius), 0};
+        break;
     }
     for (auto& [k, s] : shapes)
       if (k == key) return s.get();
     std::unique_ptr<btCollisionShape> s;
     switch (c.shape) {
-      case Shape::Box: s = std::make_unique<btBoxShape>(btVector3(key.a, key.b, key.c)); break;
-      case Shape::Sphere: s = std::make_unique<btSphereShape>(key.a); break;
-      case Shape::Capsule: s = std::make_unique<btCapsuleShape>(key.a, key.b); break;
-      case Shape::Cylinder: s = std::make_unique<btCylinderShape>(btVector3(key.a, key.b, key.c)); break;
+      case Shape::Box:
+        s = std::make_unique<btBoxShape>(btVector3(key.a, key.b, key.c));
+        break;
+      case Shape::Sphere:
+        s = std::make_unique<btSphereShape>(key.a);
+        break;
+      case Shape::Capsule:
+        s = std::make_unique<btCapsuleShape>(key.a, key.b);
+        break;
+      case Shape::Cylinder:
+        s = std::make_unique<btCylinderShape>(btVector3(key.a, key.b, key.c));
+        break;
       case Shape::Prism: {
         // Six corners around the box's centre, so the body's origin is where the mesh's is.
         auto hull = std::make_unique<btConvexHullShape>();
@@ -245,8 +259,8 @@ struct BulletPhysics::World {
                                const btCollisionObjectWrapper*, int, int) override {
         if (cp.getDistance() > 0) return 0;
         // The normal is on the second object, pointing at the first.
-        const float up = a->getCollisionObject() == probe ? cp.m_normalWorldOnB.y()
-                                                          : -cp.m_normalWorldOnB.y();
+        const float up =
+            a->getCollisionObject() == probe ? cp.m_normalWorldOnB.y() : -cp.m_normalWorldOnB.y();
         if (up > kSupportNormal) found = true;
         return 0;
       }
@@ -386,14 +400,14 @@ struct BulletPhysics::World {
   Filter filter;
 
   LayerMatrix matrix;
-  std::vector<Body> bodies;              // by slot
+  std::vector<Body> bodies;                                 // by slot
   std::vector<std::unique_ptr<RigidStorage[]>> rigidStore;  // by slot, in chunks
-  std::vector<std::uint32_t> freeSlots;  // reused last-in first-out
-  std::vector<std::uint32_t> triggers;   // slots of trigger bodies, order of adding
-  std::vector<std::uint32_t> dirty;      // slots to refilter / freeze / unfreeze next step
-  std::vector<std::uint64_t> ignored;    // sorted pair keys of body sequences
+  std::vector<std::uint32_t> freeSlots;                     // reused last-in first-out
+  std::vector<std::uint32_t> triggers;  // slots of trigger bodies, order of adding
+  std::vector<std::uint32_t> dirty;     // slots to refilter / freeze / unfreeze next step
+  std::vector<std::uint64_t> ignored;   // sorted pair keys of body sequences
   std::vector<std::pair<ShapeKey, std::unique_ptr<btCollisionShape>>> shapes;
-  std::vector<std::uint32_t> moved;      // slots Bullet moved in the last step
+  std::vector<std::uint32_t> moved;  // slots Bullet moved in the last step
   std::vector<std::uint32_t> scratch;
   btManifoldArray manifolds;
   TriggerPairs pairs;
@@ -643,7 +657,8 @@ bool BulletPhysics::raycast(Vec3 from, Vec3 to, RayHit& hit) {
   Closest cb(a, b);
   w_->world.rayTest(a, b, cb);
   if (!cb.hasHit()) return false;
-  const World::Body& body = w_->bodies[static_cast<std::size_t>(cb.m_collisionObject->getUserIndex())];
+  const World::Body& body =
+      w_->bodies[static_cast<std::size_t>(cb.m_collisionObject->getUserIndex())];
   hit.collider = body.collider;
   hit.point = fromBt(cb.m_hitPointWorld);
   hit.distance = length(hit.point - from);

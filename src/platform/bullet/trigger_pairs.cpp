@@ -12,9 +12,8 @@ bool keyLess(const TriggerPairs::Touch& a, std::uint32_t trig, std::uint32_t oth
 }  // namespace
 
 void TriggerPairs::endStep(std::vector<TriggerReport>& out) {
-  std::sort(touching_.begin(), touching_.end(), [](const Touch& a, const Touch& b) {
-    return keyLess(a, b.triggerSeq, b.otherSeq);
-  });
+  std::sort(touching_.begin(), touching_.end(),
+            [](const Touch& a, const Touch& b) { return keyLess(a, b.triggerSeq, b.otherSeq); });
   touching_.erase(std::unique(touching_.begin(), touching_.end(),
                               [](const Touch& a, const Touch& b) {
                                 return a.triggerSeq == b.triggerSeq && a.otherSeq == b.otherSeq;
@@ -22,10 +21,9 @@ void TriggerPairs::endStep(std::vector<TriggerReport>& out) {
                   touching_.end());
   for (Pair& p : pairs_) {
     if (p.dead) continue;
-    auto it = std::lower_bound(touching_.begin(), touching_.end(), p,
-                               [](const Touch& t, const Pair& k) {
-                                 return keyLess(t, k.triggerSeq, k.otherSeq);
-                               });
+    auto it = std::lower_bound(
+        touching_.begin(), touching_.end(), p,
+        [](const Touch& t, const Pair& k) { return keyLess(t, k.triggerSeq, k.otherSeq); });
     if (it != touching_.end() && it->triggerSeq == p.triggerSeq && it->otherSeq == p.otherSeq) {
       it->matched = true;
       out.push_back({TriggerPhase::Stay, p.trigger, p.other});

@@ -16,8 +16,8 @@ extern const std::size_t kDejaVuSansBoldSize;
 namespace {
 // Symbols the game may name in its texts (icons, close buttons), beyond ASCII. The browser's
 // font is cut down to glyphs.txt beside this file: a symbol added here goes there too.
-const int kExtra[] = {0x00D7, 0x2022, 0x2190, 0x2192, 0x21BB, 0x224B, 0x2261, 0x2605, 0x2606, 0x261D, 0x25B6,
-                      0x25C0, 0x266A, 0x266B, 0x2713, 0x2715, 0x2716, 0x2764};
+const int kExtra[] = {0x00D7, 0x2022, 0x2190, 0x2192, 0x21BB, 0x224B, 0x2261, 0x2605, 0x2606,
+                      0x261D, 0x25B6, 0x25C0, 0x266A, 0x266B, 0x2713, 0x2715, 0x2716, 0x2764};
 constexpr int kExtraCount = static_cast<int>(sizeof kExtra / sizeof kExtra[0]);
 }  // namespace
 
@@ -45,12 +45,16 @@ bool Font::bake() {
     return false;
   }
   auto add = [&](std::uint32_t cp, const stbtt_packedchar& c) {
-    glyphs_.push_back({cp, c.xoff, c.yoff, c.xoff2, c.yoff2, c.x0 / float(kAtlasW), c.y0 / float(kAtlasH),
-                       c.x1 / float(kAtlasW), c.y1 / float(kAtlasH), c.xadvance});
+    glyphs_.push_back({cp, c.xoff, c.yoff, c.xoff2, c.yoff2, c.x0 / float(kAtlasW),
+                       c.y0 / float(kAtlasH), c.x1 / float(kAtlasW), c.y1 / float(kAtlasH),
+                       c.xadvance});
   };
-  for (int i = 0; i < 95; ++i) add(static_cast<std::uint32_t>(32 + i), ascii[static_cast<std::size_t>(i)]);
-  for (int i = 0; i < kExtraCount; ++i) add(static_cast<std::uint32_t>(kExtra[i]), extra[static_cast<std::size_t>(i)]);
-  std::sort(glyphs_.begin(), glyphs_.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+  for (int i = 0; i < 95; ++i)
+    add(static_cast<std::uint32_t>(32 + i), ascii[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kExtraCount; ++i)
+    add(static_cast<std::uint32_t>(kExtra[i]), extra[static_cast<std::size_t>(i)]);
+  std::sort(glyphs_.begin(), glyphs_.end(),
+            [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
   return true;
 }
 

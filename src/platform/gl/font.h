@@ -55,7 +55,8 @@ void Font::layout(std::string_view text, float px, float x, float y, Emit&& emit
     if (!g) g = find('?');
     if (!g) continue;
     if (g->x1 > g->x0)
-      emit(GlyphQuad{x + g->x0 * k, y - g->y1 * k, x + g->x1 * k, y - g->y0 * k, g->s0, g->t1, g->s1, g->t0});
+      emit(GlyphQuad{x + g->x0 * k, y - g->y1 * k, x + g->x1 * k, y - g->y0 * k, g->s0, g->t1,
+                     g->s1, g->t0});
     x += g->advance * k;
   }
 }

@@ -19,7 +19,8 @@ namespace corral::gl {
 namespace {
 
 constexpr float kSkyGradientFrom = 0.35f;  // screen height where the sky leaves the horizon colour
-constexpr Color kSwitchOn{0.2f, 0.74f, 0.42f, 1};  // a feature that is on: green, never the collector's blue
+constexpr Color kSwitchOn{0.2f, 0.74f, 0.42f,
+                          1};  // a feature that is on: green, never the collector's blue
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
@@ -72,8 +73,9 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &fontTexture_);
   target_.release();
   releasePictures();
-  for (unsigned p : {meshProgram_, meshTranslucentProgram_, ballProgram_, ballTranslucentProgram_, skyProgram_,
-                     uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_, presentProgram_})
+  for (unsigned p :
+       {meshProgram_, meshTranslucentProgram_, ballProgram_, ballTranslucentProgram_, skyProgram_,
+        uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_, presentProgram_})
     glDeleteProgram(p);
 }
 
@@ -138,32 +140,39 @@ void GlRenderer::buildPipeline() {
 
   constexpr int kinds = static_cast<int>(MeshKind::Count);
   for (int k = 0; k < kMeshSlots; ++k) {
-    MeshData d = k < kinds ? buildMesh(static_cast<MeshKind>(k)) : buildLongBox(k == kinds ? BoxAlong::X : BoxAlong::Z);
+    MeshData d = k < kinds ? buildMesh(static_cast<MeshKind>(k))
+                           : buildLongBox(k == kinds ? BoxAlong::X : BoxAlong::Z);
     MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)), d.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)),
+                 d.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 2), d.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 2),
+                 d.indices.data(), GL_STATIC_DRAW);
     m.indexCount = static_cast<int>(d.indices.size());
     glGenBuffers(1, &m.instances);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
     const GLsizei stride = sizeof(Instance);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, pos)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Instance, pos)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, rot)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Instance, rot)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, scale)));
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Instance, scale)));
     glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(Instance, color)));
     for (GLuint a = 2; a <= 5; ++a) glVertexAttribDivisor(a, 1);
   }
 
@@ -175,12 +184,14 @@ void GlRenderer::buildPipeline() {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   for (GLuint a = 0; a < 3; ++a) {
     glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(a * 16));
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(a * 16));
   }
 
   glGenVertexArrays(1, &particleVao_);
   glBindVertexArray(particleVao_);
-  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                           -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
   glGenBuffers(1, &particleQuad_);
   glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
@@ -200,14 +211,15 @@ void GlRenderer::buildPipeline() {
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-               font_.atlas().empty() ? nullptr : font_.atlas().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
+               GL_UNSIGNED_BYTE, font_.atlas().empty() ? nullptr : font_.atlas().data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (glGetError() != GL_NO_ERROR && error_.empty()) error_ = "GL error while setting up the renderer";
+  if (glGetError() != GL_NO_ERROR && error_.empty())
+    error_ = "GL error while setting up the renderer";
 }
 
 void GlRenderer::setViewport(int width, int height, double pixelRatio) {
@@ -219,7 +231,8 @@ void GlRenderer::setViewport(int width, int height, double pixelRatio) {
 // ---- the frame -------------------------------------------------------------------------
 
 void GlRenderer::render(Engine& engine) {
-  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (lastFrame_ >= 0) scale_.frame(now - lastFrame_);
   lastFrame_ = now;
   stats_.drawCalls = 0;
@@ -272,7 +285,9 @@ template <class T>
 const T* firstActive(const std::vector<T*>& list) {
   const T* best = nullptr;
   for (const T* c : list)
-    if (c->isActiveAndEnabled() && (!best || c->gameObject().serial() < best->gameObject().serial())) best = c;
+    if (c->isActiveAndEnabled() &&
+        (!best || c->gameObject().serial() < best->gameObject().serial()))
+      best = c;
   return best;
 }
 
@@ -314,7 +329,9 @@ void GlRenderer::collect(Engine& engine) {
   }
   camRight_ = rot.rotate({1, 0, 0});
   camUp_ = rot.rotate({0, 1, 0});
-  Mat4 vp = perspective(fov, static_cast<float>(width_) / static_cast<float>(height_), nearP, farP) * cameraView(eye_, rot);
+  Mat4 vp =
+      perspective(fov, static_cast<float>(width_) / static_cast<float>(height_), nearP, farP) *
+      cameraView(eye_, rot);
   viewProj_ = vp.m;
   const Frustum frustum = Frustum::of(vp);
 
@@ -328,10 +345,12 @@ void GlRenderer::collect(Engine& engine) {
   // Only bodies in view are looked at; drawn in their objects' creation order, as depth
   // ties and blending depend on it.
   seen_.clear();
-  const std::size_t culled = engine.bodies().query(
-      [&frustum](Vec3 lo, Vec3 hi) { return frustum.seesBox(lo, hi); },
-      [&frustum](Vec3 c, float r) { return frustum.seesSphere(c, r); },
-      [this](const MeshRenderer& mr, const BodyIndex::Bound& b) { seen_.push_back({&mr, b.centre}); });
+  const std::size_t culled =
+      engine.bodies().query([&frustum](Vec3 lo, Vec3 hi) { return frustum.seesBox(lo, hi); },
+                            [&frustum](Vec3 c, float r) { return frustum.seesSphere(c, r); },
+                            [this](const MeshRenderer& mr, const BodyIndex::Bound& b) {
+                              seen_.push_back({&mr, b.centre});
+                            });
   stats_.bodiesCulled = static_cast<int>(culled);
   std::sort(seen_.begin(), seen_.end(), [](const SeenBody& a, const SeenBody& b) {
     const std::uint64_t sa = a.body->gameObject().serial(), sb = b.body->gameObject().serial();
@@ -354,8 +373,10 @@ void GlRenderer::drawSky() {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_);
-  glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
-  glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b);
+  glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), look_.skyTop.r, look_.skyTop.g,
+              look_.skyTop.b);
+  glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), look_.skyHorizon.r, look_.skyHorizon.g,
+              look_.skyHorizon.b);
   glUniform1f(glGetUniformLocation(skyProgram_, "uFrom"), kSkyGradientFrom);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -380,9 +401,12 @@ void GlRenderer::beginMeshes(bool translucent) {
     glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
     glUniform3f(glGetUniformLocation(program, "uFogColor"), look_.fog.r, look_.fog.g, look_.fog.b);
     glUniform2f(glGetUniformLocation(program, "uFog"), look_.fogStart, look_.fogEnd);
-    glUniform3f(glGetUniformLocation(program, "uLightColor"), look_.light.r, look_.light.g, look_.light.b);
-    glUniform3f(glGetUniformLocation(program, "uSkyColor"), look_.skyTop.r, look_.skyTop.g, look_.skyTop.b);
-    glUniform3f(glGetUniformLocation(program, "uUp"), camUp_.x, camUp_.y, camUp_.z);  // the ball's only
+    glUniform3f(glGetUniformLocation(program, "uLightColor"), look_.light.r, look_.light.g,
+                look_.light.b);
+    glUniform3f(glGetUniformLocation(program, "uSkyColor"), look_.skyTop.r, look_.skyTop.g,
+                look_.skyTop.b);
+    glUniform3f(glGetUniformLocation(program, "uUp"), camUp_.x, camUp_.y,
+                camUp_.z);  // the ball's only
     glUniform3f(glGetUniformLocation(program, "uRight"), camRight_.x, camRight_.y, camRight_.z);
   }
 }
@@ -406,13 +430,15 @@ void GlRenderer::drawMeshPass(bool translucent) {
     auto bytes = static_cast<GLsizeiptr>(bucket.size() * sizeof(Instance));
     if (bucket.size() > m.capacity) {
       m.capacity = std::max<std::size_t>(bucket.size() * 3 / 2, 256);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr,
+                   GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
     // Spheres have a program of their own, which ray traces them.
     const bool ball = k == static_cast<int>(MeshKind::Sphere);
     if (ball) glUseProgram(translucent ? ballTranslucentProgram_ : ballProgram_);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(bucket.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(bucket.size()));
     if (ball) glUseProgram(translucent ? meshTranslucentProgram_ : meshProgram_);
     ++stats_.drawCalls;
     stats_.bodiesDrawn += static_cast<int>(bucket.size());
@@ -435,14 +461,18 @@ void GlRenderer::collectSwallows(const Engine& engine) {
 void GlRenderer::addInstance(MeshKind mesh, Vec3 p, Quat q, Vec3 size, Color c) {
   const std::size_t translucent = c.a < 0.99f ? 1 : 0;
   buckets_[static_cast<std::size_t>(meshSlot(mesh, size)) * 2 + translucent].push_back(
-      {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {size.x, size.y, size.z}, {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}});
+      {{p.x, p.y, p.z},
+       {q.x, q.y, q.z, q.w},
+       {size.x, size.y, size.z},
+       {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}});
 }
 
 void GlRenderer::drawParticles(const Engine& engine) {
   particleData_.clear();
   for (const Particle& p : engine.particleSystem().live()) {
     if (!ParticleSystem::shown(p)) continue;
-    particleData_.insert(particleData_.end(), {p.pos.x, p.pos.y, p.pos.z, p.size * 2.0f, p.r, p.g, p.b, ParticleSystem::alpha(p)});
+    particleData_.insert(particleData_.end(), {p.pos.x, p.pos.y, p.pos.z, p.size * 2.0f, p.r, p.g,
+                                               p.b, ParticleSystem::alpha(p)});
   }
   for (const Swallow& s : engine.swallows().items()) {
     SwallowLook l = SwallowEffects::look(s);
@@ -450,24 +480,29 @@ void GlRenderer::drawParticles(const Engine& engine) {
     // A puff of the body's colour, lightened, on the collector's top: its gulp. White alone
     // would vanish against the light ground.
     const Color& c = s.color;
-    particleData_.insert(particleData_.end(), {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 0.55f * c.r + 0.45f,
-                                               0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, l.flashAlpha});
+    particleData_.insert(particleData_.end(),
+                         {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 0.55f * c.r + 0.45f,
+                          0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, l.flashAlpha});
   }
   if (particleData_.empty()) return;
   std::size_t n = particleData_.size() / 8;
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // over a light sky, added light would wash out
+  glBlendFunc(GL_SRC_ALPHA,
+              GL_ONE_MINUS_SRC_ALPHA);  // over a light sky, added light would wash out
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glUseProgram(particleProgram_);
-  glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE, viewProj_.data());
-  glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), camRight_.x, camRight_.y, camRight_.z);
+  glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE,
+                     viewProj_.data());
+  glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), camRight_.x, camRight_.y,
+              camRight_.z);
   glUniform3f(glGetUniformLocation(particleProgram_, "uUp"), camUp_.x, camUp_.y, camUp_.z);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
   if (n > particleCapacity_) {
     particleCapacity_ = std::max<std::size_t>(n * 3 / 2, 512);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * 32), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * 32), nullptr,
+                 GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * 32), particleData_.data());
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(n));
@@ -497,14 +532,17 @@ void GlRenderer::rect(Rect r, float radius, Color c, float soft, Rect hidden) {
 }
 
 void GlRenderer::uiRun(UiKind kind, unsigned texture) {
-  if (splitRun_ || uiRuns_.empty() || uiRuns_.back().kind != kind || uiRuns_.back().texture != texture)
+  if (splitRun_ || uiRuns_.empty() || uiRuns_.back().kind != kind ||
+      uiRuns_.back().texture != texture)
     uiRuns_.push_back({kind, ui_.size(), texture});
   splitRun_ = false;
 }
 
 void GlRenderer::keepAsPicture(const PictureMark& mark) {
   const std::size_t first = mark.first;
-  if (ui_.size() == first || uiRuns_.size() <= mark.firstRun || uiRuns_[mark.firstRun].first != first) return;
+  if (ui_.size() == first || uiRuns_.size() <= mark.firstRun ||
+      uiRuns_[mark.firstRun].first != first)
+    return;
   float x0 = ui_[first].x, y0 = ui_[first].y, x1 = x0, y1 = y0;
   for (std::size_t i = first; i < ui_.size(); ++i) {
     x0 = std::min(x0, ui_[i].x), x1 = std::max(x1, ui_[i].x);
@@ -512,18 +550,23 @@ void GlRenderer::keepAsPicture(const PictureMark& mark) {
   }
   // Whole pixels around the layers: moved by whole pixels, the picture stays the same.
   const float ox = std::floor(x0) - 1, oy = std::floor(y0) - 1;
-  const int w = static_cast<int>(std::ceil(x1) + 1 - ox), h = static_cast<int>(std::ceil(y1) + 1 - oy);
+  const int w = static_cast<int>(std::ceil(x1) + 1 - ox),
+            h = static_cast<int>(std::ceil(y1) + 1 - oy);
   if (w > kMaxPictureSide || h > kMaxPictureSide) return;
   pictureScratch_.assign(ui_.begin() + static_cast<std::ptrdiff_t>(first), ui_.end());
   for (UiVertex& v : pictureScratch_) v.x -= ox, v.y -= oy;
-  pictureRunsScratch_.assign(uiRuns_.begin() + static_cast<std::ptrdiff_t>(mark.firstRun), uiRuns_.end());
+  pictureRunsScratch_.assign(uiRuns_.begin() + static_cast<std::ptrdiff_t>(mark.firstRun),
+                             uiRuns_.end());
   for (UiRun& r : pictureRunsScratch_) r.first -= first;
   auto same = [this](const Picture& p) {
-    return p.vertices.size() == pictureScratch_.size() && p.runs.size() == pictureRunsScratch_.size() &&
-           std::memcmp(p.vertices.data(), pictureScratch_.data(), pictureScratch_.size() * sizeof(UiVertex)) == 0 &&
-           std::equal(p.runs.begin(), p.runs.end(), pictureRunsScratch_.begin(), [](const UiRun& a, const UiRun& b) {
-             return a.kind == b.kind && a.first == b.first;
-           });
+    return p.vertices.size() == pictureScratch_.size() &&
+           p.runs.size() == pictureRunsScratch_.size() &&
+           std::memcmp(p.vertices.data(), pictureScratch_.data(),
+                       pictureScratch_.size() * sizeof(UiVertex)) == 0 &&
+           std::equal(p.runs.begin(), p.runs.end(), pictureRunsScratch_.begin(),
+                      [](const UiRun& a, const UiRun& b) {
+                        return a.kind == b.kind && a.first == b.first;
+                      });
   };
   auto it = std::find_if(pictures_.begin(), pictures_.end(), same);
   if (it == pictures_.end()) {
@@ -532,8 +575,9 @@ void GlRenderer::keepAsPicture(const PictureMark& mark) {
     long long texels = static_cast<long long>(w) * h;
     for (const Picture& p : pictures_) texels += static_cast<long long>(p.width) * p.height;
     while (!pictures_.empty() && (pictures_.size() >= kMaxPictures || texels > kPictureTexels)) {
-      auto oldest = std::min_element(pictures_.begin(), pictures_.end(),
-                                     [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
+      auto oldest = std::min_element(
+          pictures_.begin(), pictures_.end(),
+          [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
       texels -= static_cast<long long>(oldest->width) * oldest->height;
       glDeleteTextures(1, &oldest->texture);
       pictures_.erase(oldest);
@@ -558,11 +602,15 @@ void GlRenderer::keepAsPicture(const PictureMark& mark) {
   uiRun(UiKind::Picture, it->texture);
   UiPolygon outline = it->outline;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  auto v = [&](Vec2 p) { ui_.push_back({ox + p.x, oy + p.y, p.x / fw, p.y / fh, 0, 0, 0, 0, 0, 0, 0, 0}); };
+  auto v = [&](Vec2 p) {
+    ui_.push_back({ox + p.x, oy + p.y, p.x / fw, p.y / fh, 0, 0, 0, 0, 0, 0, 0, 0});
+  };
   for (int k = 1; k + 1 < outline.n; ++k)
-    v(outline.p[0]), v(outline.p[static_cast<std::size_t>(k)]), v(outline.p[static_cast<std::size_t>(k + 1)]);
+    v(outline.p[0]), v(outline.p[static_cast<std::size_t>(k)]),
+        v(outline.p[static_cast<std::size_t>(k + 1)]);
   for (int k = 0; k < outline.n; ++k) outline.p[static_cast<std::size_t>(k)] += Vec2{ox, oy};
-  stats_.uiPixels = mark.pixels + std::lround(areaInside(outline, {0, 0, static_cast<float>(width_), static_cast<float>(height_)}));
+  stats_.uiPixels = mark.pixels + std::lround(areaInside(outline, {0, 0, static_cast<float>(width_),
+                                                                   static_cast<float>(height_)}));
 }
 
 bool GlRenderer::paintPicture(Picture& p) {
@@ -573,7 +621,8 @@ bool GlRenderer::paintPicture(Picture& p) {
     unsigned t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return t;
@@ -594,7 +643,8 @@ bool GlRenderer::paintPicture(Picture& p) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (unsigned prog : {uiShapeProgram_, uiTextProgram_}) {
       glUseProgram(prog);
-      glUniform2f(glGetUniformLocation(prog, "uScreen"), static_cast<float>(p.width), static_cast<float>(p.height));
+      glUniform2f(glGetUniformLocation(prog, "uScreen"), static_cast<float>(p.width),
+                  static_cast<float>(p.height));
     }
     glUniform1i(glGetUniformLocation(uiTextProgram_, "uFont"), 0);
     glActiveTexture(GL_TEXTURE0);
@@ -604,7 +654,8 @@ bool GlRenderer::paintPicture(Picture& p) {
     for (std::size_t i = 0; i < p.runs.size(); ++i) {
       const std::size_t end = i + 1 < p.runs.size() ? p.runs[i + 1].first : p.vertices.size();
       glUseProgram(p.runs[i].kind == UiKind::Text ? uiTextProgram_ : uiShapeProgram_);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(p.runs[i].first), static_cast<GLsizei>(end - p.runs[i].first));
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(p.runs[i].first),
+                   static_cast<GLsizei>(end - p.runs[i].first));
     }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -627,14 +678,15 @@ void GlRenderer::uploadUi(const UiVertex* v, std::size_t n) {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   if (n > uiCapacity_) {
     uiCapacity_ = n * 3 / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_ * sizeof(UiVertex)), nullptr,
+                 GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(UiVertex)), v);
 }
 
 void GlRenderer::shadow(Rect r, float radius, float spread, float alpha, Rect hidden) {
-  rect(inset(shifted(r, 0, -spread * 0.5f), -spread * 0.25f), radius + spread * 0.5f, {0.05f, 0.08f, 0.18f, alpha}, spread,
-       hidden);
+  rect(inset(shifted(r, 0, -spread * 0.5f), -spread * 0.25f), radius + spread * 0.5f,
+       {0.05f, 0.08f, 0.18f, alpha}, spread, hidden);
 }
 
 void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth) {
@@ -649,10 +701,13 @@ void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float 
   const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   uiRun(UiKind::Text);
   font_.layout(s, px, centre.x - w * 0.5f, baseline, [&](const GlyphQuad& q) {
-    auto v = [&](float x, float y, float u, float t) { ui_.push_back({x, y, u, t, -1, 0, 0, 0, c.r, c.g, c.b, c.a}); };
+    auto v = [&](float x, float y, float u, float t) {
+      ui_.push_back({x, y, u, t, -1, 0, 0, 0, c.r, c.g, c.b, c.a});
+    };
     v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y0, q.s1, q.t0), v(q.x1, q.y1, q.s1, q.t1);
     v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y1, q.s1, q.t1), v(q.x0, q.y1, q.s0, q.t1);
-    stats_.uiPixels += std::lround(areaInside({{{{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}}}, 4}, screen));
+    stats_.uiPixels += std::lround(
+        areaInside({{{{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}}}, 4}, screen));
   });
 }
 
@@ -692,7 +747,8 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
       Color edge{0.08f, 0.1f, 0.25f, (light ? 0.75f : 0.3f) * c.a};
       float o = (light ? 3.0f : 3.5f) * s;
       if (light) {
-        for (Vec2 d : {Vec2{o, 0}, Vec2{-o, 0}, Vec2{0, o}, Vec2{0, -o}}) text(img->text, px, r.center() + d, edge, r.w);
+        for (Vec2 d : {Vec2{o, 0}, Vec2{-o, 0}, Vec2{0, o}, Vec2{0, -o}})
+          text(img->text, px, r.center() + d, edge, r.w);
       }
       text(img->text, px, r.center() + Vec2{0, -o * 1.4f}, edge, r.w);
       text(img->text, px, r.center(), c, r.w);
@@ -705,7 +761,9 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
       const Input& in = engine.input();
       for (int i = 0; i < in.touchCount(); ++i) {
         Touch t = in.getTouch(i);
-        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && r.contains(t.position)) held = true;
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled &&
+            r.contains(t.position))
+          held = true;
       }
       bool recent = button && button->pressFeedback(engine.frameClock());
       bool pressed = (held || recent) && (!button || button->interactable);
@@ -714,12 +772,13 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
       const Rect edge = shifted(r, 0, -lip * 0.6f);
       const Rect top = pressed ? shifted(scaledAbout(r, 0.97f), 0, -lip * 0.45f) : r;
       Color face = pressed ? shade(c, 0.88f) : c;
-      if (button && !button->interactable) face = {c.r * 0.6f + 0.25f, c.g * 0.6f + 0.25f, c.b * 0.6f + 0.25f, c.a};
+      if (button && !button->interactable)
+        face = {c.r * 0.6f + 0.25f, c.g * 0.6f + 0.25f, c.b * 0.6f + 0.25f, c.a};
       shadow(r, radius, 18 * s, 0.3f, solidCore(edge, radius, c.a));
       rect(edge, radius, shade(c, 0.7f), 1.0f, solidCore(top, radius, face.a));  // the plate's edge
       rect(top, radius, face);
-      rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f}, top.h * 0.15f,
-           {1, 1, 1, 0.16f});  // gloss
+      rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f},
+           top.h * 0.15f, {1, 1, 1, 0.16f});  // gloss
       Color label = luma(face) > 0.78f ? Color{0.12f, 0.14f, 0.25f, 1} : Color{1, 1, 1, 1};
       text(img->text, top.h * 0.46f, top.center(), label, top.w - 2 * radius * 0.6f);
       break;
@@ -742,10 +801,12 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
         text(sound ? "\u266A" : "\u224B", d * 0.62f, plate.center(), {1, 1, 1, c.a});
         if (off) text("\u2715", d * 0.7f, plate.center(), {0.2f, 0.22f, 0.3f, 0.85f * c.a});
         if (r.w >= d * 2.5f) {
-          std::string_view words = sound ? (off ? "Sound off" : "Sound on") : (off ? "Vibration off" : "Vibration on");
+          std::string_view words =
+              sound ? (off ? "Sound off" : "Sound on") : (off ? "Vibration off" : "Vibration on");
           float room = r.w - d - 16 * s;
           float w = std::min(font_.measure(words, d * 0.42f), room);
-          text(words, d * 0.42f, {plate.x + d + 16 * s + w * 0.5f, plate.center().y}, {0.12f, 0.15f, 0.3f, c.a}, room);
+          text(words, d * 0.42f, {plate.x + d + 16 * s + w * 0.5f, plate.center().y},
+               {0.12f, 0.15f, 0.3f, c.a}, room);
         }
       } else {
         text(name, r.h * (name.size() > 4 ? 0.42f : 0.8f), r.center(), c, r.w);
@@ -759,7 +820,8 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
       const Color on = kSwitchOn;
       const float k = clamp01(img->fill);
       const Color col{c.r + (on.r - c.r) * k, c.g + (on.g - c.g) * k, c.b + (on.b - c.b) * k, c.a};
-      rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s, solidCore(r, r.h * 0.5f, col.a));
+      rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s,
+           solidCore(r, r.h * 0.5f, col.a));
       rect(r, r.h * 0.5f, col);
       break;
     }
@@ -771,13 +833,15 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
     case ImageStyle::Segment: {
       // An unfilled segment still shows its slot, so the bar reads as a bar from the start; a
       // shown one (its stage reached) is drawn full to its fill, from the left.
-      rect(r, r.h * 0.5f, shown ? Color{0.16f, 0.2f, 0.4f, 0.55f} : Color{0.1f, 0.14f, 0.3f, 0.35f});
+      rect(r, r.h * 0.5f,
+           shown ? Color{0.16f, 0.2f, 0.4f, 0.55f} : Color{0.1f, 0.14f, 0.3f, 0.35f});
       const float fill = clamp01(img->fill);
       if (shown && fill > 0) {
         Rect in = inset(r, 4 * s);
         in.w *= fill;
         rect(in, in.h * 0.5f, c);
-        rect({in.x + in.h * 0.3f, in.y + in.h * 0.55f, in.w - in.h * 0.6f, in.h * 0.25f}, in.h * 0.12f, {1, 1, 1, 0.3f});
+        rect({in.x + in.h * 0.3f, in.y + in.h * 0.55f, in.w - in.h * 0.6f, in.h * 0.25f},
+             in.h * 0.12f, {1, 1, 1, 0.3f});
       }
       break;
     }
@@ -788,8 +852,8 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
     case ImageStyle::Banner:
       if (!shown) return;
       rect(r, 12 * s, c);
-      text(img->text.empty() ? std::string_view("Ad") : std::string_view(img->text), r.h * 0.5f, r.center(),
-           {0.2f, 0.2f, 0.25f, 1}, r.w);
+      text(img->text.empty() ? std::string_view("Ad") : std::string_view(img->text), r.h * 0.5f,
+           r.center(), {0.2f, 0.2f, 0.25f, 1}, r.w);
       break;
   }
 }
@@ -804,8 +868,8 @@ void GlRenderer::buildOverlay(Vec2 screen) {
     Rect badge{b.x + 16 * s, b.y + b.h * 0.5f - 22 * s, 64 * s, 44 * s};
     rect(badge, 8 * s, {1.0f, 0.78f, 0.1f, 1});
     text("Ad", 30 * s, badge.center(), {0.15f, 0.12f, 0.05f, 1});
-    text("Simulated banner", 34 * s, {b.x + b.w * 0.5f + 40 * s, b.center().y}, {0.3f, 0.32f, 0.4f, 1},
-         b.w - 140 * s);
+    text("Simulated banner", 34 * s, {b.x + b.w * 0.5f + 40 * s, b.center().y},
+         {0.3f, 0.32f, 0.4f, 1}, b.w - 140 * s);
   }
   if (overlay_->fullScreenVisible()) {
     rect({0, 0, screen.x, screen.y}, 0, {0.08f, 0.1f, 0.2f, 0.96f});
@@ -816,12 +880,13 @@ void GlRenderer::buildOverlay(Vec2 screen) {
     rect(badge, 10 * s, {1.0f, 0.78f, 0.1f, 1});
     text("Ad", 38 * s, badge.center(), {0.15f, 0.12f, 0.05f, 1});
     bool video = overlay_->fullScreenKind() == "video";
-    text(video ? "Rewarded video" : "Advertisement", 60 * s, {card.center().x, card.center().y + 150 * s},
-         {0.15f, 0.18f, 0.35f, 1}, card.w - 60 * s);
+    text(video ? "Rewarded video" : "Advertisement", 60 * s,
+         {card.center().x, card.center().y + 150 * s}, {0.15f, 0.18f, 0.35f, 1}, card.w - 60 * s);
     Rect art{card.center().x - 150 * s, card.center().y - 170 * s, 300 * s, 240 * s};
     rect(art, 24 * s, video ? Color{0.3f, 0.55f, 0.95f, 1} : Color{0.95f, 0.45f, 0.5f, 1});
     text(video ? "\u25B6" : "\u2605", 150 * s, art.center(), {1, 1, 1, 0.95f});
-    text("Simulated ad network", 30 * s, {card.center().x, card.y + 70 * s}, {0.4f, 0.42f, 0.5f, 1});
+    text("Simulated ad network", 30 * s, {card.center().x, card.y + 70 * s},
+         {0.4f, 0.42f, 0.5f, 1});
     Rect close = adCloseRect(screen);
     shadow(close, close.h * 0.5f, 12 * s, 0.4f, solidCore(close, close.h * 0.5f, 1));
     rect(close, close.h * 0.5f, {1, 1, 1, 1});
@@ -862,10 +927,13 @@ void GlRenderer::drawUi(Engine& engine) {
     const UiRun& run = uiRuns_[i];
     const std::size_t end = i + 1 < uiRuns_.size() ? uiRuns_[i + 1].first : ui_.size();
     const bool picture = run.kind == UiKind::Picture;
-    glUseProgram(picture ? uiPictureProgram_ : run.kind == UiKind::Text ? uiTextProgram_ : uiShapeProgram_);
+    glUseProgram(picture                    ? uiPictureProgram_
+                 : run.kind == UiKind::Text ? uiTextProgram_
+                                            : uiShapeProgram_);
     if (picture) glBindTexture(GL_TEXTURE_2D, run.texture);
     glBlendFunc(picture ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(end - run.first));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
+                 static_cast<GLsizei>(end - run.first));
     ++stats_.drawCalls;
     ++stats_.uiDrawCalls;
   }

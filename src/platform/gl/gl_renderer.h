@@ -5,13 +5,14 @@
 //
 // What it draws, in order: every active object with a visible MeshRenderer the camera can
 // see, swallowed bodies on their way into the mouth among them, one instanced draw call per
-// mesh kind (long boxes, the ground plates and walls, have a mesh cut into sections); a gradient sky behind them (drawn after the opaque bodies, so the depth test
-// skips every pixel they cover); the translucent bodies in a second call per kind; particles
-// and the swallows' flashes in one call; the user interface (Image on RectTransform, by
-// order) and the advertising overlay, one call per run of shapes or of text, panels, titles
-// and buttons as pictures of their layers while they stay the same. The 3D part goes
-// to an offscreen target at the size RenderScale picks for the frame budget and is stretched
-// onto the drawable; the user interface is drawn at the drawable's full size.
+// mesh kind (long boxes, the ground plates and walls, have a mesh cut into sections); a gradient
+// sky behind them (drawn after the opaque bodies, so the depth test skips every pixel they cover);
+// the translucent bodies in a second call per kind; particles and the swallows' flashes in one
+// call; the user interface (Image on RectTransform, by order) and the advertising overlay, one call
+// per run of shapes or of text, panels, titles and buttons as pictures of their layers while they
+// stay the same. The 3D part goes to an offscreen target at the size RenderScale picks for the
+// frame budget and is stretched onto the drawable; the user interface is drawn at the drawable's
+// full size.
 
 #include <array>
 #include <cstdint>
@@ -31,10 +32,10 @@
 namespace corral::gl {
 
 struct RenderStats {
-  int drawCalls = 0;    // last frame
-  int bodiesDrawn = 0;  // mesh instances sent to the GPU, last frame
-  int bodiesCulled = 0;  // outside the camera's view, last frame
-  int uiDrawCalls = 0;   // of drawCalls: one per run of shapes or of text, last frame
+  int drawCalls = 0;       // last frame
+  int bodiesDrawn = 0;     // mesh instances sent to the GPU, last frame
+  int bodiesCulled = 0;    // outside the camera's view, last frame
+  int uiDrawCalls = 0;     // of drawCalls: one per run of shapes or of text, last frame
   long long uiPixels = 0;  // area of the UI's quads (its fill, blended), last frame
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
   long long frames = 0;
@@ -69,7 +70,8 @@ class GlRenderer final : public Renderer {
   void readPixels(std::vector<std::uint8_t>& rgba) const;
   /// Draws over the frame which pixels show an object carrying one of these tags (or a child
   /// of one), seen by the last frame's camera: white on black, RGBA, rows top to bottom.
-  void readTagMask(const Engine& engine, const std::vector<std::string>& tags, std::vector<std::uint8_t>& rgba);
+  void readTagMask(const Engine& engine, const std::vector<std::string>& tags,
+                   std::vector<std::uint8_t>& rgba);
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -145,7 +147,7 @@ class GlRenderer final : public Renderer {
   // covers whole: a shape's quad leaves it out, since nothing drawn there would show.
   void rect(Rect r, float radius, Color c, float soft = 1.0f, Rect hidden = {});
   void uiRun(UiKind kind, unsigned texture = 0);  // the kind of the vertices pushed next
-  struct PictureMark {  // where an image's layers begin
+  struct PictureMark {                            // where an image's layers begin
     std::size_t first, firstRun;
     long long pixels;
   };
@@ -163,8 +165,10 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, ballProgram_ = 0, ballTranslucentProgram_ = 0;
-  unsigned skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0, particleProgram_ = 0;
+  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, ballProgram_ = 0,
+           ballTranslucentProgram_ = 0;
+  unsigned skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
+           particleProgram_ = 0;
   unsigned presentProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;

@@ -63,7 +63,8 @@ struct Frustum {
       for (int s = 0; s < 2; ++s) {
         auto& p = f.planes[static_cast<std::size_t>(i * 2 + s)];
         float sign = s == 0 ? 1.0f : -1.0f;
-        for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] = vp.at(3, c) + sign * vp.at(i, c);
+        for (int c = 0; c < 4; ++c)
+          p[static_cast<std::size_t>(c)] = vp.at(3, c) + sign * vp.at(i, c);
         float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
         if (n > 0)
           for (float& x : p) x /= n;
@@ -73,7 +74,8 @@ struct Frustum {
   /// False only when the box lies wholly behind a plane: then so does every sphere inside it.
   bool seesBox(Vec3 lo, Vec3 hi) const {
     for (const auto& p : planes) {
-      const float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y, z = p[2] >= 0 ? hi.z : lo.z;
+      const float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y,
+                  z = p[2] >= 0 ? hi.z : lo.z;
       if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
     }
     return true;

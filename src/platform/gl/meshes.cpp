@@ -14,7 +14,9 @@ struct Builder {
     d.vertices.insert(d.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     return static_cast<std::uint16_t>(d.vertices.size() / 6 - 1);
   }
-  void tri(std::uint16_t a, std::uint16_t b, std::uint16_t c) { d.indices.insert(d.indices.end(), {a, b, c}); }
+  void tri(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    d.indices.insert(d.indices.end(), {a, b, c});
+  }
   void quad(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t e) {
     tri(a, b, c);
     tri(a, c, e);
@@ -83,7 +85,10 @@ void disc(Builder& b, float y, float r, bool up) {
   for (int i = 0; i < kSegments; ++i) {
     auto a = static_cast<std::uint16_t>(first + i), e = static_cast<std::uint16_t>(first + i + 1);
     // around() turns from +x towards +z, which is clockwise seen from above (+y).
-    if (up) b.tri(c, e, a); else b.tri(c, a, e);
+    if (up)
+      b.tri(c, e, a);
+    else
+      b.tri(c, a, e);
   }
 }
 
@@ -114,7 +119,8 @@ void cone(Builder& b) {
     if (i == 0) first = base;
   }
   for (int i = 0; i < kSegments; ++i) {
-    auto base0 = static_cast<std::uint16_t>(first + 2 * i), tip = static_cast<std::uint16_t>(base0 + 1);
+    auto base0 = static_cast<std::uint16_t>(first + 2 * i),
+         tip = static_cast<std::uint16_t>(base0 + 1);
     auto base1 = static_cast<std::uint16_t>(base0 + 2);
     b.tri(base0, tip, base1);
   }
@@ -151,7 +157,8 @@ void capsule(Builder& b) {
     for (int i = 0; i < kSegments; ++i) {
       auto lo0 = static_cast<std::uint16_t>(first + k * rowLen + i);
       auto lo1 = static_cast<std::uint16_t>(lo0 + 1);
-      auto hi0 = static_cast<std::uint16_t>(lo0 + rowLen), hi1 = static_cast<std::uint16_t>(hi0 + 1);
+      auto hi0 = static_cast<std::uint16_t>(lo0 + rowLen),
+           hi1 = static_cast<std::uint16_t>(hi0 + 1);
       b.quad(lo0, hi0, hi1, lo1);
     }
 }
@@ -165,7 +172,10 @@ void face(Builder& b, std::initializer_list<Vec3> corners, Vec3 n) {
   const Vec3 p2{b.d.vertices[v[2] * 6u], b.d.vertices[v[2] * 6u + 1], b.d.vertices[v[2] * 6u + 2]};
   const bool flip = dot(cross(p1 - p0, p2 - p1), n) < 0;
   for (std::size_t i = 1; i + 1 < v.size(); ++i)
-    if (flip) b.tri(v[0], v[i + 1], v[i]); else b.tri(v[0], v[i], v[i + 1]);
+    if (flip)
+      b.tri(v[0], v[i + 1], v[i]);
+    else
+      b.tri(v[0], v[i], v[i + 1]);
 }
 
 void prism(Builder& b) {
@@ -206,15 +216,32 @@ void ring(Builder& b) {
 MeshData buildMesh(MeshKind kind) {
   Builder b;
   switch (kind) {
-    case MeshKind::Cube: cube(b); break;
-    case MeshKind::Sphere: ballOutline(b); break;
-    case MeshKind::Capsule: capsule(b); break;
-    case MeshKind::Cylinder: cylinder(b); break;
-    case MeshKind::Cone: cone(b); break;
-    case MeshKind::Plane: plane(b); break;
-    case MeshKind::Ring: ring(b); break;
-    case MeshKind::Prism: prism(b); break;
-    case MeshKind::Count: break;
+    case MeshKind::Cube:
+      cube(b);
+      break;
+    case MeshKind::Sphere:
+      ballOutline(b);
+      break;
+    case MeshKind::Capsule:
+      capsule(b);
+      break;
+    case MeshKind::Cylinder:
+      cylinder(b);
+      break;
+    case MeshKind::Cone:
+      cone(b);
+      break;
+    case MeshKind::Plane:
+      plane(b);
+      break;
+    case MeshKind::Ring:
+      ring(b);
+      break;
+    case MeshKind::Prism:
+      prism(b);
+      break;
+    case MeshKind::Count:
+      break;
   }
   return std::move(b.d);
 }

@@ -10,7 +10,7 @@
 namespace corral::gl {
 
 struct MeshData {
-  std::vector<float> vertices;        // position xyz, normal xyz
+  std::vector<float> vertices;         // position xyz, normal xyz
   std::vector<std::uint16_t> indices;  // triangles, counter-clockwise seen from outside
 };
 

@@ -16,13 +16,15 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     if (error) *error = std::move(why);
     return false;
   };
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+  if (width <= 0 || height <= 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     return failed("no frame to write");
   // Encoded in memory and written through a checked file: stb's own file writer ignores a
   // failed close, which is where a full disk shows.
   std::string png;
   auto append = [](void* ctx, void* data, int size) {
-    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                           static_cast<std::size_t>(size));
   };
   if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0)
     return failed("PNG encoding failed");

@@ -34,7 +34,8 @@ void RenderScale::setTarget(int width, int height, double pixelRatio) {
   cap_ = std::min({1.0, kMaxRatio / ratio_, std::sqrt(kMaxPixels / pixels)});
   floor_ = std::min(cap_, 1.0 / ratio_);
   // A drawable resized as asked keeps the scene's pixels: only the stretching pass goes or comes.
-  scale_ = first ? cap_ : std::clamp(keepDensity_ > 0 ? keepDensity_ / ratio_ : scale_, floor_, cap_);
+  scale_ =
+      first ? cap_ : std::clamp(keepDensity_ > 0 ? keepDensity_ / ratio_ : scale_, floor_, cap_);
   keepDensity_ = 0;
 }
 
@@ -53,10 +54,14 @@ void RenderScale::frame(double seconds) {
 
   if (mean > kBudget * kLate) {
     keptUp_ = 0;
-    if (scale_ > floor_) scale_ = std::max(floor_, scale_ * kStep);
-    else if (!sparse_ && ratio_ > 1) askSparse(true);  // the last step: the drawable itself
-    else return;
-    if (sinceRaise_ >= 0) probeWait_ = std::min(probeWait_ * 2, kLongestProbe);  // that step up was too far
+    if (scale_ > floor_)
+      scale_ = std::max(floor_, scale_ * kStep);
+    else if (!sparse_ && ratio_ > 1)
+      askSparse(true);  // the last step: the drawable itself
+    else
+      return;
+    if (sinceRaise_ >= 0)
+      probeWait_ = std::min(probeWait_ * 2, kLongestProbe);  // that step up was too far
     sinceRaise_ = -1;
     return;
   }
@@ -67,8 +72,10 @@ void RenderScale::frame(double seconds) {
   keptUp_ += kWindow;
   if (keptUp_ < probeWait_) return;
   keptUp_ = 0;
-  if (sparse_) askSparse(false);  // the dense drawable again, the scene at the floor
-  else scale_ = std::min(cap_, scale_ / kStep);
+  if (sparse_)
+    askSparse(false);  // the dense drawable again, the scene at the floor
+  else
+    scale_ = std::min(cap_, scale_ / kStep);
   sinceRaise_ = 0;
 }
 

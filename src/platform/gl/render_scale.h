@@ -14,12 +14,12 @@ namespace corral::gl {
 
 class RenderScale {
  public:
-  static constexpr double kBudget = 1.0 / 60.0;    // seconds per frame
+  static constexpr double kBudget = 1.0 / 60.0;  // seconds per frame
   static constexpr double kMaxPixels = 1.5e6;
-  static constexpr double kMaxRatio = 2.0;         // scene pixels per CSS pixel, at most
-  static constexpr int kWindow = 15;               // frames averaged for one decision
-  static constexpr double kStep = 0.85;            // linear factor of one step down
-  static constexpr int kFirstProbe = 120;          // frames of keeping up before a step up
+  static constexpr double kMaxRatio = 2.0;  // scene pixels per CSS pixel, at most
+  static constexpr int kWindow = 15;        // frames averaged for one decision
+  static constexpr double kStep = 0.85;     // linear factor of one step down
+  static constexpr int kFirstProbe = 120;   // frames of keeping up before a step up
   static constexpr int kLongestProbe = 1800;
 
   /// Physical pixels per CSS pixel for a page's backing store: the device's ratio, capped at
@@ -50,11 +50,11 @@ class RenderScale {
   double cap_ = 1, floor_ = 1, scale_ = 1;
   double windowSum_ = 0;
   int windowFrames_ = 0;
-  int keptUp_ = 0;             // frames in a row of windows that kept up
+  int keptUp_ = 0;  // frames in a row of windows that kept up
   int probeWait_ = kFirstProbe;
-  int sinceRaise_ = -1;        // frames since the last step up, -1 if it has held
-  bool sparse_ = false;        // the host is asked for one pixel per CSS pixel
-  double keepDensity_ = 0;     // scene pixels per CSS pixel to keep through the asked resize
+  int sinceRaise_ = -1;     // frames since the last step up, -1 if it has held
+  bool sparse_ = false;     // the host is asked for one pixel per CSS pixel
+  double keepDensity_ = 0;  // scene pixels per CSS pixel to keep through the asked resize
 
   void askSparse(bool on);
 };

@@ -261,25 +261,40 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
-
 std::string body(ShaderId id) {
   switch (id) {
-    case ShaderId::MeshVertex: return std::string(kMeshInputs) + kLight + kMeshMain;
-    case ShaderId::BallVertex: return std::string(kMeshInputs) + kLight + kBallVertex;
-    case ShaderId::BallFragment: return std::string(kLight) + kBallFragment;
-    case ShaderId::BallOpaqueFragment: return std::string("#define OPAQUE\n") + kLight + kBallFragment;
-    case ShaderId::MeshFragment: return kMeshFragment;
-    case ShaderId::MeshOpaqueFragment: return kMeshOpaqueFragment;
-    case ShaderId::SkyVertex: return kSkyVertex;
-    case ShaderId::SkyFragment: return kSkyFragment;
-    case ShaderId::UiVertex: return kUiVertex;
-    case ShaderId::UiShapeFragment: return kUiShapeFragment;
-    case ShaderId::UiTextFragment: return kUiTextFragment;
-    case ShaderId::UiPictureFragment: return kUiPictureFragment;
-    case ShaderId::ParticleVertex: return kParticleVertex;
-    case ShaderId::ParticleFragment: return kParticleFragment;
-    case ShaderId::PresentVertex: return kPresentVertex;
-    case ShaderId::PresentFragment: return kPresentFragment;
+    case ShaderId::MeshVertex:
+      return std::string(kMeshInputs) + kLight + kMeshMain;
+    case ShaderId::BallVertex:
+      return std::string(kMeshInputs) + kLight + kBallVertex;
+    case ShaderId::BallFragment:
+      return std::string(kLight) + kBallFragment;
+    case ShaderId::BallOpaqueFragment:
+      return std::string("#define OPAQUE\n") + kLight + kBallFragment;
+    case ShaderId::MeshFragment:
+      return kMeshFragment;
+    case ShaderId::MeshOpaqueFragment:
+      return kMeshOpaqueFragment;
+    case ShaderId::SkyVertex:
+      return kSkyVertex;
+    case ShaderId::SkyFragment:
+      return kSkyFragment;
+    case ShaderId::UiVertex:
+      return kUiVertex;
+    case ShaderId::UiShapeFragment:
+      return kUiShapeFragment;
+    case ShaderId::UiTextFragment:
+      return kUiTextFragment;
+    case ShaderId::UiPictureFragment:
+      return kUiPictureFragment;
+    case ShaderId::ParticleVertex:
+      return kParticleVertex;
+    case ShaderId::ParticleFragment:
+      return kParticleFragment;
+    case ShaderId::PresentVertex:
+      return kPresentVertex;
+    case ShaderId::PresentFragment:
+      return kPresentFragment;
   }
   return "";
 }

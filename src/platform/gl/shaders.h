@@ -10,9 +10,24 @@ enum class GlFlavor { Core33, Es30 };
 
 // Ball*: MeshKind::Sphere's program, which lays its polygon over the body's outline towards
 // the eye and ray traces the body in it.
-enum class ShaderId { MeshVertex, BallVertex, BallFragment, BallOpaqueFragment, MeshFragment, MeshOpaqueFragment,
-                      SkyVertex, SkyFragment, UiVertex, UiShapeFragment, UiTextFragment, UiPictureFragment,
-                      ParticleVertex, ParticleFragment, PresentVertex, PresentFragment };
+enum class ShaderId {
+  MeshVertex,
+  BallVertex,
+  BallFragment,
+  BallOpaqueFragment,
+  MeshFragment,
+  MeshOpaqueFragment,
+  SkyVertex,
+  SkyFragment,
+  UiVertex,
+  UiShapeFragment,
+  UiTextFragment,
+  UiPictureFragment,
+  ParticleVertex,
+  ParticleFragment,
+  PresentVertex,
+  PresentFragment
+};
 
 /// The complete source: the flavor's version line, then the shared body.
 std::string shaderSource(GlFlavor flavor, ShaderId id);

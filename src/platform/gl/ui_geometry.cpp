@@ -40,14 +40,22 @@ UiPieces shapePieces(Rect r, float radius, float reach, Rect hidden) {
     for (Vec2 v : pts) poly.p[static_cast<std::size_t>(poly.n++)] = v;
   };
   if (hidden.w <= 0 || hidden.h <= 0 || hx0 >= hx1 || hy0 >= hy1) {
-    add({{x0 + cut, y0}, {x1 - cut, y0}, {x1, y0 + cut}, {x1, y1 - cut},
-         {x1 - cut, y1}, {x0 + cut, y1}, {x0, y1 - cut}, {x0, y0 + cut}});
+    add({{x0 + cut, y0},
+         {x1 - cut, y0},
+         {x1, y0 + cut},
+         {x1, y1 - cut},
+         {x1 - cut, y1},
+         {x0 + cut, y1},
+         {x0, y1 - cut},
+         {x0, y0 + cut}});
     return out;
   }
   // The cut corners must stay within the bands below and above the hidden part.
   cut = std::min({cut, hy0 - y0, y1 - hy1});
-  if (hy0 > y0) add({{x0 + cut, y0}, {x1 - cut, y0}, {x1, y0 + cut}, {x1, hy0}, {x0, hy0}, {x0, y0 + cut}});
-  if (y1 > hy1) add({{x0, hy1}, {x1, hy1}, {x1, y1 - cut}, {x1 - cut, y1}, {x0 + cut, y1}, {x0, y1 - cut}});
+  if (hy0 > y0)
+    add({{x0 + cut, y0}, {x1 - cut, y0}, {x1, y0 + cut}, {x1, hy0}, {x0, hy0}, {x0, y0 + cut}});
+  if (y1 > hy1)
+    add({{x0, hy1}, {x1, hy1}, {x1, y1 - cut}, {x1 - cut, y1}, {x0 + cut, y1}, {x0, y1 - cut}});
   if (hx0 > x0) add({{x0, hy0}, {hx0, hy0}, {hx0, hy1}, {x0, hy1}});
   if (x1 > hx1) add({{hx1, hy0}, {x1, hy0}, {x1, hy1}, {hx1, hy1}});
   return out;
@@ -55,15 +63,20 @@ UiPieces shapePieces(Rect r, float radius, float reach, Rect hidden) {
 
 bool convexHull(std::vector<Vec2>& points, UiPolygon& hull) {
   // Andrew's monotone chain: the lower chain left to right, then the upper one back.
-  std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  std::sort(points.begin(), points.end(),
+            [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
   points.erase(std::unique(points.begin(), points.end()), points.end());
   hull.n = 0;
   if (points.size() < 3) return false;
-  auto turn = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  auto turn = [](Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::array<Vec2, 2 * UiPolygon::kMax + 2> h{};
   int k = 0;
   auto push = [&](Vec2 v, int floor) {
-    while (k > floor && turn(h[static_cast<std::size_t>(k - 2)], h[static_cast<std::size_t>(k - 1)], v) <= 0) --k;
+    while (k > floor &&
+           turn(h[static_cast<std::size_t>(k - 2)], h[static_cast<std::size_t>(k - 1)], v) <= 0)
+      --k;
     if (k == static_cast<int>(h.size())) return false;
     h[static_cast<std::size_t>(k++)] = v;
     return true;
@@ -73,7 +86,7 @@ bool convexHull(std::vector<Vec2>& points, UiPolygon& hull) {
   const int lower = k;
   for (auto it = points.rbegin() + 1; it != points.rend(); ++it)
     if (!push(*it, lower)) return false;
-  --k;  // the first point closes the chain
+  --k;                                             // the first point closes the chain
   if (k < 3 || k > UiPolygon::kMax) return false;  // flat, or too many corners
   std::copy(h.begin(), h.begin() + k, hull.p.begin());
   hull.n = k;

@@ -43,9 +43,7 @@ class RecordingAudio final : public AudioOut {
 
 class RecordingParticles final : public ParticleOut {
  public:
-  void emit(Vec3 /*position*/, int count, std::string_view /*style*/) override {
-    emitted += count;
-  }
+  void emit(Vec3 /*position*/, int count, std::string_view /*style*/) override { emitted += count; }
   int emitted = 0;
 };
 

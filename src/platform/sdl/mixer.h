@@ -13,7 +13,7 @@ namespace corral::sdl {
 class Mixer {
  public:
   static constexpr std::size_t kVoices = 32;
-  static constexpr float kCeiling = 0.89f;   // about -1 dBFS
+  static constexpr float kCeiling = 0.89f;  // about -1 dBFS
   static constexpr float kMasterGain = 0.6f;
 
   /// Starts a clip (kept alive by the caller) at a volume and playback rate (1 = as made;

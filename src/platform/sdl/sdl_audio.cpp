@@ -18,7 +18,8 @@ SdlAudio::SdlAudio(std::uint64_t seed) : random_(seed) {
   // A machine without a sound card lists no output; opening "default" there would only make
   // the sound library print its own errors.
   if (SDL_GetNumAudioDevices(0) == 0) {
-    Engine::diagnostic(std::string("no audio device (") + SDL_GetCurrentAudioDriver() + " lists none); playing silently");
+    Engine::diagnostic(std::string("no audio device (") + SDL_GetCurrentAudioDriver() +
+                       " lists none); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

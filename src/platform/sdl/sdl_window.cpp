@@ -18,8 +18,8 @@ bool linuxWithoutDisplay() {
     const char* v = SDL_getenv(name);
     return v && *v;
   };
-  return std::strcmp(SDL_GetPlatform(), "Linux") == 0 && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
-         !set("SDL_VIDEODRIVER");
+  return std::strcmp(SDL_GetPlatform(), "Linux") == 0 && !set("DISPLAY") &&
+         !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
 }
 
 }  // namespace
@@ -38,7 +38,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
   }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   w->gles_ = config.gles;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -46,7 +47,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
 
   int width = config.width, height = config.height;
   SDL_Rect usable;
-  if (config.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+  if (config.fitToScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+      usable.w > 0) {
     // Keep the portrait shape, shrunk to fit a smaller screen (never grown).
     float k = std::min({1.0f, 0.96f * static_cast<float>(usable.h) / static_cast<float>(height),
                         0.96f * static_cast<float>(usable.w) / static_cast<float>(width)});
@@ -55,7 +57,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w->window_) {
     error = SDL_GetError();
     return nullptr;

@@ -13,7 +13,7 @@ struct SDL_Window;
 namespace corral::sdl {
 
 struct WindowConfig {
-  int width = 720;   // window points before fitting to the screen
+  int width = 720;  // window points before fitting to the screen
   int height = 1280;
   bool gles = false;  // an OpenGL ES 3.0 context in place of OpenGL 3.3 core
   bool hidden = false;

@@ -30,7 +30,8 @@ std::vector<float> synthPop() {
     phase += kTwoPi * freq / kSampleRate;
     float attack = std::min(1.0f, t * 1500.0f);  // no click at the start
     float env = attack * std::exp(-t * 38.0f);
-    out[static_cast<std::size_t>(i)] = 0.8f * env * (std::sin(phase) + 0.25f * std::sin(2.0f * phase));
+    out[static_cast<std::size_t>(i)] =
+        0.8f * env * (std::sin(phase) + 0.25f * std::sin(2.0f * phase));
   }
   return out;
 }
@@ -52,7 +53,8 @@ std::vector<float> synthFireworks(std::uint32_t seed) {
       float t = static_cast<float>(i) / kSampleRate;
       lp += 0.08f * (noise.next() - lp);
       float env = std::min(1.0f, t * 400.0f) * std::exp(-t * 9.0f);
-      out[static_cast<std::size_t>(start + i)] += b.gain * env * (1.6f * lp + 0.5f * std::sin(kTwoPi * 70.0f * t));
+      out[static_cast<std::size_t>(start + i)] +=
+          b.gain * env * (1.6f * lp + 0.5f * std::sin(kTwoPi * 70.0f * t));
     }
     // The crackle: short bursts of bright noise, thinning out as the sparks fall.
     for (int k = 0; k < 80; ++k) {

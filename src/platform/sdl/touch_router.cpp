@@ -27,7 +27,9 @@ void TouchRouter::handle(const SDL_Event& e, Input& in) {
     if (focus_.away()) fingers_.cancelAll(in);
     return;
   }
-  auto fingerPos = [this](const SDL_TouchFingerEvent& t) { return Vec2{t.x * drawable_.x, (1.0f - t.y) * drawable_.y}; };
+  auto fingerPos = [this](const SDL_TouchFingerEvent& t) {
+    return Vec2{t.x * drawable_.x, (1.0f - t.y) * drawable_.y};
+  };
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -36,7 +38,8 @@ void TouchRouter::handle(const SDL_Event& e, Input& in) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.keyDown(Key::Escape);
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        in.keyDown(Key::Escape);
       break;
     case SDL_FINGERDOWN:
       touchScreen_ = true;
@@ -49,11 +52,13 @@ void TouchRouter::handle(const SDL_Event& e, Input& in) {
       fingers_.up(static_cast<std::int64_t>(e.tfinger.fingerId), fingerPos(e.tfinger), in);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && !touchScreen_ && e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.which != SDL_TOUCH_MOUSEID && !touchScreen_ &&
+          e.button.button == SDL_BUTTON_LEFT)
         fingers_.down(kMouse, mousePixels(e.button.x, e.button.y), in);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) fingers_.move(kMouse, mousePixels(e.motion.x, e.motion.y), in);
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        fingers_.move(kMouse, mousePixels(e.motion.x, e.motion.y), in);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "platform/finger_router.h"
-#include "platform/sdl/app_focus.h"
 #include "platform/input.h"
+#include "platform/sdl/app_focus.h"
 #include "platform/services.h"
 
 union SDL_Event;

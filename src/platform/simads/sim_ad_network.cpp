@@ -87,7 +87,9 @@ void SimVideo::loadAd(const AdRequest& r, std::string_view unit) {
 bool SimVideo::show() { return showFullScreen(); }
 
 SimAdNetwork::SimAdNetwork(AdMode mode, std::uint64_t seed, bool headless)
-    : mode_(mode), headless_(headless), random_(seed),
+    : mode_(mode),
+      headless_(headless),
+      random_(seed),
       video_(std::make_shared<SimVideo>(*this, "video", "")) {}
 
 SimAdNetwork::~SimAdNetwork() = default;
@@ -128,13 +130,13 @@ std::shared_ptr<InterstitialAd> SimAdNetwork::createInterstitial(std::string_vie
   return std::make_shared<SimInterstitial>(*this, "interstitial", unitId);
 }
 
-RewardBasedVideoAd& SimAdNetwork::rewardBasedVideo() {
-  return static_cast<SimVideo&>(*video_);
-}
+RewardBasedVideoAd& SimAdNetwork::rewardBasedVideo() { return static_cast<SimVideo&>(*video_); }
 
 void SimAdNetwork::requestLoad(Ad& ad, const AdRequest& request, std::string_view unitId) {
   Call c;
-  c.what = ad.kind == "banner" ? "loadBanner" : ad.kind == "video" ? "loadVideo" : "loadInterstitial";
+  c.what = ad.kind == "banner"  ? "loadBanner"
+           : ad.kind == "video" ? "loadVideo"
+                                : "loadInterstitial";
   c.id = std::string(unitId);
   c.testDevices = request.testDevices;
   record(std::move(c));
@@ -212,8 +214,8 @@ void SimAdNetwork::deliver(Engine& engine, const Pending& p) {
         if (p.success) {
           b->onAdLoaded.raise(engine, b, {});
         } else {
-          b->onAdFailedToLoad.raise(
-              engine, b, {mode_ == AdMode::Offline ? "Network Error" : "No fill"});
+          b->onAdFailedToLoad.raise(engine, b,
+                                    {mode_ == AdMode::Offline ? "Network Error" : "No fill"});
         }
       }
       return;

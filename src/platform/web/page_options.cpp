@@ -20,7 +20,8 @@ std::string decode(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '+') {
       out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
+               hexValue(s[i + 2]) >= 0) {
       out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
       i += 2;
     } else {
@@ -43,7 +44,8 @@ bool number(const std::string& s, T lo, T hi, T& out) {
 bool seconds(const std::string& s, double lo, double hi, double& out) {
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < lo || v > hi) return false;
+  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < lo || v > hi)
+    return false;
   out = v;
   return true;
 }
@@ -52,7 +54,8 @@ bool flag(const std::string& v) { return v.empty() || v == "1" || v == "true" ||
 
 }  // namespace
 
-Options optionsFromQuery(std::string_view query, std::vector<std::string>& problems, bool* fixedFrameTime) {
+Options optionsFromQuery(std::string_view query, std::vector<std::string>& problems,
+                         bool* fixedFrameTime) {
   Options o;
   if (fixedFrameTime) *fixedFrameTime = false;
   if (!query.empty() && query.front() == '?') query.remove_prefix(1);

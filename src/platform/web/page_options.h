@@ -18,6 +18,7 @@ inline constexpr const char* kTraceFile = "/corral-trace.jsonl";
 
 /// `query` with or without its leading '?'. Problems are appended to `problems`;
 /// `fixedFrameTime`, when given, says whether frametime= fixed the frame time.
-Options optionsFromQuery(std::string_view query, std::vector<std::string>& problems, bool* fixedFrameTime = nullptr);
+Options optionsFromQuery(std::string_view query, std::vector<std::string>& problems,
+                         bool* fixedFrameTime = nullptr);
 
 }  // namespace corral::web

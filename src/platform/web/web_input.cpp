@@ -15,10 +15,18 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     if (!t.isChanged) continue;
     Vec2 p{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
     switch (type) {
-      case EMSCRIPTEN_EVENT_TOUCHSTART: w->down(t.identifier, p); break;
-      case EMSCRIPTEN_EVENT_TOUCHMOVE: w->move(t.identifier, p); break;
-      case EMSCRIPTEN_EVENT_TOUCHEND: w->up(t.identifier, p); break;
-      default: w->cancel(t.identifier); break;
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        w->down(t.identifier, p);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        w->move(t.identifier, p);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+        w->up(t.identifier, p);
+        break;
+      default:
+        w->cancel(t.identifier);
+        break;
     }
   }
   return EM_TRUE;  // no scrolling, no zoom, no mouse events made from the touch
@@ -30,9 +38,15 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   Vec2 p{static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
   w->mouseAt(p);
   switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN: w->down(WebInput::kMouse, p); break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: w->move(WebInput::kMouse, p); break;
-    default: w->up(WebInput::kMouse, p); break;
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      w->down(WebInput::kMouse, p);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      w->move(WebInput::kMouse, p);
+      break;
+    default:
+      w->up(WebInput::kMouse, p);
+      break;
   }
   return EM_TRUE;
 }

@@ -45,9 +45,7 @@ EM_JS(void, corral_page_ended, (int code), {
   if (window.corralEnded) window.corralEnded(code);
 });
 
-EM_JS(int, corral_page_on_android, (), {
-  return /Android/i.test(navigator.userAgent) ? 1 : 0;
-});
+EM_JS(int, corral_page_on_android, (), { return / Android / i.test(navigator.userAgent) ? 1 : 0; });
 
 EM_JS(void, corral_page_status, (const char* text), {
   var s = document.getElementById("status");
@@ -63,7 +61,8 @@ std::string pageQuery() {
 
 class Page {
  public:
-  Page(const Options& o, bool fixedFrameTime) : session_(o), audio_(o.seed), fixedFrameTime_(fixedFrameTime) {
+  Page(const Options& o, bool fixedFrameTime)
+      : session_(o), audio_(o.seed), fixedFrameTime_(fixedFrameTime) {
     current = this;
   }
   ~Page() { current = nullptr; }
@@ -88,7 +87,8 @@ class Page {
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;  // as the desktop window
     context_ = emscripten_webgl_create_context(kCanvas, &attrs);
-    if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (context_ <= 0 ||
+        emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
       std::fprintf(stderr, "corral: this browser gives no WebGL2 context\n");
       return false;
     }
@@ -119,7 +119,8 @@ class Page {
 
   /// The page's landscape card covers the game: it stands still until the phone is upright.
   void setLandscape(bool on) {
-    if (Engine* e = engine(); e && !finished_) on ? e->pause(PauseReason::Landscape) : e->resume(PauseReason::Landscape);
+    if (Engine* e = engine(); e && !finished_)
+      on ? e->pause(PauseReason::Landscape) : e->resume(PauseReason::Landscape);
   }
   /// The phone's back gesture, caught by the page: the game's back key for one frame.
   void back() {
@@ -143,7 +144,8 @@ class Page {
     emscripten_webgl_make_context_current(page->context_);
     page->renderer_->rebuild();
     if (!page->renderer_->ok())
-      std::fprintf(stderr, "corral: renderer after a lost context: %s\n", page->renderer_->error().c_str());
+      std::fprintf(stderr, "corral: renderer after a lost context: %s\n",
+                   page->renderer_->error().c_str());
     return EM_TRUE;
   }
 
@@ -174,7 +176,8 @@ class Page {
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
     // The canvas's density as the frame budget wants it: capped, and one pixel per CSS pixel
     // while even the smallest scene runs late (stretching it would cost a pass of its own).
-    double ratio = renderer_->renderScale().drawableRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
+    double ratio =
+        renderer_->renderScale().drawableRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
     int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     int cw = 0, ch = 0;
@@ -317,7 +320,8 @@ int main() {
   corral::Options options = corral::web::optionsFromQuery(query, problems, &fixedFrameTime);
   // An Android browser is a phone: its back gesture is the back key, unless the address says
   // otherwise.
-  if (query.find("platform=") == std::string::npos && corral::corral_page_on_android()) options.android = true;
+  if (query.find("platform=") == std::string::npos && corral::corral_page_on_android())
+    options.android = true;
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   // The page outlives main: the browser calls the frame loop after main has returned.
   static std::unique_ptr<corral::Page> page;

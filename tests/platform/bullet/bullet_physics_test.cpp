@@ -1,6 +1,8 @@
 // The Bullet backend through a real engine: frames, fixed steps, colliders on objects and
 // trigger reports delivered to components.
 
+#include "platform/bullet/bullet_physics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/behaviour.h"
-#include "platform/bullet/bullet_physics.h"
 #include "platform/engine.h"
 
 namespace corral {
@@ -119,15 +120,27 @@ TEST(BulletTriggers, EnterStayExitFollowRealContact) {
       {"sphere", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic}, {}, false, 16, 46},
       {"box", {Shape::Box, {1, 1, 1}, BodyType::Kinematic}, {}, false, 16, 46},
       {"capsule", {Shape::Capsule, {0.3f, 2, 0}, BodyType::Kinematic}, {}, false, 18, 44},
-      {"trigger moves over a static body", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Static}, {},
-       true, 16, 46},
+      {"trigger moves over a static body",
+       {Shape::Sphere, {0.5f, 0, 0}, BodyType::Static},
+       {},
+       true,
+       16,
+       46},
       // Bounding boxes overlap past the corner, the shapes never touch (0.566 > 0.5).
-      {"corner miss", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic}, {0, 1.4f, 1.4f},
-       false, -1, -1},
+      {"corner miss",
+       {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic},
+       {0, 1.4f, 1.4f},
+       false,
+       -1,
+       -1},
       // Skimming the top face 0.05 deep: contact only while over it (Bullet rounds box edges
       // by its 0.04 margin), bounding boxes overlap far longer.
-      {"face graze", {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic}, {0, 1.45f, 0}, false,
-       19, 43},
+      {"face graze",
+       {Shape::Sphere, {0.5f, 0, 0}, BodyType::Kinematic},
+       {0, 1.45f, 0},
+       false,
+       19,
+       43},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,13 +178,13 @@ TEST(BulletTriggers, LifecycleInsideTheVolume) {
   f.run(1);  // 4
   f.e.destroy(b);
   f.run(2);  // 5, 6
-  EXPECT_EQ(f.log, (std::vector<std::string>{
-                       "0 enter A", "0 enter B",  // one step, order of adding
-                       "1 stay A", "1 stay B",    //
-                       "2 exit A", "2 stay B",    // pair order: A's pair came first
-                       "3 stay B",                //
-                       "4 stay B", "4 enter A",   // a fresh pair for A, after B's
-                       "5 stay A", "6 stay A"}));
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{"0 enter A", "0 enter B",  // one step, order of adding
+                                      "1 stay A", "1 stay B",    //
+                                      "2 exit A", "2 stay B",    // pair order: A's pair came first
+                                      "3 stay B",                //
+                                      "4 stay B", "4 enter A",   // a fresh pair for A, after B's
+                                      "5 stay A", "6 stay A"}));
 }
 
 // A handler removing the reported body, or another that is reported later in the same
@@ -220,8 +233,8 @@ TEST(BulletLayers, MatrixDecidesCollisionsAndTriggers) {
     f.e.physics().applyLayerMatrix();
     f.ground(c.groundLayer);
     f.trigger({0, 3, 0}, {2, 2, 2}, c.groundLayer);
-    GameObject& ball = f.add("Ball", {0, 3, 0}, {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic,
-                                                  false, c.ballLayer});
+    GameObject& ball = f.add("Ball", {0, 3, 0},
+                             {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic, false, c.ballLayer});
     f.run(100);
     if (c.collide) {
       EXPECT_NEAR(ball.position().y, 0.25f, 0.02f);
@@ -337,8 +350,7 @@ TEST(BulletStepping, StepsOncePerEngineFixedStep) {
 // A ball asleep on a bridge falls when the bridge is removed, instead of hanging in the air.
 TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   Field f;
-  GameObject& bridge =
-      f.add("Bridge", {0, -0.1f, 0}, {Shape::Box, {2, 0.2f, 2}, BodyType::Static});
+  GameObject& bridge = f.add("Bridge", {0, -0.1f, 0}, {Shape::Box, {2, 0.2f, 2}, BodyType::Static});
   GameObject& ball = f.add("Ball", {0, 0.25f, 0}, {Shape::Sphere, {0.25f, 0, 0}});
   f.run(200);
   ASSERT_TRUE(f.bullet.sleeping(Field::collider(ball).body()));
@@ -378,8 +390,8 @@ TEST(BulletSleep, BodiesEnterAsleepWhereTheyRestAndOnlyATouchWakesThem) {
   for (GameObject* o : later) EXPECT_TRUE(asleep(*o));
 
   // A kinematic paddle slides into the first resting cube from the side.
-  GameObject& paddle = f.add("Paddle", {-4.5f, 0.25f, 0}, {Shape::Box, {0.5f, 0.5f, 0.5f},
-                                                          BodyType::Kinematic});
+  GameObject& paddle =
+      f.add("Paddle", {-4.5f, 0.25f, 0}, {Shape::Box, {0.5f, 0.5f, 0.5f}, BodyType::Kinematic});
   for (int i = 0; i < 20; ++i) {
     paddle.setPosition(paddle.position() + Vec3{0.05f, 0, 0});
     f.run(1);
@@ -432,8 +444,8 @@ TEST(BulletWorld, AFreshWorldAfterTeardownKeepsSettingsAndRetiresOldIds) {
   f.run(2);
 
   f.ground(7);
-  GameObject& ball = f.add("Ball", {0, 3, 0}, {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic,
-                                                false, 3});
+  GameObject& ball =
+      f.add("Ball", {0, 3, 0}, {Shape::Sphere, {0.25f, 0, 0}, BodyType::Dynamic, false, 3});
   f.run(50);  // one second
   EXPECT_NEAR(f.bullet.velocity(Field::collider(ball).body()).y, -20.0f, 1.0f);
   EXPECT_LT(ball.position().y, -3.0f);  // the matrix still parts layers 3 and 7
@@ -454,8 +466,8 @@ TEST(BulletQueries, OverlapsAndRaysSeeRealShapesAndSkipTriggers) {
   EXPECT_EQ(hits, (std::vector<Handle>{Field::collider(near).handle()}));
   hits.clear();
   f.bullet.overlapBox({2.5f, 0, 0}, {1.1f, 0.2f, 0.2f}, hits);
-  EXPECT_EQ(hits, (std::vector<Handle>{Field::collider(near).handle(),
-                                       Field::collider(far).handle()}));
+  EXPECT_EQ(hits,
+            (std::vector<Handle>{Field::collider(near).handle(), Field::collider(far).handle()}));
   RayHit hit;
   ASSERT_TRUE(f.bullet.raycast({6, 0, 0}, {-6, 0, 0}, hit));
   EXPECT_EQ(hit.collider, Field::collider(far).handle());
@@ -473,8 +485,8 @@ TEST(BulletDeterminism, TwoRunsGiveTheSameEventLog) {
     sweep.then = [&f](const std::string& phase, Collider& c) {
       if (phase == "enter" && c.gameObject().compareTag("Finish")) f.e.destroy(c.gameObject());
     };
-    GameObject* pusher = &f.add("Pusher", {0, 0.5f, -4.6f},
-                                {Shape::Box, {2.5f, 1, 0.2f}, BodyType::Kinematic});
+    GameObject* pusher =
+        &f.add("Pusher", {0, 0.5f, -4.6f}, {Shape::Box, {2.5f, 1, 0.2f}, BodyType::Kinematic});
     std::vector<GameObject*> balls;
     for (int i = 0; i < 60; ++i) {
       float x = -1.5f + 0.5f * static_cast<float>(i % 7);

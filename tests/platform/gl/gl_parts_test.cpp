@@ -23,7 +23,8 @@ TEST(Meshes, EveryKindFitsTheUnitBoxAndFacesOutward) {
   constexpr int kinds = static_cast<int>(MeshKind::Count);
   for (int k = 0; k < kinds + 2; ++k) {  // then the long boxes, along x and along z
     SCOPED_TRACE("mesh " + std::to_string(k));
-    MeshData d = k < kinds ? buildMesh(static_cast<MeshKind>(k)) : buildLongBox(k == kinds ? BoxAlong::X : BoxAlong::Z);
+    MeshData d = k < kinds ? buildMesh(static_cast<MeshKind>(k))
+                           : buildLongBox(k == kinds ? BoxAlong::X : BoxAlong::Z);
     ASSERT_FALSE(d.indices.empty());
     ASSERT_EQ(d.indices.size() % 3, 0u);
     const std::size_t count = d.vertices.size() / 6;
@@ -36,8 +37,10 @@ TEST(Meshes, EveryKindFitsTheUnitBoxAndFacesOutward) {
     int inward = 0;
     for (std::size_t t = 0; t < d.indices.size(); t += 3) {
       for (int j = 0; j < 3; ++j) ASSERT_LT(d.indices[t + static_cast<std::size_t>(j)], count);
-      Vec3 a = vertexAt(d, d.indices[t], 0), b = vertexAt(d, d.indices[t + 1], 0), c = vertexAt(d, d.indices[t + 2], 0);
-      Vec3 n = vertexAt(d, d.indices[t], 3) + vertexAt(d, d.indices[t + 1], 3) + vertexAt(d, d.indices[t + 2], 3);
+      Vec3 a = vertexAt(d, d.indices[t], 0), b = vertexAt(d, d.indices[t + 1], 0),
+           c = vertexAt(d, d.indices[t + 2], 0);
+      Vec3 n = vertexAt(d, d.indices[t], 3) + vertexAt(d, d.indices[t + 1], 3) +
+               vertexAt(d, d.indices[t + 2], 3);
       float area = length(cross(b - a, c - a));
       if (area < 1e-7f) continue;  // a pole's degenerate sliver
       if (dot(cross(b - a, c - a), n) <= 0) ++inward;
@@ -63,7 +66,8 @@ TEST(Meshes, SphereIsAPolygonCoveringTheOutlineOnce) {
   EXPECT_EQ(d.indices.size(), static_cast<std::size_t>(kBallSides - 2) * 3);
   float covered = 0;
   for (std::size_t t = 0; t < d.indices.size(); t += 3) {
-    Vec3 a = vertexAt(d, d.indices[t], 0), b = vertexAt(d, d.indices[t + 1], 0), c = vertexAt(d, d.indices[t + 2], 0);
+    Vec3 a = vertexAt(d, d.indices[t], 0), b = vertexAt(d, d.indices[t + 1], 0),
+         c = vertexAt(d, d.indices[t + 2], 0);
     const float z = cross(b - a, c - a).z * 0.5f;  // area seen from +z, by winding
     EXPECT_GT(z, 0);
     covered += z;
@@ -80,7 +84,8 @@ TEST(Meshes, LongBoxIsCutAlongItsAxisOnly) {
     const int along = axis == BoxAlong::X ? 0 : 2, across = axis == BoxAlong::X ? 2 : 0;
     std::set<float> top, side;  // coordinates along the axis on the top face, across it anywhere
     for (std::size_t i = 0; i < d.vertices.size() / 6; ++i) {
-      Vec3 p = vertexAt(d, static_cast<std::uint16_t>(i), 0), n = vertexAt(d, static_cast<std::uint16_t>(i), 3);
+      Vec3 p = vertexAt(d, static_cast<std::uint16_t>(i), 0),
+           n = vertexAt(d, static_cast<std::uint16_t>(i), 3);
       const float c[3] = {p.x, p.y, p.z};
       if (n.y > 0.5f) top.insert(c[along]);
       side.insert(c[across]);

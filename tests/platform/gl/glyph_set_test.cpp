@@ -22,7 +22,10 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(const std::string& t
     std::string body = item.substr(2);
     auto dash = body.find('-');
     std::uint32_t lo = static_cast<std::uint32_t>(std::stoul(body.substr(0, dash), nullptr, 16));
-    std::uint32_t hi = dash == std::string::npos ? lo : static_cast<std::uint32_t>(std::stoul(body.substr(dash + 1), nullptr, 16));
+    std::uint32_t hi =
+        dash == std::string::npos
+            ? lo
+            : static_cast<std::uint32_t>(std::stoul(body.substr(dash + 1), nullptr, 16));
     out.emplace_back(lo, hi);
   }
   return out;

@@ -1,10 +1,10 @@
 // The scene's resolution for the frame budget: capped on dense screens, lowered while frames
 // run late down to one pixel per CSS pixel, raised again when they keep up.
+#include "platform/gl/render_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/gl/render_scale.h"
 
 namespace corral::gl {
 namespace {
@@ -26,8 +26,8 @@ TEST(RenderScale, CapAndFloorFollowTheScreen) {
       {"phone at ratio 3: two pixels per CSS pixel", 1170, 2532, 3, 2.0 / 3, 1.0 / 3},
       {"phone at ratio 2: 1.5 Mpx", 1000, 2000, 2, std::sqrt(0.75), 0.5},
       {"desktop window at ratio 1: never scaled", 720, 1280, 1, 1, 1},
-      {"large desktop screen: 1.5 Mpx, below one pixel per point", 2160, 3840, 1, std::sqrt(1.5e6 / (2160.0 * 3840)),
-       std::sqrt(1.5e6 / (2160.0 * 3840))},
+      {"large desktop screen: 1.5 Mpx, below one pixel per point", 2160, 3840, 1,
+       std::sqrt(1.5e6 / (2160.0 * 3840)), std::sqrt(1.5e6 / (2160.0 * 3840))},
       {"nonsense ratio reads as 1", 720, 1280, std::nan(""), 1, 1},
   };
   for (const Case& c : cases) {
@@ -37,7 +37,8 @@ TEST(RenderScale, CapAndFloorFollowTheScreen) {
     EXPECT_NEAR(s.cap(), c.cap, 1e-9);
     EXPECT_NEAR(s.floor(), c.floor, 1e-9);
     EXPECT_DOUBLE_EQ(s.scale(), s.cap());  // starts at the cap
-    EXPECT_LE(static_cast<double>(s.sceneWidth()) * s.sceneHeight(), RenderScale::kMaxPixels + c.w + c.h);
+    EXPECT_LE(static_cast<double>(s.sceneWidth()) * s.sceneHeight(),
+              RenderScale::kMaxPixels + c.w + c.h);
   }
 }
 
@@ -107,7 +108,8 @@ struct Page {
   RenderScale s;
   void fit() {
     const double r = s.drawableRatio(css[0], css[1], device);
-    s.setTarget(static_cast<int>(std::lround(css[0] * r)), static_cast<int>(std::lround(css[1] * r)), r);
+    s.setTarget(static_cast<int>(std::lround(css[0] * r)),
+                static_cast<int>(std::lround(css[1] * r)), r);
   }
   void frames(int n, double seconds) {
     for (int i = 0; i < n; ++i) {

@@ -1,14 +1,14 @@
 // Where UI shapes are shaded: every pixel a shape can change is covered by exactly one piece
 // (a pixel covered twice would blend twice), none under the hidden part, and the solid core
 // left out under a plate is drawn fully opaque by it.
+#include "platform/gl/ui_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "platform/gl/ui_geometry.h"
 
 namespace corral::gl {
 namespace {
@@ -17,13 +17,16 @@ namespace {
 float distance(Rect r, float radius, Vec2 p) {
   radius = std::min({radius, r.w * 0.5f, r.h * 0.5f});
   const Vec2 c = r.center();
-  const float qx = std::fabs(p.x - c.x) - r.w * 0.5f + radius, qy = std::fabs(p.y - c.y) - r.h * 0.5f + radius;
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+  const float qx = std::fabs(p.x - c.x) - r.w * 0.5f + radius,
+              qy = std::fabs(p.y - c.y) - r.h * 0.5f + radius;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
+         radius;
 }
 
 bool inside(const UiPolygon& poly, Vec2 p) {  // counter-clockwise, edges included
   for (int i = 0; i < poly.n; ++i) {
-    const Vec2 a = poly.p[static_cast<std::size_t>(i)], b = poly.p[static_cast<std::size_t>((i + 1) % poly.n)];
+    const Vec2 a = poly.p[static_cast<std::size_t>(i)],
+               b = poly.p[static_cast<std::size_t>((i + 1) % poly.n)];
     if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) return false;
   }
   return true;
@@ -54,7 +57,8 @@ TEST(UiGeometry, PiecesCoverWhatTheShapeCanChangeOnceAndNothingHidden) {
       for (float x = c.r.x - reach - 2; x < c.r.x + c.r.w + reach + 2; x += 1) {
         const Vec2 p{x + 0.37f, y + 0.61f};  // off the pieces' shared edges
         int n = 0;
-        for (int i = 0; i < pieces.n; ++i) n += inside(pieces.piece[static_cast<std::size_t>(i)], p) ? 1 : 0;
+        for (int i = 0; i < pieces.n; ++i)
+          n += inside(pieces.piece[static_cast<std::size_t>(i)], p) ? 1 : 0;
         const bool hidden = c.hidden.w > 0 && p.x > c.hidden.x && p.x < c.hidden.x + c.hidden.w &&
                             p.y > c.hidden.y && p.y < c.hidden.y + c.hidden.h;
         const bool reached = distance(c.r, c.radius, p) < reach - 1;
@@ -77,9 +81,11 @@ TEST(UiGeometry, TheSolidCoreIsFullyOpaqueForEveryRadius) {
     ASSERT_GT(core.w, 0);
     float worst = -1e9f;
     for (float y = core.y; y <= core.y + core.h; y += 0.25f)
-      for (float x = core.x; x <= core.x + core.w; x += 0.25f) worst = std::max(worst, distance(r, radius, {x, y}));
+      for (float x = core.x; x <= core.x + core.w; x += 0.25f)
+        worst = std::max(worst, distance(r, radius, {x, y}));
     EXPECT_LE(worst, -1.0f);
-    EXPECT_GT(core.w * core.h, (r.w - 2 * radius) * (r.h - 2 * radius) * 0.9f);  // not needlessly small
+    EXPECT_GT(core.w * core.h,
+              (r.w - 2 * radius) * (r.h - 2 * radius) * 0.9f);  // not needlessly small
   }
   EXPECT_EQ(solidCore(r, 10, 0.99f).w, 0);  // a translucent plate hides nothing
 }
@@ -94,8 +100,10 @@ TEST(UiGeometry, ConvexHullOfLayers) {
   EXPECT_FALSE(convexHull(line, hull));
   std::vector<Vec2> round;
   for (int i = 0; i < 40; ++i)
-    round.push_back({100 * std::cos(static_cast<float>(i) * 0.157f), 100 * std::sin(static_cast<float>(i) * 0.157f)});
-  EXPECT_FALSE(convexHull(round, hull));  // more corners than a polygon holds: the caller keeps its box
+    round.push_back({100 * std::cos(static_cast<float>(i) * 0.157f),
+                     100 * std::sin(static_cast<float>(i) * 0.157f)});
+  EXPECT_FALSE(
+      convexHull(round, hull));  // more corners than a polygon holds: the caller keeps its box
 }
 
 }  // namespace

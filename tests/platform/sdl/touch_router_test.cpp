@@ -1,11 +1,11 @@
 // SDL events to the engine's touches and keys, with events made by hand (no display).
-#include <gtest/gtest.h>
+#include "platform/sdl/touch_router.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
-#include "platform/ad_overlay_layout.h"
 #include "../fake_overlay.h"
-#include "platform/sdl/touch_router.h"
+#include "platform/ad_overlay_layout.h"
 
 namespace corral::sdl {
 namespace {
@@ -100,7 +100,7 @@ TEST_F(Fixture, MouseIsTouchZeroOnlyWithoutATouchScreen) {
   frame();
   ASSERT_EQ(in.touchCount(), 1);
   EXPECT_EQ(in.getTouch(0).fingerId, 0);
-  EXPECT_FLOAT_EQ(in.getTouch(0).position.x, 200);        // points to pixels
+  EXPECT_FLOAT_EQ(in.getTouch(0).position.x, 200);         // points to pixels
   EXPECT_FLOAT_EQ(in.getTouch(0).position.y, 1280 - 400);  // flipped
   send(mouseMotion(100, 150));
   frame();
@@ -198,7 +198,8 @@ TEST_F(Fixture, AwayWhileUnfocusedMinimisedOrInTheBackground) {
       {"focus", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
       {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED)},
       {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), windowEvent(SDL_WINDOWEVENT_SHOWN)},
-      {"background (phone)", appEvent(SDL_APP_WILLENTERBACKGROUND), appEvent(SDL_APP_DIDENTERFOREGROUND)},
+      {"background (phone)", appEvent(SDL_APP_WILLENTERBACKGROUND),
+       appEvent(SDL_APP_DIDENTERFOREGROUND)},
   };
   EXPECT_FALSE(router.away()) << "a window that never had focus is not away";
   for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "platform/simads/sim_ad_network.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
-#include "platform/simads/sim_ad_network.h"
 
 namespace corral {
 namespace {
