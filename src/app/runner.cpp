@@ -8,7 +8,6 @@
 #include <malloc.h>
 #endif
 
-#include "app/session.h"
 #include "app/stop_signals.h"
 #include "app/thread_clock.h"
 #include "content/game_scenes.h"
@@ -245,13 +244,6 @@ int runHeadless(Session& s) {
   const int code = s.finish();
   // As a shell reports a run ended by a signal, once everything is written.
   return s.stopSignal != 0 ? 128 + s.stopSignal : code;
-}
-
-int run(const Options& o, std::uint64_t (*allocations)()) {
-  Session session(o);
-  session.stats.allocations = allocations;
-  if (o.headless) return runHeadless(session);
-  return runWindow(session);
 }
 
 }  // namespace corral

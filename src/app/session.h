@@ -110,8 +110,4 @@ struct Session final : EventSink {
 /// The user's data folder (or --data-dir).
 std::filesystem::path dataFolder(const Options& o);
 
-int runHeadless(Session& s);
-/// Opens the window and runs the game in it; defined by the window backend's runner.
-int runWindow(Session& s);
-
 }  // namespace corral

@@ -1,6 +1,8 @@
 // The window loop: an SDL2 window with the GL renderer, real touches and mouse, sound and
 // haptics, the engine's frame on the real clock. With no display it says so in one line and
 // runs headless.
+#include "app/window_runner.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,7 @@
 #include <vector>
 
 #include "app/background_flush.h"
-#include "app/session.h"
+#include "app/runner.h"
 #include "app/thread_clock.h"
 #include "content/scene_names.h"
 #include "platform/gl/gl_renderer.h"
