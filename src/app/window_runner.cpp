@@ -12,6 +12,7 @@
 
 #include "app/background_flush.h"
 #include "app/runner.h"
+#include "app/thread_clock.h"
 #include "level/body_tags.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -79,7 +80,10 @@ int runWindow(Session& s) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool first = true;
+  const bool wantTotals = !s.options.stats.empty();
   while (true) {
+    const double cpu0 = threadCpuSeconds();
+    const auto t0 = Clock::now();
     Vec2 drawable = window->drawableSize();
     Vec2 points = window->windowSize();
     renderer.setViewport(static_cast<int>(drawable.x), static_cast<int>(drawable.y),
@@ -111,7 +115,16 @@ int runWindow(Session& s) {
     s.frame(dt);  // the engine caps a long frame itself
     bool done = s.done();
     if (done) capture();  // before presenting: the back buffer is undefined after a swap
-    window->swap();
+    // The whole frame up to the picture being drawn; a swap that waits for the display's
+    // refresh is left out (the finish makes the drawing happen before it), one that does not
+    // wait is the cost of presenting and counts.
+    const bool waits = window->vsync();
+    if (wantTotals && waits) window->finish();
+    if (!waits) window->swap();
+    if (wantTotals)
+      s.frameTotal(std::chrono::duration<double>(Clock::now() - t0).count(),
+                   threadCpuSeconds() - cpu0);
+    if (waits) window->swap();
     audio.pump();
     if (done) break;
   }
