@@ -10,6 +10,7 @@
 
 #include "app/background_flush.h"
 #include "app/session.h"
+#include "app/stop_signals.h"
 #include "content/scene_names.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -78,6 +79,7 @@ int runWindow(Session& s) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool first = true;
+  const StopSignals signals;  // SDL leaves them to us: a window ends as a headless run does
   while (true) {
     Vec2 drawable = window->drawableSize();
     Vec2 points = window->windowSize();
@@ -108,6 +110,7 @@ int runWindow(Session& s) {
     last = now;
     first = false;
     s.frame(dt);  // the engine caps a long frame itself
+    s.stopBy(signals.received());
     bool done = s.done();
     if (done) capture();  // before presenting: the back buffer is undefined after a swap
     window->swap();
