@@ -55,6 +55,11 @@ struct Session final : EventSink {
 
   /// One frame: the built-in player's touches, the engine's frame, the run's bookkeeping.
   void frame(float dt);
+  /// The window's whole frame around the last frame() (its render and swap too); paused
+  /// frames count nowhere.
+  void frameTotal(double wallSeconds, double cpuSeconds) {
+    if (lastCounted_) stats.addFrameTotal(wallSeconds, cpuSeconds);
+  }
   /// Quit requested, a frame or time bound reached, or --levels completions made.
   bool done() const;
   /// Writes --stats and returns the exit code of the run: kSaveFailed when a changed setting
@@ -97,7 +102,8 @@ struct Session final : EventSink {
   int lastScene_ = -1;
   TimedPhysics* timed_ = nullptr;
   double wallSeconds_ = 0;
-  bool eventful_ = false;  // the frame running now had more than swallows in it
+  bool lastCounted_ = false;  // the last frame() went into the statistics (not paused)
+  bool eventful_ = false;     // the frame running now had more than swallows in it
   // From a win's log line to a moment after its level-complete window.
   bool inWin_ = false;
   int winTail_ = -1;
@@ -109,9 +115,5 @@ struct Session final : EventSink {
 
 /// The user's data folder (or --data-dir).
 std::filesystem::path dataFolder(const Options& o);
-
-int runHeadless(Session& s);
-/// Opens the window and runs the game in it; defined by the window backend's runner.
-int runWindow(Session& s);
 
 }  // namespace corral
