@@ -106,6 +106,7 @@ bool Session::start(Services extra) {
   s.events = &events;
   s.physics = physics.get();
   if (!s.audio) s.audio = &silentAudio_;
+  if (!s.device) s.device = &headlessDevice_;
   if (!s.ads) s.ads = ads.get();
   engine = std::make_unique<Engine>(s, options.seed);
   engine->addFrameHook(ads.get());

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -34,13 +33,6 @@ class EventHub final : public EventSink {
 
  private:
   std::vector<EventSink*> sinks_;
-};
-
-/// Sound for a run without a window: nothing to hear, and nothing kept (a long run plays
-/// tens of thousands of sounds; the trace already says which).
-class SilentAudio final : public AudioOut {
- public:
-  void play(std::string_view, float) override {}
 };
 
 struct Session final : EventSink {
@@ -98,7 +90,10 @@ struct Session final : EventSink {
   void onEvent(double time, std::uint64_t frame, const Event& e) override;
 
  private:
-  SilentAudio silentAudio_;
+  // A run without a window hears nothing and keeps nothing (a long run plays tens of
+  // thousands of sounds; the trace already says which, and which vibrations and addresses).
+  NullAudio silentAudio_;
+  NullDevice headlessDevice_;
   int lastScene_ = -1;
   TimedPhysics* timed_ = nullptr;
   double wallSeconds_ = 0;

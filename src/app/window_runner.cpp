@@ -14,7 +14,7 @@
 #include "app/runner.h"
 #include "app/stop_signals.h"
 #include "app/thread_clock.h"
-#include "content/scene_names.h"
+#include "level/body_tags.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -75,8 +75,7 @@ int runWindow(Session& s) {
     renderer.readPixels(shot);
     // Drawn over the frame just read: the mask comes last, before the swap.
     if (!s.options.bodyMask.empty())
-      renderer.readTagMask(
-          *s.engine, {std::string(content::kFinishTag), std::string(content::kEnemyTag)}, mask);
+      renderer.readTagMask(*s.engine, {std::string(kFinishTag), std::string(kEnemyTag)}, mask);
     captured = true;
   };
   using Clock = std::chrono::steady_clock;
