@@ -85,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel,
                            return "Level" + std::to_string(std::get<0>(info.param)) +
                                   std::get<1>(info.param).name;
                          });
+// At the engine's frame cap the player steers as far per second as at 60 frames a second:
+// the levels whose small quotas kept it creeping, and the one it could not finish.
+INSTANTIATE_TEST_SUITE_P(FrameCap, EveryLevel,
+                         ::testing::Combine(::testing::Values(8, 13),
+                                            ::testing::Values(FrameTime{"At333ms", "0.3333"})),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(std::get<0>(info.param)) +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST(GameRun, LevelTwentyLeadsToLevelOne) {
   TempDir dir("wrap");
