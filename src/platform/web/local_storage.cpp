@@ -8,10 +8,12 @@ namespace corral::web {
 namespace {
 
 // Private browsing or a disabled store makes localStorage throw: then nothing is stored.
+// EM_JS bodies are JavaScript: the C++ formatter would break them (=== and regexes).
+// clang-format off
 EM_JS(char*, corral_storage_get, (const char* key), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(key));
-    if (v == = null) return 0;
+    if (v === null) return 0;
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -31,6 +33,7 @@ EM_JS(int, corral_storage_set, (const char* key, const char* text), {
     return 0;
   }
 });
+// clang-format on
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 namespace corral::web {
 namespace {
 
+// EM_JS bodies are JavaScript: the C++ formatter would break them (=== and regexes).
+// clang-format off
 EM_JS(void, corral_vibrate, (int ms), {
   if (navigator.vibrate) navigator.vibrate(ms);
 });
@@ -31,6 +33,7 @@ EM_JS(void, corral_open_url, (const char* address), {
   };
   window.addEventListener("pointerup", retry, true);
 });
+// clang-format on
 
 }  // namespace
 
