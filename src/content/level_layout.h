@@ -31,7 +31,7 @@ inline constexpr float kStartOffset = 1.0f;  // collector starts this far into a
 // The ground change's target, this far into the next corridor: a ground change that stops
 // short by a long frame's step is not snapped forward by the clamp into the corridor, while
 // the trigger, reaching 0.7 beyond it, still stays inside the free start.
-inline constexpr float kGroundOffset = 1.3f;
+inline constexpr float kGroundOffset = 1.25f;
 inline constexpr float kDoorOffset = 1.5f;   // door stands this far past the corridor end
 inline constexpr float kGlideOffset = 0.5f;  // glide target past the corridor end
 inline constexpr float kDoorHeight = 1.2f;   // a door stands on the ground, this tall
