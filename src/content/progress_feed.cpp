@@ -20,7 +20,8 @@ float progressFill(std::span<const std::int32_t> thresholds, int reached, std::i
 std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
                           std::int32_t count) {
   if (reached < 1 || reached > static_cast<int>(thresholds.size())) return {};
-  return std::to_string(count) + " / " +
+  return "Stage " + std::to_string(reached) + ": " +
+         std::to_string(std::min(count, thresholds.back())) + " / " +
          std::to_string(thresholds[static_cast<std::size_t>(reached - 1)]);
 }
 

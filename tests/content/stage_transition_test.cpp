@@ -107,7 +107,8 @@ struct View {
 /// The lowest edge of the HUD strip along the top, in screen pixels (y up).
 float hudBottom(const Engine& e, Vec2 screen) {
   float bottom = screen.y;
-  for (const char* name : {"LevelTitle", "ProgressBar", kRestartButton, kPauseButton})
+  for (const char* name :
+       {"LevelTitle", "ProgressBar", "ProgressPill", kRestartButton, kPauseButton})
     if (const GameObject* o = e.find(name))
       bottom = std::min(bottom, o->getComponent<RectTransform>()->screenRect(screen).y);
   return bottom;
