@@ -23,6 +23,9 @@ float progressFill(std::span<const std::int32_t> thresholds, int reached, std::i
 /// threshold (the last one); empty when no stage is reached.
 std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
                           std::int32_t count);
+/// The same, written into `out`, reusing its room.
+void writeProgressLabel(std::string& out, std::span<const std::int32_t> thresholds, int reached,
+                        std::int32_t count);
 
 class ProgressFeed : public Behaviour<ProgressFeed> {
  public:
@@ -35,7 +38,7 @@ class ProgressFeed : public Behaviour<ProgressFeed> {
   /// The count's label.
   Ref<Image> label;
 
-  void start() override { refresh(); }
+  void start() override;
   void update() override { refresh(); }
 
  private:
