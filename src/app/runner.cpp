@@ -115,15 +115,16 @@ void Session::onEvent(double time, std::uint64_t, const Event& e) {
     inWin_ = false;  // the next level's load is no part of it
     sceneLoadedAt_ = time;
   }
-  if (e.kind == EventKind::Log && e.a.substr(0, 10) == "You Win...") {
+  if (e.kind == EventKind::WinReached) {
     inWin_ = true;
     winTail_ = -1;
-    wonCount_ = std::atoi(std::string(e.a.substr(10)).c_str());
+    wonCount_ = static_cast<int>(e.n);
   }
-  // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
-  // scene load, a stage advance, a window, a win or a loss.
+  // A swallow (its sound, its count and the count's log line) is the stuff of a steady frame;
+  // anything else is a scene load, a stage advance, a window, a win or a loss. Every other log
+  // line comes with one of those.
   const bool swallow =
-      e.kind == EventKind::Sound || (e.kind == EventKind::Log && e.a.substr(0, 10) == "Counter...");
+      e.kind == EventKind::Sound || e.kind == EventKind::BodyCounted || e.kind == EventKind::Log;
   if (!swallow) eventful_ = true;
 }
 

@@ -93,12 +93,11 @@ struct Session final : EventSink {
   double wallSeconds_ = 0;
   bool lastCounted_ = false;  // the last frame() went into the statistics (not paused)
   bool eventful_ = false;     // the frame running now had more than swallows in it
-  // From a win's log line to a moment after its level-complete window.
+  // From a win to a moment after its level-complete window.
   bool inWin_ = false;
-  int winTail_ = -1;
+  int winTail_ = -1;          // frames left after the window's call; -1: the window has not opened
   double sceneLoadedAt_ = 0;  // game time of the running scene's load (--progress)
-  int wonCount_ = 0;  // the count of the last "You Win..." line  // frames left after the window's
-                      // call; -1: the window has not opened
+  int wonCount_ = 0;          // the count of the last win
   static constexpr int kWinTailFrames = 30;
 };
 
