@@ -54,8 +54,11 @@ struct Session final : EventSink {
   }
   /// Quit requested, a frame or time bound reached, or --levels completions made.
   bool done() const;
-  /// Writes --stats and returns the exit code of the run.
+  /// Writes --stats and returns the exit code of the run: kSaveFailed when a changed setting
+  /// is not stored, 1 when an output file could not be written, 128 + the signal that
+  /// stopped the run, 1 when the run ended short of its --levels, else 0.
   int finish();
+  static constexpr int kSaveFailed = 3;
 
   Options options;
   std::unique_ptr<SettingsStore> settings;
@@ -71,8 +74,11 @@ struct Session final : EventSink {
   RunStats stats;
   long long frames = 0;
   int levelsCompleted = 0;
-  /// SIGTERM or SIGINT when a signal stopped the run, else 0.
+  /// The signal that stopped the run (SIGTERM, SIGINT, SIGHUP; SIGPIPE when the log's reader
+  /// went away), else 0.
   int stopSignal = 0;
+  /// Ends the run at the end of this frame, as a quit does, for this signal (0: none came).
+  void stopBy(int sig);
   /// The renderer's figures of its last frame (bodies drawn, draw calls); the window sets it.
   std::function<void(long long& bodiesDrawn, long long& drawCalls)> renderStats;
 
