@@ -78,8 +78,9 @@ struct BulletPhysics::World {
     btRigidBody* rigid() const { return trigger ? nullptr : static_cast<btRigidBody*>(object); }
   };
 
-  // Bullet walks every rigid body on every step, asleep or not; packed by slot they step
-  // markedly faster (about a quarter, measured) than strewn among the engine's objects.
+  // The island pass still reads every rigid body on every step, asleep or not; packed by
+  // slot they step markedly faster (about a quarter, measured) than strewn among the
+  // engine's objects.
   struct RigidStorage {
     alignas(btRigidBody) unsigned char body[sizeof(btRigidBody)];
     alignas(MovedRecorder) unsigned char motion[sizeof(MovedRecorder)];
@@ -230,9 +231,9 @@ struct BulletPhysics::World {
       world.addRigidBody(rb, b.addedGroup, b.addedMask);
       if (b.type == BodyType::Dynamic) {
         if (!wasIn && supported(b))
-          rb->forceActivationState(ISLAND_SLEEPING);
+          world.rest(*rb);
         else
-          rb->activate(true);
+          world.wake(*rb);
       }
     } else {
       world.addCollisionObject(b.object, b.addedGroup, b.addedMask);
@@ -297,14 +298,16 @@ struct BulletPhysics::World {
   void wakeAround(const btCollisionObject& gone) {
     struct Waker final : btBroadphaseAabbCallback {
       const btCollisionObject* gone;
+      ContactWorld* world;
       bool process(const btBroadphaseProxy* p) override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (o != gone && !o->isStaticOrKinematicObject() && !isTriggerObject(o) && !o->isActive())
-          o->activate();
+          world->wake(*static_cast<btRigidBody*>(o));  // dynamic objects are rigid bodies
         return true;
       }
     } waker;
     waker.gone = &gone;
+    waker.world = &world;
     btVector3 lo, hi;
     gone.getCollisionShape()->getAabb(gone.getWorldTransform(), lo, hi);
     const btVector3 pad(0.05f, 0.05f, 0.05f);
@@ -321,13 +324,6 @@ struct BulletPhysics::World {
       if (!b.frozen) enter(b, wasIn);
     }
     dirty.clear();
-  }
-
-  void countAwake() {
-    awake = 0;
-    const btAlignedObjectArray<btRigidBody*>& live = world.getNonStaticRigidBodies();
-    for (int i = 0; i < live.size(); ++i)
-      if (!live[i]->isKinematicObject() && live[i]->isActive()) ++awake;
   }
 
   void collectTriggers() {
@@ -445,7 +441,12 @@ BulletPhysics::BulletPhysics()
     : config_(World::makeConfig()), w_(std::make_unique<World>(*config_)) {}
 BulletPhysics::~BulletPhysics() = default;
 
-void BulletPhysics::setGravity(Vec3 g) { w_->world.setGravity(toBt(g)); }
+void BulletPhysics::setGravity(Vec3 g) {
+  // The world gives it only to the bodies awake: the sleeping ones need it too.
+  w_->world.setGravity(toBt(g));
+  for (World::Body& b : w_->bodies)
+    if (b.live && b.type == BodyType::Dynamic && !b.trigger) b.rigid()->setGravity(toBt(g));
+}
 
 BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, int layer) {
   freshWorldIfEmpty();
@@ -550,7 +551,12 @@ void BulletPhysics::setPose(BodyId id, Vec3 position, Quat rotation) {
   // velocity from it, so they push what they meet. Others are teleported.
   if (b->type == BodyType::Kinematic && !b->trigger) return;
   o->setInterpolationWorldTransform(t);
-  if (b->type == BodyType::Dynamic && !b->trigger) o->activate(true);
+  if (b->type == BodyType::Dynamic && !b->trigger) {
+    if (b->inWorld)
+      w_->world.wake(*b->rigid());
+    else
+      o->activate(true);
+  }
   if (b->inWorld && !b->trigger) w_->world.updateSingleAabb(o);
 }
 
@@ -609,7 +615,7 @@ void BulletPhysics::step(float h) {
   w.reports.clear();
   // Variable-step mode: exactly one substep of h, no clock of Bullet's own.
   if (h > 0) w.world.stepSimulation(h, 0);
-  w.countAwake();
+  w.awake = static_cast<std::size_t>(w.world.awakeDynamic());
   w.collectTriggers();
 }
 

@@ -1,19 +1,40 @@
 #pragma once
-// A Bullet world whose sleep islands are made of bodies that really touch.
+// A Bullet world whose sleep islands are made of bodies that really touch, and whose steps
+// walk only the bodies that can move.
 //
 // Bullet joins two bodies into one island when their bounding boxes overlap, so a field of
 // resting bodies laid close together becomes one island and a touch anywhere wakes all of
 // it. Here only a contact manifold with points joins two bodies: a pile that touches stays
 // one island and topples together, its neighbours a hair apart sleep on.
+//
+// Bullet also damps, predicts, integrates and checks for sleep every non-static body on every
+// step, asleep or not. Here its list of non-static bodies holds only the dynamic ones awake
+// (kinematic bodies have no mass, so Bullet counts them static and keeps them apart). A body joins
+// it when it is added, when the backend wakes it (`wake`) and when the island pass sees that the
+// step wakes it (an island with an awake body in it, or a kinematic body's contact); it leaves when
+// it falls asleep.
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace corral {
+
+class ContactWorld;
 
 class ContactIslands final : public btSimulationIslandManager {
  public:
+  explicit ContactIslands(ContactWorld& world) : world_(world) {}
   void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+
+ private:
+  /// Lists the sleeping bodies this step's island pass wakes, before it wakes them.
+  void listWoken(btDispatcher* dispatcher);
+
+  ContactWorld& world_;
+  std::vector<btRigidBody*> byTag_;  // dynamic bodies by island tag
+  std::vector<char> wakes_;          // by island root: an awake body is in it
 };
 
 class ContactWorld final : public btDiscreteDynamicsWorld {
@@ -24,8 +45,36 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   ContactWorld(const ContactWorld&) = delete;
   ContactWorld& operator=(const ContactWorld&) = delete;
 
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  /// Bounding boxes of what can move: awake, kinematic and ghost bodies. Static ones are
+  /// refreshed by whoever moves them (`updateSingleAabb`), sleeping ones do not move.
+  void updateAabbs() override;
+  int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
+                     btScalar fixedTimeStep = btScalar(1) / btScalar(60)) override;
+
+  /// Wakes a dynamic body in the world (moved by hand, or its support gone).
+  void wake(btRigidBody& body);
+  /// Puts a dynamic body that has just been added to sleep where it is.
+  void rest(btRigidBody& body);
+  /// Dynamic bodies the last step left awake.
+  int awakeDynamic() const { return awakeDynamic_; }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+
  private:
+  friend class ContactIslands;
+  void list(btRigidBody& body);
+  static bool isListed(const btRigidBody& b) { return b.getUserIndex2() == kListed; }
+  static constexpr int kListed = 1;  // in userIndex2; Bullet's default there is -1
+
   ContactIslands islands_;
+  btAlignedObjectArray<btRigidBody*> kinematic_;  // Bullet counts them static: never listed
+  btAlignedObjectArray<btCollisionObject*> ghosts_;
+  int awakeDynamic_ = 0;
 };
 
 }  // namespace corral
