@@ -9,8 +9,6 @@ void ContactIslands::updateActivationState(btCollisionWorld* world, btDispatcher
   // bodies in world order; static and kinematic ones join no island.
   btCollisionObjectArray& objects = world->getCollisionObjectArray();
   byTag_.clear();
-  if (byTag_.capacity() < static_cast<std::size_t>(objects.capacity()))
-    byTag_.reserve(static_cast<std::size_t>(objects.capacity()));
   int index = 0;
   for (int i = 0; i < objects.size(); ++i) {
     btCollisionObject* o = objects[i];
@@ -52,7 +50,6 @@ void ContactIslands::listWoken(btDispatcher* dispatcher) {
     }
   }
   const std::size_t n = byTag_.size();
-  if (wakes_.capacity() < byTag_.capacity()) wakes_.reserve(byTag_.capacity());
   wakes_.assign(n, 0);
   bool any = false;
   const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
@@ -99,6 +96,11 @@ void ContactWorld::removeRigidBody(btRigidBody* body) {
 void ContactWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) ghosts_.push_back(object);
+  // Room for every body to wake at once, taken while bodies are added (which grows Bullet's
+  // own arrays too), so a step allocates nothing, however many it wakes.
+  const int room = m_collisionObjects.capacity();
+  if (m_nonStaticRigidBodies.capacity() < room) m_nonStaticRigidBodies.reserve(room);
+  islands_.reserve(static_cast<std::size_t>(room));
 }
 
 void ContactWorld::removeCollisionObject(btCollisionObject* object) {

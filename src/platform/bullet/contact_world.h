@@ -27,6 +27,11 @@ class ContactIslands final : public btSimulationIslandManager {
  public:
   explicit ContactIslands(ContactWorld& world) : world_(world) {}
   void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  /// Room for this many bodies, so the island pass allocates nothing.
+  void reserve(std::size_t bodies) {
+    if (byTag_.capacity() < bodies) byTag_.reserve(bodies);
+    if (wakes_.capacity() < bodies) wakes_.reserve(bodies);
+  }
 
  private:
   /// Lists the sleeping bodies this step's island pass wakes, before it wakes them.
