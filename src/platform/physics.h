@@ -62,6 +62,9 @@ class Collider : public Builtin<Collider> {
   float angularDamping = 0.05f;
   /// Kept out of the simulation (drawn, not simulated) until unfrozen.
   bool frozen = false;
+  /// Placed by its layout resting on something that holds it from below (the ground, a
+  /// shelf): a dynamic body enters the world asleep without a query for its support.
+  bool laidAtRest = false;
 
   BodyId body() const { return body_; }
   void setFrozen(bool on);

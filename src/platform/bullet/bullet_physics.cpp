@@ -74,6 +74,7 @@ struct BulletPhysics::World {
     int ignores = 0;                    // ignore entries naming it (a hint, may run high)
     BodyType type = BodyType::Static;
     bool live = false, trigger = false, frozen = false, inWorld = false, dirty = false;
+    bool laidAtRest = false;
 
     btRigidBody* rigid() const { return trigger ? nullptr : static_cast<btRigidBody*>(object); }
   };
@@ -220,7 +221,8 @@ struct BulletPhysics::World {
   }
 
   /// `wasIn`: the body was in the world a moment ago (a refilter) and goes on moving. A body
-  /// that is new or unfrozen and rests on something enters asleep where it stands, so a stage
+  /// that is new or unfrozen and rests on something (its layout says so, or a query finds
+  /// it) enters asleep where it stands, so a stage
   /// laid out at rest stays still and only what something moving touches wakes (Bullet's
   /// island rules), instead of the whole stage being simulated until its sleep timers run
   /// out. One that rests on nothing enters awake and falls.
@@ -230,7 +232,7 @@ struct BulletPhysics::World {
     if (btRigidBody* rb = b.rigid()) {
       world.addRigidBody(rb, b.addedGroup, b.addedMask);
       if (b.type == BodyType::Dynamic) {
-        if (!wasIn && supported(b))
+        if (!wasIn && (b.laidAtRest || supported(b)))
           world.rest(*rb);
         else
           world.wake(*rb);
@@ -478,6 +480,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
   b.type = c.bodyType;
   b.trigger = c.isTrigger;
   b.frozen = c.frozen;
+  b.laidAtRest = c.laidAtRest;
   b.inWorld = false;
   b.dirty = false;
 
@@ -679,6 +682,11 @@ Vec3 BulletPhysics::velocity(BodyId id) const {
   const World::Body* b = w_->get(id);
   if (!b || !b->rigid()) return {};
   return fromBt(b->rigid()->getLinearVelocity());
+}
+
+bool BulletPhysics::heldFromBelow(BodyId id) {
+  World::Body* b = w_->get(id);
+  return b && b->inWorld && w_->supported(*b);
 }
 
 bool BulletPhysics::sleeping(BodyId id) const {
