@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bullet/contact_world.h"
+#include "platform/bullet/pooled_solver.h"
 #include "platform/bullet/trigger_pairs.h"
 #include "platform/engine.h"
 
@@ -126,8 +127,13 @@ struct BulletPhysics::World {
     // A step that swallows a heap should not grow these in the middle of play.
     reports.reserve(kReportsReserved);
     pairs.reserve(kReportsReserved);
+    solver.reserve(kContactsReserved, kSolvedBodiesReserved);
   }
   static constexpr std::size_t kReportsReserved = 512;
+  // Twice the most contact points and bodies one step of any level has solved (level 15:
+  // 512 points, 152 bodies).
+  static constexpr int kContactsReserved = 1024;
+  static constexpr int kSolvedBodiesReserved = 320;
 
   ~World() {
     for (Body& b : bodies) {
@@ -392,7 +398,7 @@ struct BulletPhysics::World {
 
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PooledSolver solver;
   ContactWorld world;
   btGhostPairCallback ghostPairs;
   Filter filter;

@@ -4,65 +4,116 @@
 
 namespace corral {
 
-void ContactIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
-  // Island tags as Bullet's own manager numbers them (its static-island build): dynamic
-  // bodies in world order; static and kinematic ones join no island.
-  btCollisionObjectArray& objects = world->getCollisionObjectArray();
-  byTag_.clear();
-  int index = 0;
-  for (int i = 0; i < objects.size(); ++i) {
-    btCollisionObject* o = objects[i];
-    if (!o->isStaticOrKinematicObject()) {
-      o->setIslandTag(index++);
-      byTag_.push_back(static_cast<btRigidBody*>(o));  // only rigid bodies are dynamic here
-    }
-    o->setCompanionId(-1);
-    o->setHitFraction(1);
+void ContactIslands::reserve(std::size_t bodies) {
+  if (members_.capacity() < bodies) members_.reserve(bodies);
+  if (wakes_.capacity() < bodies) wakes_.reserve(bodies);
+  if (unions_.capacity() < 4 * bodies) unions_.reserve(4 * bodies);
+  if (pending_.capacity() < 4 * bodies) pending_.reserve(4 * bodies);
+  if (unionRoom_ < bodies) {
+    // Its elements keep their memory when it is reset to fewer.
+    const int keep = getUnionFind().getNumElements();
+    getUnionFind().allocate(static_cast<int>(bodies));
+    getUnionFind().allocate(keep);
+    unionRoom_ = bodies;
   }
-  initUnionFind(index);
-  // The narrow phase has just refreshed the manifolds of every pair with a body awake; the
-  // manifolds of two sleeping bodies keep their last points, so a resting pile stays one.
-  for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
-    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-    if (manifold->getNumContacts() == 0) continue;
-    const btCollisionObject* a = manifold->getBody0();
-    const btCollisionObject* b = manifold->getBody1();
-    if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
-      getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
-  }
-  listWoken(dispatcher);
 }
 
-void ContactIslands::listWoken(btDispatcher* dispatcher) {
-  // What Bullet's island pass is about to wake, found the way it will: every sleeping body of
-  // an island that holds a body awake (and not merely about to sleep), and every sleeping
-  // body a moving kinematic one has a manifold with, contact points or not.
+void ContactIslands::join(btCollisionObject& body) {
+  body.setIslandTag(static_cast<int>(members_.size()));
+  body.setHitFraction(1);
+  members_.push_back(static_cast<btRigidBody*>(&body));  // only rigid bodies are dynamic here
+}
+
+void ContactIslands::updateActivationState(btCollisionWorld*, btDispatcher* dispatcher) {
+  // Every body outside the islands has tag -1 (new ones, and last step's members released):
+  // a tag of 0 or more means a member. Static and kinematic bodies join no island.
+  members_.clear();
+  unions_.clear();
+  pending_.clear();
+  const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
+  for (int i = 0; i < listed.size(); ++i) join(*listed[i]);
+  auto member = [](const btCollisionObject* o) { return o->getIslandTag() >= 0; };
   for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
     const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-    const btCollisionObject* pair[2] = {manifold->getBody0(), manifold->getBody1()};
-    for (int k = 0; k < 2; ++k) {
-      const btCollisionObject* pusher = pair[k];
-      auto* other = const_cast<btCollisionObject*>(pair[1 - k]);
+    auto* a = const_cast<btCollisionObject*>(manifold->getBody0());
+    auto* b = const_cast<btCollisionObject*>(manifold->getBody1());
+    // A moving kinematic body wakes what it has a manifold with, contact points or not
+    // (Bullet's island pass does, after its islands): that body is solved in this step.
+    for (auto [pusher, other] : {std::pair{a, b}, std::pair{b, a}}) {
       if (pusher->isKinematicObject() && pusher->getActivationState() != ISLAND_SLEEPING &&
           pusher->hasContactResponse() && !other->isStaticOrKinematicObject() &&
-          other->getActivationState() == ISLAND_SLEEPING)
+          other->getActivationState() == ISLAND_SLEEPING && !member(other)) {
+        join(*other);
         world_.list(*static_cast<btRigidBody*>(other));
+      }
+    }
+    // The narrow phase has just refreshed the manifolds of every pair with a body awake; the
+    // manifolds of two sleeping bodies keep their last points, so a resting pile stays one.
+    if (manifold->getNumContacts() == 0) continue;
+    if (!a->mergesSimulationIslands() || !b->mergesSimulationIslands()) continue;
+    if (!member(a) && !member(b)) {
+      pending_.push_back(manifold);
+      continue;
+    }
+    if (!member(a)) join(*a);
+    if (!member(b)) join(*b);
+    unions_.emplace_back(a->getIslandTag(), b->getIslandTag());
+  }
+  // Contacts between sleeping bodies count where a chain of them reaches a member.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = 0; i < pending_.size();) {
+      auto* a = const_cast<btCollisionObject*>(pending_[i]->getBody0());
+      auto* b = const_cast<btCollisionObject*>(pending_[i]->getBody1());
+      if (!member(a) && !member(b)) {
+        ++i;
+        continue;
+      }
+      if (!member(a)) join(*a);
+      if (!member(b)) join(*b);
+      unions_.emplace_back(a->getIslandTag(), b->getIslandTag());
+      pending_[i] = pending_.back();
+      pending_.pop_back();
+      grew = true;
     }
   }
-  const std::size_t n = byTag_.size();
+  initUnionFind(static_cast<int>(members_.size()));
+  for (auto [x, y] : unions_) getUnionFind().unite(x, y);
+  listWoken();
+}
+
+void ContactIslands::storeIslandActivationState(btCollisionWorld*) {
+  // As Bullet's own (static-island build) does for all bodies, for the members only: the
+  // element keeps the body's index in the world's array, the tag its island.
+  for (std::size_t k = 0; k < members_.size(); ++k) {
+    const int index = static_cast<int>(k);
+    members_[k]->setIslandTag(getUnionFind().find(index));
+    getUnionFind().getElement(index).m_sz = members_[k]->getWorldArrayIndex();
+    members_[k]->setCompanionId(-1);
+  }
+}
+
+void ContactIslands::release() {
+  for (btRigidBody* b : members_) b->setIslandTag(-1);
+  members_.clear();
+}
+
+void ContactIslands::listWoken() {
+  // What Bullet's island pass is about to wake, found the way it will: every sleeping body of
+  // an island that holds a body awake (and not merely about to sleep).
+  const std::size_t n = members_.size();
   wakes_.assign(n, 0);
   bool any = false;
-  const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
-  for (int i = 0; i < listed.size(); ++i) {
-    const int state = listed[i]->getActivationState();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int state = members_[i]->getActivationState();
     if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) continue;
-    wakes_[static_cast<std::size_t>(getUnionFind().find(listed[i]->getIslandTag()))] = 1;
+    wakes_[static_cast<std::size_t>(getUnionFind().find(static_cast<int>(i)))] = 1;
     any = true;
   }
   if (!any) return;
   for (std::size_t i = 0; i < n; ++i) {
     if (!wakes_[static_cast<std::size_t>(getUnionFind().find(static_cast<int>(i)))]) continue;
-    if (byTag_[i]->getActivationState() == ISLAND_SLEEPING) world_.list(*byTag_[i]);
+    if (members_[i]->getActivationState() == ISLAND_SLEEPING) world_.list(*members_[i]);
   }
 }
 
@@ -139,6 +190,7 @@ void ContactWorld::rest(btRigidBody& body) {
 
 int ContactWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
   const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+  islands_.release();
   // What fell asleep leaves the list, in order, so the next steps walk only what moves.
   int kept = 0;
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

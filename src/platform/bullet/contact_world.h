@@ -8,7 +8,9 @@
 // one island and topples together, its neighbours a hair apart sleep on.
 //
 // Bullet also damps, predicts, integrates and checks for sleep every non-static body on every
-// step, asleep or not. Here its list of non-static bodies holds only the dynamic ones awake
+// step, asleep or not, and builds and sorts islands of all of them. Here the islands hold
+// only the bodies awake and what touches them, and its list of non-static bodies holds only
+// the dynamic ones awake
 // (kinematic bodies have no mass, so Bullet counts them static and keeps them apart). A body joins
 // it when it is added, when the backend wakes it (`wake`) and when the island pass sees that the
 // step wakes it (an island with an awake body in it, or a kinematic body's contact); it leaves when
@@ -26,20 +28,27 @@ class ContactWorld;
 class ContactIslands final : public btSimulationIslandManager {
  public:
   explicit ContactIslands(ContactWorld& world) : world_(world) {}
+  /// The bodies of this step's islands: every body awake, and whatever touches one of them,
+  /// directly or through other touching bodies. The rest sleep on untouched.
   void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+  /// After the step: the members leave their islands (tag -1), so the next pass can tell a
+  /// member by its tag alone.
+  void release();
   /// Room for this many bodies, so the island pass allocates nothing.
-  void reserve(std::size_t bodies) {
-    if (byTag_.capacity() < bodies) byTag_.reserve(bodies);
-    if (wakes_.capacity() < bodies) wakes_.reserve(bodies);
-  }
+  void reserve(std::size_t bodies);
 
  private:
+  void join(btCollisionObject& body);
   /// Lists the sleeping bodies this step's island pass wakes, before it wakes them.
-  void listWoken(btDispatcher* dispatcher);
+  void listWoken();
 
   ContactWorld& world_;
-  std::vector<btRigidBody*> byTag_;  // dynamic bodies by island tag
-  std::vector<char> wakes_;          // by island root: an awake body is in it
+  std::vector<btRigidBody*> members_;                 // by island tag
+  std::vector<std::pair<int, int>> unions_;           // tags of bodies in contact
+  std::vector<const btPersistentManifold*> pending_;  // contacts of two non-members
+  std::vector<char> wakes_;                           // by island root: an awake body is in it
+  std::size_t unionRoom_ = 0;                         // elements the union-find has memory for
 };
 
 class ContactWorld final : public btDiscreteDynamicsWorld {

@@ -465,7 +465,9 @@ TEST(BulletSleep, TheAwakeListFollowsEveryWakeAndSleep) {
     f.run(1);
     // The removal comes after the frame's step and wakes what it held: the count is the
     // step's, so those join it at the next step.
-    if (frame != 30) ASSERT_EQ(f.bullet.awakeBodies(), scanned()) << "frame " << frame;
+    if (frame != 30) {
+      ASSERT_EQ(f.bullet.awakeBodies(), scanned()) << "frame " << frame;
+    }
     mostAwake = std::max(mostAwake, f.bullet.awakeBodies());
   }
   EXPECT_GE(mostAwake, 6u);                     // the front stacks the paddle met, at least
