@@ -12,8 +12,9 @@
 
 #include "app/background_flush.h"
 #include "app/runner.h"
+#include "app/stop_signals.h"
 #include "app/thread_clock.h"
-#include "content/scene_names.h"
+#include "level/body_tags.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -74,14 +75,14 @@ int runWindow(Session& s) {
     renderer.readPixels(shot);
     // Drawn over the frame just read: the mask comes last, before the swap.
     if (!s.options.bodyMask.empty())
-      renderer.readTagMask(
-          *s.engine, {std::string(content::kFinishTag), std::string(content::kEnemyTag)}, mask);
+      renderer.readTagMask(*s.engine, {std::string(kFinishTag), std::string(kEnemyTag)}, mask);
     captured = true;
   };
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool first = true;
   const bool wantTotals = !s.options.stats.empty();
+  const StopSignals signals;  // SDL leaves them to us: a window ends as a headless run does
   while (true) {
     const double cpu0 = threadCpuSeconds();
     const auto t0 = Clock::now();
@@ -114,6 +115,7 @@ int runWindow(Session& s) {
     last = now;
     first = false;
     s.frame(dt);  // the engine caps a long frame itself
+    s.stopBy(signals.received());
     bool done = s.done();
     if (done) capture();  // before presenting: the back buffer is undefined after a swap
     // The whole frame up to the picture being drawn; a swap that waits for the display's

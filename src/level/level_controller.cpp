@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "level/body_tags.h"
 #include "platform/engine.h"
 #include "platform/settings_keys.h"
 
@@ -35,9 +36,9 @@ void LevelController::start() {
 
 void LevelController::onTriggerEnter(Collider& other) {
   GameObject& body = other.gameObject();
-  if (body.compareTag("Finish")) {
+  if (body.compareTag(kFinishTag)) {
     collect(body);
-  } else if (body.compareTag("Enemy")) {
+  } else if (body.compareTag(kEnemyTag)) {
     hostile(body);
   }
 }
@@ -46,6 +47,7 @@ void LevelController::collect(GameObject& body) {
   BlocksDestroySound();
   ++count_;
   engine().log("Counter..." + std::to_string(count_));
+  engine().emit({.kind = EventKind::BodyCounted, .n = count_});
   engine().swallow(body, gameObject());
   for (int j = 1; j <= info_.thresholdCount; ++j) {
     if (count_ != info_.maxCount(j)) continue;
@@ -59,6 +61,7 @@ void LevelController::collect(GameObject& body) {
 }
 
 void LevelController::hostile(GameObject& body) {
+  engine().emit({.kind = EventKind::HostileCaught});
   CameraShake();
   for (int k = 1; k <= info_.stageCount(); ++k)
     if (count_ == info_.stageThreshold(k)) DisabledCollision();
@@ -80,6 +83,7 @@ void LevelController::stageAdvance(int k) {
 void LevelController::win() {
   engine().invoke(*this, "FireWorks", 0.0f);
   engine().log("You Win..." + std::to_string(count_));
+  engine().emit({.kind = EventKind::WinReached, .n = count_});
   engine().invoke(UiControll, "LevelCompleteWindow", 4.2f);
 }
 
