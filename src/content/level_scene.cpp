@@ -5,8 +5,10 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "content/body_paints.h"
 #include "content/drag_hint_ui.h"
 #include "content/field_streamer.h"
+#include "content/firework_places.h"
 #include "content/level_layout.h"
 #include "content/level_themes.h"
 #include "content/pause_panel.h"
@@ -40,6 +42,7 @@ constexpr float kWallThickness = 0.3f, kWallHeight = 0.6f;
 constexpr float kBridgeStart = 2.5f, kBridgeEnd = 14.5f;  // past the corridor's end
 // The progress bar, in reference pixels from the top centre: right of the level's title.
 constexpr float kHudBarX = 62, kHudBarWidth = 500;
+constexpr Color kHudPlate{0.10f, 0.12f, 0.20f, 1};
 
 GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
                   BodyType type = BodyType::Static, int layer = kLayerDefault,
@@ -117,8 +120,8 @@ void buildGroundAndWalls(Engine& e, const LevelLayout& lay, const StageLayout& s
 }
 
 void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
-                 std::vector<Ref<Collider>>& group) {
-  const Color color = th.bodies[static_cast<std::size_t>(st.stage - 1) % th.bodies.size()];
+                 const LevelDesign& row, std::vector<Ref<Collider>>& group) {
+  const Color color = paintColor(row.paint(st.stage));
   const ShapeParts parts = partsOf(st.shape);
   for (Vec3 p : st.bodies) {
     GameObject& b =
@@ -136,8 +139,8 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     group.push_back(c);
   }
   for (Vec3 p : st.hostiles) {
-    GameObject& h = solid(e, "Hostile", p, {kHostileSize, kHostileSize, kHostileSize},
-                          kHostileColor, BodyType::Dynamic, kLayerHostile);
+    GameObject& h = solid(e, "Hostile", p, {kHostileSize, kHostileSize, kHostileSize}, th.hostile,
+                          BodyType::Dynamic, kLayerHostile);
     h.setTag(kEnemyTag);
     auto* c = h.getComponent<Collider>();
     c->friction = 0.9f;
@@ -174,7 +177,7 @@ void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th,
   }
 }
 
-void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th,
+void buildBallShelf(Engine& e, float zEnd, bool frozen, const LevelDesign& design,
                     std::vector<Ref<Collider>>& group) {
   solid(e, "Shelf", {kXMid, 1.75f, zEnd + 8.5f}, {2.6f, 0.1f, 9.0f}, {0.7f, 0.9f, 1.0f, 0.35f},
         BodyType::Static, kLayerShelf);
@@ -196,7 +199,7 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th,
       auto& m = ball.addComponent<MeshRenderer>();
       m.mesh = MeshKind::Sphere;
       m.setSize({0.3f, 0.3f, 0.3f});
-      m.color = th.bodies[static_cast<std::size_t>(row + col + 1) % th.bodies.size()];
+      m.color = paintColor(design.paint(row + col + 2));
       group.push_back(&c);
     }
   }
@@ -204,15 +207,15 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th,
 
 /// Stage j's ground, walls, bodies and, before the next stage, its gate zone.
 void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, const Theme& th,
-                Field& field) {
+                const LevelDesign& row, Field& field) {
   const bool last = st.stage == static_cast<int>(lay.stages.size());
   const bool frozen = st.stage > 2;
   auto& group = field.stages[static_cast<std::size_t>(st.stage - 1)];
   buildGroundAndWalls(e, lay, st, th);
-  buildBodies(e, st, frozen, th, group);
+  buildBodies(e, st, frozen, th, row, group);
   if (last) return;
   if (hasBridges(lay.level)) buildBridge(e, st.corridor.zEnd, frozen, th, group);
-  if (hasBallGates(lay.level)) buildBallShelf(e, st.corridor.zEnd, frozen, th, group);
+  if (hasBallGates(lay.level)) buildBallShelf(e, st.corridor.zEnd, frozen, row, group);
 }
 
 void buildWindows(Engine& e, UIControllScript& ui) {
@@ -360,11 +363,11 @@ Markers buildMarkers(Engine& e, const LevelLayout& lay) {
   return m;
 }
 
-Field buildField(Engine& e, const LevelLayout& lay, const Theme& th) {
+Field buildField(Engine& e, const LevelLayout& lay, const Theme& th, const LevelDesign& row) {
   Field field;
   field.stages.resize(lay.stages.size());
   for (const StageLayout& st : lay.stages) {
-    buildStage(e, lay, st, th, field);
+    buildStage(e, lay, st, th, row, field);
     field.begin.push_back(st.stage == 1 ? -1e9f
                                         : st.corridor.zStart - CollectorSteering::kStageGap);
   }
@@ -484,15 +487,10 @@ void buildEffects(Engine& e, const LevelLayout& lay, Camera& camera, LevelContro
   GameObject& shakeObj = e.createObject("cameraShaking");
   auto& shake = shakeObj.addComponent<CameraShakeScript>();
   shake.mainCamera = &camera;
-  // The emitters stand over the last stage, spread along the camera's view of it from near
-  // to far and to both sides, so their shells burst over the whole screen at the win.
-  const Corridor lastC = lay.stages.back().corridor;
-  const std::array<Vec3, 4> fireworkAt{{{kXMid - 1.3f, 0.5f, lastC.zStart - 1.0f},
-                                        {kXMid + 1.3f, 0.5f, lastC.zStart + 1.0f},
-                                        {kXMid - 1.0f, 0.5f, lastC.zStart + 3.5f},
-                                        {kXMid + 1.1f, 0.5f, lastC.zStart + 6.5f}}};
-  std::array<ParticleEmitter*, 4> emitters{};
-  for (int i = 0; i < 4; ++i) {
+  const std::array<Vec3, kFireworks> fireworkAt =
+      fireworkPlaces(levelDesign(lay.level).seed, lay.stages.back().corridor.zStart);
+  std::array<ParticleEmitter*, kFireworks> emitters{};
+  for (int i = 0; i < kFireworks; ++i) {
     GameObject& p = e.createObject(i == 0 ? std::string("particles") : numbered("particles", i));
     p.setPosition(fireworkAt[static_cast<std::size_t>(i)]);
     emitters[static_cast<std::size_t>(i)] = &p.addComponent<ParticleEmitter>();
@@ -529,7 +527,7 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   bar.at = {kHudBarX, -38};
   bar.w = kHudBarWidth;
   bar.h = 30;
-  bar.color = {0, 0, 0, 0.35f};
+  bar.color = kHudPlate;  // opaque: walls and bridges do not show through it
   bar.order = -1;
   Image& barImg = uiImage(e, "ProgressBar", bar);
   auto& feed = barImg.gameObject().addComponent<ProgressFeed>();
@@ -547,12 +545,23 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
     ctrl.progress(j) = &seg;
     feed.segments.push_back(&seg);
   }
+  // The stage and its count in a pill of their own below the title, clear of the bar's
+  // segments and of the buttons at the right.
+  UiSpec pill;
+  pill.style = ImageStyle::Plate;
+  pill.anchor = {0.5f, 1.0f};
+  pill.at = {-205, -100};
+  pill.w = 290;
+  pill.h = 50;
+  pill.color = kHudPlate;
+  pill.order = -1;
+  Image& pillImg = uiImage(e, "ProgressPill", pill);
   UiSpec count;
   count.style = ImageStyle::Title;
-  count.w = kHudBarWidth - 20;
-  count.h = 26;
+  count.w = pill.w - 24;
+  count.h = 30;
   count.order = 1;
-  feed.label = &uiImage(e, "ProgressCount", count, &barImg.gameObject());
+  feed.label = &uiImage(e, "ProgressCount", count, &pillImg.gameObject());
   UiSpec restartSpec;
   restartSpec.style = ImageStyle::Button;
   restartSpec.text = "Retry";
@@ -616,12 +625,13 @@ void applyLayerMatrix(Engine& e) {
 void buildLevelScene(Engine& e, int level) {
   const LevelInfo& info = levelInfo(level);
   const LevelLayout lay = layoutLevel(level, thresholdsOf(info));
-  const Theme& th = theme(levelDesign(level).theme);
+  const LevelDesign& row = levelDesign(level);
+  const Theme& th = theme(row.theme);
   const TransitionTiming timing;
   applyLayerMatrix(e);
   buildEnvironment(e, th);
   const Markers markers = buildMarkers(e, lay);
-  Field field = buildField(e, lay, th);
+  Field field = buildField(e, lay, th, row);
   const std::vector<DoorLerping*> doors = buildDoors(e, lay, markers, th, timing);
   const CameraParts cam = buildCamera(e, lay, markers, timing);
   LevelController& ctrl = buildCollector(e, lay, markers, *cam.follow, timing);
