@@ -35,12 +35,8 @@ void GameObject::setActive(bool on) {
 
 void GameObject::touchTransform() {
   ++transformVersion_;
-<<<<<<< HEAD
-  if (meshes_ != 0) engine_->objectMoved(*this);
-  if (bodies_ != 0 && !poseQueued_) engine_->physics().objectMoved(*this);
-=======
   if (meshes_ != 0) engine_->registry().objectMoved(*this);
->>>>>>> main
+  if (bodies_ != 0 && !poseQueued_) engine_->physics().objectMoved(*this);
   for (GameObject* c : children_) c->touchTransform();
 }
 
