@@ -7,11 +7,13 @@
 namespace corral::web {
 namespace {
 
+// JavaScript, which clang-format would break ("===" into "== =").
+// clang-format off
 // Private browsing or a disabled store makes localStorage throw: then nothing is stored.
 EM_JS(char*, corral_storage_get, (const char* key), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(key));
-    if (v == = null) return 0;
+    if (v === null) return 0;
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
     stringToUTF8(v, p, n);
@@ -31,6 +33,8 @@ EM_JS(int, corral_storage_set, (const char* key, const char* text), {
     return 0;
   }
 });
+
+// clang-format on
 
 }  // namespace
 

@@ -13,8 +13,10 @@ namespace {
 
 enum Clip { kPop = 0, kFireworks = 1 };
 
+// JavaScript, which clang-format would break ("===" into "== =").
+// clang-format off
 EM_JS(void, corral_audio_init, (), {
-  var a = window.corralAudio = {ctx : null, out : null, clips : [], rate : 44100, played : 0};
+  var a = window.corralAudio = {ctx: null, out: null, clips: [], rate: 44100, played: 0};
   var start = function() {
     if (!a.ctx) {
       var Ctx = window.AudioContext || window.webkitAudioContext;
@@ -36,12 +38,13 @@ EM_JS(void, corral_audio_init, (), {
         return b;
       });
     }
-    if (a.ctx.state == = "suspended" && !a.paused) a.ctx.resume();
+    if (a.ctx.state === "suspended" && !a.paused) a.ctx.resume();
   };
   // Only these events let a page start sound; a touch's pointerdown does not, and a context
   // made there would stay suspended until the finger lifts.
-  [ "touchstart", "touchend", "mousedown", "keydown" ].forEach(
-      function(type) { window.addEventListener(type, start, {capture : true, passive : true}); });
+  ["touchstart", "touchend", "mousedown", "keydown"].forEach(function(type) {
+    window.addEventListener(type, start, {capture: true, passive: true});
+  });
 });
 
 EM_JS(void, corral_audio_pause, (int on), {
@@ -59,7 +62,7 @@ EM_JS(void, corral_audio_clip, (int id, const float* samples, int count, int rat
 
 EM_JS(void, corral_audio_play, (int id, float volume, float rate), {
   var a = window.corralAudio;
-  if (!a || !a.ctx || a.ctx.state != = "running" || !a.buffers[id]) return;
+  if (!a || !a.ctx || a.ctx.state !== "running" || !a.buffers[id]) return;
   var src = a.ctx.createBufferSource();
   src.buffer = a.buffers[id];
   src.playbackRate.value = rate;
@@ -70,6 +73,8 @@ EM_JS(void, corral_audio_play, (int id, float volume, float rate), {
   src.start();
   a.played++;  // read by the browser tests
 });
+
+// clang-format on
 
 }  // namespace
 

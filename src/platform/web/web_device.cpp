@@ -7,6 +7,8 @@
 namespace corral::web {
 namespace {
 
+// JavaScript, which clang-format would break ("===" into "== =").
+// clang-format off
 EM_JS(void, corral_vibrate, (int ms), {
   if (navigator.vibrate) navigator.vibrate(ms);
 });
@@ -31,6 +33,8 @@ EM_JS(void, corral_open_url, (const char* address), {
   };
   window.addEventListener("pointerup", retry, true);
 });
+
+// clang-format on
 
 }  // namespace
 

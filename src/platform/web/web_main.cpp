@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
+// JavaScript, which clang-format would break (a /regex/ into "/ regex /").
+// clang-format off
 EM_JS(char*, corral_page_query, (), {
   var q = window.location.search || "";
   var n = lengthBytesUTF8(q) + 1;
@@ -45,12 +47,16 @@ EM_JS(void, corral_page_ended, (int code), {
   if (window.corralEnded) window.corralEnded(code);
 });
 
-EM_JS(int, corral_page_on_android, (), { return / Android / i.test(navigator.userAgent) ? 1 : 0; });
+EM_JS(int, corral_page_on_android, (), {
+  return /Android/i.test(navigator.userAgent) ? 1 : 0;
+});
 
 EM_JS(void, corral_page_status, (const char* text), {
   var s = document.getElementById("status");
   if (s) s.textContent = UTF8ToString(text);
 });
+
+// clang-format on
 
 std::string pageQuery() {
   char* p = corral_page_query();
