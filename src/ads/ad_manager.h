@@ -11,6 +11,8 @@
 
 namespace corral {
 
+// The game is called by exactly these names (classes, fields, operations), irregular as
+// they are: keep their spelling.
 class ADManager : public Behaviour<ADManager> {
  public:
   static std::string className() { return "ADManager"; }

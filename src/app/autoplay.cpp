@@ -104,7 +104,7 @@ void AutoPlayer::resetForScene(Engine& e) {
   for (int j = 1; j <= info.thresholdCount; ++j) thresholds_.push_back(info.maxCount(j));
   stages_.resize(thresholds_.size());
   for (GameObject* o : e.objects()) {
-    bool finish = o->compareTag(ct::kFinishTag), enemy = o->compareTag(ct::kEnemyTag);
+    bool finish = o->compareTag(kFinishTag), enemy = o->compareTag(kEnemyTag);
     if (!finish && !enemy) continue;
     float z = o->position().z;
     for (std::size_t j = 0; j < stages_.size(); ++j) {

@@ -1,4 +1,5 @@
-// corral: picks the backends, builds the scene list and runs the frame loop.
+// corral on the desktop and the phone: the command line picks the window or the headless
+// front end. The page has its own entry (web_main.cpp).
 
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app/alloc_count.h"
 #include "app/options.h"
 #include "app/runner.h"
+#include "app/window_runner.h"
 #include "platform/sdl/sdl_device.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +19,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   corral::takePlatform(parsed.options, corral::sdl::platformName());
-  return corral::run(parsed.options, &corral::allocationCount);
+  corral::Session session(parsed.options);
+  session.stats.allocations = &corral::allocationCount;
+  return parsed.options.headless ? corral::runHeadless(session) : corral::runWindow(session);
 }

@@ -15,12 +15,15 @@ std::size_t binOf(double ms) {
 
 }  // namespace
 
-void RunStats::Histogram::add(double ms) { ++bins[binOf(ms)]; }
+void RunStats::Histogram::add(double ms) {
+  ++bins[binOf(ms)];
+  ++count;
+}
 
-double RunStats::Histogram::p99(std::size_t frames) const {
-  if (frames == 0) return 0.0;
-  // The frame of rank n * 99 / 100 (0-based) in sorted order, as a sort of all frames gives.
-  const std::size_t rank = std::min(frames - 1, frames * 99 / 100);
+double RunStats::Histogram::quantile(std::size_t n, std::size_t perMille) const {
+  if (n == 0) return 0.0;
+  // The value of that rank in sorted order, as a sort of all values gives.
+  const std::size_t rank = std::min(n - 1, n * perMille / 1000);
   std::size_t seen = 0;
   for (std::size_t i = 0; i < kBins; ++i) {
     seen += bins[i];
@@ -59,6 +62,16 @@ void RunStats::add(const Frame& f) {
   }
 }
 
+void RunStats::addFrameTotal(double wallSeconds, double cpuSeconds) {
+  const double ms = wallSeconds * 1000.0, cpuMs = cpuSeconds * 1000.0;
+  totalWall_.add(ms);
+  totalCpu_.add(cpuMs);
+  totalMsSum_ += ms;
+  totalCpuMsSum_ += cpuMs;
+  totalMsMax_ = std::max(totalMsMax_, ms);
+  totalCpuMsMax_ = std::max(totalCpuMsMax_, cpuMs);
+}
+
 void RunStats::markAllocations() {
   if (!allocations || allocMarked_) return;
   allocBase_ = allocations();
@@ -79,6 +92,15 @@ std::string RunStats::json(double gameSeconds, double wallSeconds, double paused
   j["frame_ms_max"] = frameMsMax_;
   j["physics_ms_mean"] = physicsMs_ / n;
   j["physics_ms_max"] = stepMsMax_;
+  if (totalWall_.count > 0) {
+    const double totals = static_cast<double>(totalWall_.count);
+    j["frame_total_ms_mean"] = totalMsSum_ / totals;
+    j["frame_total_ms_p99"] = totalWall_.p99(totalWall_.count);
+    j["frame_total_ms_max"] = totalMsMax_;
+    j["frame_total_cpu_ms_mean"] = totalCpuMsSum_ / totals;
+    j["frame_total_cpu_ms_p99"] = totalCpu_.p99(totalCpu_.count);
+    j["frame_total_cpu_ms_max"] = totalCpuMsMax_;
+  }
   j["frame_cpu_ms_mean"] = frameCpuMsSum_ / n;
   j["frame_cpu_ms_p99"] = frameCpuMsP99();
   j["frame_cpu_ms_max"] = frameCpuMsMax_;
@@ -86,6 +108,7 @@ std::string RunStats::json(double gameSeconds, double wallSeconds, double paused
   j["physics_step_ms_mean"] = physicsMs_ / steps;
   j["physics_step_cpu_ms_mean"] = physicsCpuMs_ / steps;
   j["physics_cpu_ms_max"] = stepCpuMsMax_;
+  j["physics_step_cpu_ms_p999"] = stepCpuMsP999();
   j["bodies_simulated"] = bodiesSimulated_ / n;
   j["bodies_simulated_max"] = simulatedMax_;
   j["bodies_awake_max"] = awakeMax_;

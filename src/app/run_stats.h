@@ -34,6 +34,12 @@ class RunStats {
     bool win = false;
   };
   void add(const Frame& f);
+  /// One physics step's time on the game thread's CPU clock: steps have a percentile of their
+  /// own, as the worst of thousands says little about the next one.
+  void addStep(double cpuSeconds) { stepTimes_.add(cpuSeconds * 1000.0); }
+  /// A window's whole frame: game, render and swap, leaving out only a wait for the display's
+  /// refresh (wall and game thread CPU). Headless runs have none and write none.
+  void addFrameTotal(double wallSeconds, double cpuSeconds);
   /// Sparks alive at the end of a frame; the most of them goes out as particles_max.
   void noteSparks(int alive) { particlesMax_ = std::max(particlesMax_, alive); }
   /// Heap allocations so far, when the binary counts them (null: not counted).
@@ -46,6 +52,8 @@ class RunStats {
   /// The 99th percentile of the frame times, within one bin's width (1 %).
   double frameMsP99() const { return wall_.p99(frames_); }
   double frameCpuMsP99() const { return cpu_.p99(frames_); }
+  /// The 99.9th percentile of the physics steps (CPU), within one bin's width.
+  double stepCpuMsP999() const { return stepTimes_.quantile(stepTimes_.count, 999); }
 
   // Bins grow by 1 % from 1 microsecond; the last bin holds everything above ~100 s.
   static constexpr double kFirstBinMs = 0.001;
@@ -55,10 +63,14 @@ class RunStats {
  private:
   struct Histogram {
     std::array<std::uint32_t, kBins> bins{};
+    std::size_t count = 0;
     void add(double ms);
-    double p99(std::size_t frames) const;
+    double p99(std::size_t frames) const { return quantile(frames, 990); }
+    /// The value of rank n * perMille / 1000 (0-based) of n sorted values.
+    double quantile(std::size_t n, std::size_t perMille) const;
   };
-  Histogram wall_, cpu_;
+  Histogram wall_, cpu_, stepTimes_, totalWall_, totalCpu_;
+  double totalMsSum_ = 0, totalCpuMsSum_ = 0, totalMsMax_ = 0, totalCpuMsMax_ = 0;
   std::size_t frames_ = 0;
   double frameMsSum_ = 0, frameCpuMsSum_ = 0;
   double frameMsMax_ = 0, frameCpuMsMax_ = 0;

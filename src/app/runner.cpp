@@ -8,7 +8,6 @@
 #include <malloc.h>
 #endif
 
-#include "app/session.h"
 #include "app/stop_signals.h"
 #include "app/thread_clock.h"
 #include "content/game_scenes.h"
@@ -80,6 +79,7 @@ bool Session::start(Services extra) {
   }
   auto timed = std::make_unique<TimedPhysics>(std::move(physics));
   timed_ = timed.get();
+  timed_->stats = &stats;
   physics = std::move(timed);
   ads = std::make_unique<SimAdNetwork>(parseAdMode(options.ads).value_or(AdMode::Offline),
                                        options.seed, options.headless);
@@ -93,6 +93,7 @@ bool Session::start(Services extra) {
   s.events = &events;
   s.physics = physics.get();
   if (!s.audio) s.audio = &silentAudio_;
+  if (!s.device) s.device = &headlessDevice_;
   if (!s.ads) s.ads = ads.get();
   engine = std::make_unique<Engine>(s, options.seed);
   engine->addFrameHook(ads.get());
@@ -127,6 +128,7 @@ void Session::onEvent(double time, std::uint64_t, const Event& e) {
 }
 
 void Session::frame(float dt) {
+  lastCounted_ = false;
   if (engine->paused()) {
     // The game stands still: the built-in player waits with it, and the frame counts only
     // towards the paused time (its cost is not the game's).
@@ -169,6 +171,7 @@ void Session::frame(float dt) {
   stats.noteSparks(engine->particleSystem().sparksAlive());
   if (frames == 0) stats.markAllocations();
   ++frames;
+  lastCounted_ = true;
   // The completion is counted when the window's call has run, so the resume level is stored.
   if (options.levels > 0 && levelsCompleted >= options.levels) engine->requestQuit();
 }
@@ -242,13 +245,6 @@ int runHeadless(Session& s) {
   const int code = s.finish();
   // As a shell reports a run ended by a signal, once everything is written.
   return s.stopSignal != 0 ? 128 + s.stopSignal : code;
-}
-
-int run(const Options& o, std::uint64_t (*allocations)()) {
-  Session session(o);
-  session.stats.allocations = allocations;
-  if (o.headless) return runHeadless(session);
-  return runWindow(session);
 }
 
 }  // namespace corral

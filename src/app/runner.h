@@ -1,13 +1,11 @@
 #pragma once
+// The headless front end: the session's frames on a fixed frame time, no window, no sound.
 
-#include <cstdint>
-
-#include "app/options.h"
+#include "app/session.h"
 
 namespace corral {
 
-/// Runs the game with these options; returns the process exit code. `allocations` counts
-/// the binary's heap allocations for --stats (null: not counted).
-int run(const Options& options, std::uint64_t (*allocations)() = nullptr);
+/// Runs the session headless until it is done; returns the process exit code.
+int runHeadless(Session& s);
 
 }  // namespace corral

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -36,13 +35,6 @@ class EventHub final : public EventSink {
   std::vector<EventSink*> sinks_;
 };
 
-/// Sound for a run without a window: nothing to hear, and nothing kept (a long run plays
-/// tens of thousands of sounds; the trace already says which).
-class SilentAudio final : public AudioOut {
- public:
-  void play(std::string_view, float) override {}
-};
-
 struct Session final : EventSink {
   explicit Session(const Options& o);
   Session(const Session&) = delete;
@@ -55,6 +47,11 @@ struct Session final : EventSink {
 
   /// One frame: the built-in player's touches, the engine's frame, the run's bookkeeping.
   void frame(float dt);
+  /// The window's whole frame around the last frame() (its render and swap too); paused
+  /// frames count nowhere.
+  void frameTotal(double wallSeconds, double cpuSeconds) {
+    if (lastCounted_) stats.addFrameTotal(wallSeconds, cpuSeconds);
+  }
   /// Quit requested, a frame or time bound reached, or --levels completions made.
   bool done() const;
   /// Writes --stats and returns the exit code of the run.
@@ -87,11 +84,15 @@ struct Session final : EventSink {
   void onEvent(double time, std::uint64_t frame, const Event& e) override;
 
  private:
-  SilentAudio silentAudio_;
+  // A run without a window hears nothing and keeps nothing (a long run plays tens of
+  // thousands of sounds; the trace already says which, and which vibrations and addresses).
+  NullAudio silentAudio_;
+  NullDevice headlessDevice_;
   int lastScene_ = -1;
   TimedPhysics* timed_ = nullptr;
   double wallSeconds_ = 0;
-  bool eventful_ = false;  // the frame running now had more than swallows in it
+  bool lastCounted_ = false;  // the last frame() went into the statistics (not paused)
+  bool eventful_ = false;     // the frame running now had more than swallows in it
   // From a win's log line to a moment after its level-complete window.
   bool inWin_ = false;
   int winTail_ = -1;
@@ -103,9 +104,5 @@ struct Session final : EventSink {
 
 /// The user's data folder (or --data-dir).
 std::filesystem::path dataFolder(const Options& o);
-
-int runHeadless(Session& s);
-/// Opens the window and runs the game in it; defined by the window backend's runner.
-int runWindow(Session& s);
 
 }  // namespace corral

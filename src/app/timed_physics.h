@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "app/run_stats.h"
 #include "app/thread_clock.h"
 #include "platform/physics.h"
 
@@ -29,6 +30,8 @@ class TimedPhysics final : public PhysicsBackend {
     return s;
   }
   PhysicsBackend& inner() { return *inner_; }
+  /// Where each step's time goes as well (null: nowhere).
+  RunStats* stats = nullptr;
 
   BodyId addBody(const Collider& c, Vec3 p, Quat r, int layer) override {
     return inner_->addBody(c, p, r, layer);
@@ -52,6 +55,7 @@ class TimedPhysics final : public PhysicsBackend {
     pending_.wallMaxSeconds = std::max(pending_.wallMaxSeconds, wall);
     pending_.cpuMaxSeconds = std::max(pending_.cpuMaxSeconds, cpu);
     pending_.awakeMax = std::max(pending_.awakeMax, inner_->awakeBodies());
+    if (stats) stats->addStep(cpu);
   }
   void movedBodies(std::vector<BodyPose>& out) override { inner_->movedBodies(out); }
   void triggerReports(std::vector<TriggerReport>& out) override { inner_->triggerReports(out); }

@@ -1,6 +1,8 @@
 // The window loop: an SDL2 window with the GL renderer, real touches and mouse, sound and
 // haptics, the engine's frame on the real clock. With no display it says so in one line and
 // runs headless.
+#include "app/window_runner.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +11,9 @@
 #include <vector>
 
 #include "app/background_flush.h"
-#include "app/session.h"
-#include "content/scene_names.h"
+#include "app/runner.h"
+#include "app/thread_clock.h"
+#include "level/body_tags.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -71,14 +74,16 @@ int runWindow(Session& s) {
     renderer.readPixels(shot);
     // Drawn over the frame just read: the mask comes last, before the swap.
     if (!s.options.bodyMask.empty())
-      renderer.readTagMask(
-          *s.engine, {std::string(content::kFinishTag), std::string(content::kEnemyTag)}, mask);
+      renderer.readTagMask(*s.engine, {std::string(kFinishTag), std::string(kEnemyTag)}, mask);
     captured = true;
   };
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool first = true;
+  const bool wantTotals = !s.options.stats.empty();
   while (true) {
+    const double cpu0 = threadCpuSeconds();
+    const auto t0 = Clock::now();
     Vec2 drawable = window->drawableSize();
     Vec2 points = window->windowSize();
     renderer.setViewport(static_cast<int>(drawable.x), static_cast<int>(drawable.y),
@@ -110,7 +115,16 @@ int runWindow(Session& s) {
     s.frame(dt);  // the engine caps a long frame itself
     bool done = s.done();
     if (done) capture();  // before presenting: the back buffer is undefined after a swap
-    window->swap();
+    // The whole frame up to the picture being drawn; a swap that waits for the display's
+    // refresh is left out (the finish makes the drawing happen before it), one that does not
+    // wait is the cost of presenting and counts.
+    const bool waits = window->vsync();
+    if (wantTotals && waits) window->finish();
+    if (!waits) window->swap();
+    if (wantTotals)
+      s.frameTotal(std::chrono::duration<double>(Clock::now() - t0).count(),
+                   threadCpuSeconds() - cpu0);
+    if (waits) window->swap();
     audio.pump();
     if (done) break;
   }

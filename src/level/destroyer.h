@@ -30,25 +30,8 @@ class DestroyerOf final : public BehaviourOn<DestroyerOf<N>, LevelController> {
   DestroyerOf() : Base(levelInfo(N), level) {}
 };
 
+// The first two levels' classes by the names the tests give their stage signals.
 using Destroyer = DestroyerOf<1>;
 using DestroyerLevel2 = DestroyerOf<2>;
-using DestroyerLevel3 = DestroyerOf<3>;
-using DestroyerLevel4 = DestroyerOf<4>;
-using DestroyerLevel5 = DestroyerOf<5>;
-using DestroyerLevel6 = DestroyerOf<6>;
-using DestroyerLevel7 = DestroyerOf<7>;
-using DestroyerLevel8 = DestroyerOf<8>;
-using DestroyerLevel9 = DestroyerOf<9>;
-using DestroyerLevel10 = DestroyerOf<10>;
-using DestroyerLevel11 = DestroyerOf<11>;
-using DestroyerLevel12 = DestroyerOf<12>;
-using DestroyerLevel13 = DestroyerOf<13>;
-using DestroyerLevel14 = DestroyerOf<14>;
-using DestroyerLevel15 = DestroyerOf<15>;
-using DestroyerLevel16 = DestroyerOf<16>;
-using DestroyerLevel17 = DestroyerOf<17>;
-using DestroyerLevel18 = DestroyerOf<18>;
-using DestroyerLevel19 = DestroyerOf<19>;
-using DestroyerLevel20 = DestroyerOf<20>;
 
 }  // namespace corral

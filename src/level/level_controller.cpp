@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "level/body_tags.h"
 #include "platform/engine.h"
 #include "platform/settings_keys.h"
 
@@ -35,9 +36,9 @@ void LevelController::start() {
 
 void LevelController::onTriggerEnter(Collider& other) {
   GameObject& body = other.gameObject();
-  if (body.compareTag("Finish")) {
+  if (body.compareTag(kFinishTag)) {
     collect(body);
-  } else if (body.compareTag("Enemy")) {
+  } else if (body.compareTag(kEnemyTag)) {
     hostile(body);
   }
 }

@@ -42,6 +42,7 @@ struct LevelInfo {
   constexpr std::int32_t signalAfterShift() const { return number == 1 ? -1 : 0; }
 };
 
+// The class names are the ones the game is called by, exactly: keep their spelling.
 // clang-format off
 inline constexpr std::array<LevelInfo, kLevelCount> kLevels{{
   {1, "Destroyer", "MoveGameObjectWithTouch", 2, {43, 83}},

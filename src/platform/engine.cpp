@@ -5,7 +5,6 @@
 
 #include "platform/ads_sdk.h"
 #include "platform/environment.h"
-#include "platform/headless/recording.h"
 #include "platform/mesh_renderer.h"
 
 namespace corral {
@@ -26,9 +25,9 @@ void onSettingWriteFailed(void* ctx, std::string_view key, std::string_view why)
 // The effects draw from a generator of their own: they never shift the game's random numbers.
 Engine::Engine(Services s, std::uint64_t seed)
     : services_(s), particleSystem_(seed ^ 0x9E3779B97F4A7C15ULL), random_(seed) {
-  if (!s.log) ownLog_ = std::make_unique<RecordingLog>();
-  if (!s.device) ownDevice_ = std::make_unique<RecordingDevice>();
-  if (!s.audio) ownAudio_ = std::make_unique<RecordingAudio>();
+  if (!s.log) ownLog_ = std::make_unique<NullLog>();
+  if (!s.device) ownDevice_ = std::make_unique<NullDevice>();
+  if (!s.audio) ownAudio_ = std::make_unique<NullAudio>();
   if (!s.physics) ownPhysicsBackend_ = std::make_unique<NullPhysics>();
   if (!s.settings) ownSettings_ = std::make_unique<SettingsStore>();
   if (!s.ads) ownAds_ = std::make_unique<NullAdsSdk>();

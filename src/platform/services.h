@@ -1,6 +1,7 @@
 #pragma once
-// What the engine needs from the machine it runs on. Backends implement these; the headless
-// ones (platform/headless/) record what was asked.
+// What the engine needs from the machine it runs on. Backends implement these and the app
+// hands them to the engine; the headless doubles (platform/headless/) record what was asked.
+// A service nobody handed the engine is one of the inert ones at the end of this file.
 
 #include <string_view>
 
@@ -69,6 +70,21 @@ class AdOverlay {
   virtual std::string_view fullScreenKind() const = 0;
   /// The player pressed the close button of the full-screen advertisement.
   virtual void closeFullScreen() = 0;
+};
+
+/// The engine's own stand-ins for a service it was not handed: each does nothing.
+class NullLog final : public LogOut {
+ public:
+  void line(std::string_view) override {}
+};
+class NullDevice final : public Device {
+ public:
+  void vibrate() override {}
+  void openUrl(std::string_view) override {}
+};
+class NullAudio final : public AudioOut {
+ public:
+  void play(std::string_view, float) override {}
 };
 
 }  // namespace corral

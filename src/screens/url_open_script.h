@@ -11,6 +11,7 @@ namespace corral {
 
 class URLOPenScript : public Behaviour<URLOPenScript> {
  public:
+  // The game is called by exactly this name, irregular as it is: keep its spelling.
   static std::string className() { return "URLOPenScript"; }
   static void describe(ClassBuilder<URLOPenScript>& b);
 

@@ -10,6 +10,7 @@ namespace corral {
 
 class playerGroundChange : public TimedMover<playerGroundChange> {
  public:
+  // The game is called by exactly this name, irregular as it is: keep its spelling.
   static std::string className() { return "playerGroundChange"; }
   static constexpr std::string_view kMarkerBase = "GroundChangePosition";
   static constexpr std::string_view kRoutineBase = "MovePlayer";

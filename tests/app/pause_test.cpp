@@ -70,7 +70,9 @@ Played playLevelOne(const std::string& name, int every, int length, bool panel =
         EXPECT_EQ(s.engine->time().time, clock) << "the clock stood still";
         EXPECT_EQ(s.engine->time().frameCount, count);
         EXPECT_EQ(s.engine->pendingCalls(), calls) << "no delayed call ran";
-        if (byPanel) EXPECT_FALSE(s.engine->paused()) << "the back key closed the panel";
+        if (byPanel) {
+          EXPECT_FALSE(s.engine->paused()) << "the back key closed the panel";
+        }
         s.engine->resume(why);  // if it did, this changes nothing
         ++p.pauses;
       }

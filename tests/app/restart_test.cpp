@@ -50,7 +50,7 @@ TEST(Restart, GameOverWindowRestartsTheLevel) {
   GameObject* hostile = nullptr;
   const Vec3 start = e.find(content::kCollector)->position();
   for (GameObject* o : e.objects())
-    if (o->compareTag(content::kEnemyTag) && (!hostile || o->position().z < hostile->position().z))
+    if (o->compareTag(kEnemyTag) && (!hostile || o->position().z < hostile->position().z))
       hostile = o;
   ASSERT_NE(hostile, nullptr);
   const Vec3 target = hostile->position();

@@ -40,6 +40,30 @@ TEST(RunStats, PercentileAndMeanMatchTheFramesWithinABin) {
   }
 }
 
+// Steps have a 99.9th percentile of their own, and a window's whole frames (render and swap
+// in them) go beside the game's frames without changing them; a run without a window writes
+// no whole-frame figures at all.
+TEST(RunStats, StepPercentileAndWholeFramesStandApart) {
+  RunStats s;
+  std::vector<double> steps;
+  for (int i = 0; i < 5000; ++i) steps.push_back(i % 500 == 7 ? 3.0 : 0.05 + 0.0001 * (i % 100));
+  for (double ms : steps) s.addStep(ms / 1000.0);
+  for (int i = 0; i < 100; ++i) s.add({0.001, 0, 0, 0, 0});
+  std::sort(steps.begin(), steps.end());
+  const double p999 = steps[steps.size() * 999 / 1000];
+  EXPECT_NEAR(s.stepCpuMsP999(), p999, p999 * 0.01);
+  auto j = nlohmann::json::parse(s.json(1, 1));
+  EXPECT_DOUBLE_EQ(j["physics_step_cpu_ms_p999"].get<double>(), s.stepCpuMsP999());
+  EXPECT_FALSE(j.contains("frame_total_ms_mean"));
+  for (int i = 0; i < 200; ++i) s.addFrameTotal(i == 50 ? 0.020 : 0.006, 0.004);
+  j = nlohmann::json::parse(s.json(1, 1));
+  EXPECT_NEAR(j["frame_total_ms_mean"].get<double>(), (199 * 6.0 + 20.0) / 200, 1e-9);
+  EXPECT_NEAR(j["frame_total_ms_p99"].get<double>(), 6.0, 0.06);
+  EXPECT_DOUBLE_EQ(j["frame_total_ms_max"].get<double>(), 20.0);
+  EXPECT_NEAR(j["frame_total_cpu_ms_mean"].get<double>(), 4.0, 1e-9);
+  EXPECT_NEAR(j["frame_ms_mean"].get<double>(), 1.0, 1e-9);  // the game's frames as they were
+}
+
 TEST(RunStats, OutOfRangeFramesStayInTheEndBins) {
   RunStats s;
   EXPECT_EQ(s.frameMsP99(), 0.0);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/engine.h"
-#include "platform/sdl/synth.h"
+#include "platform/synth.h"
 
 namespace corral::sdl {
 

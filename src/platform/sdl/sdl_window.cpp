@@ -69,7 +69,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  SDL_GL_SetSwapInterval(1);  // refused under Xvfb, which has no vsync: not an error
+  // Refused under Xvfb, which has no vsync: not an error.
+  w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
   return w;
 }
 
@@ -100,6 +101,11 @@ std::string SdlWindow::glVersion() const {
 }
 
 void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+void SdlWindow::finish() {
+  using Finish = void (*)();
+  if (auto fn = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"))) fn();
+}
 
 void SdlWindow::waitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
 

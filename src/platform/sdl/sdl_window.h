@@ -37,6 +37,10 @@ class SdlWindow {
   /// The GL version string of the context.
   std::string glVersion() const;
   void swap();
+  /// Whether a swap waits for the display's refresh.
+  bool vsync() const { return vsync_; }
+  /// Waits until the GL has drawn everything asked of it.
+  void finish();
   /// Sleeps until an event is queued or `ms` milliseconds have passed (leaves it queued).
   static void waitForEvent(int ms);
 
@@ -45,6 +49,7 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = false;
+  bool vsync_ = false;
 };
 
 }  // namespace corral::sdl

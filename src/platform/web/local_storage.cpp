@@ -7,9 +7,9 @@
 namespace corral::web {
 namespace {
 
-// JavaScript, which clang-format would break ("===" into "== =").
-// clang-format off
 // Private browsing or a disabled store makes localStorage throw: then nothing is stored.
+// EM_JS bodies are JavaScript: the C++ formatter would break them (=== and regexes).
+// clang-format off
 EM_JS(char*, corral_storage_get, (const char* key), {
   try {
     var v = window.localStorage.getItem(UTF8ToString(key));
@@ -33,7 +33,6 @@ EM_JS(int, corral_storage_set, (const char* key, const char* text), {
     return 0;
   }
 });
-
 // clang-format on
 
 }  // namespace

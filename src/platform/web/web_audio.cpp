@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "platform/engine.h"
-#include "platform/sdl/synth.h"
+#include "platform/synth.h"
 
 namespace corral::web {
 namespace {
 
 enum Clip { kPop = 0, kFireworks = 1 };
 
-// JavaScript, which clang-format would break ("===" into "== =").
+// EM_JS bodies are JavaScript: the C++ formatter would break them (=== and regexes).
 // clang-format off
 EM_JS(void, corral_audio_init, (), {
   var a = window.corralAudio = {ctx: null, out: null, clips: [], rate: 44100, played: 0};
@@ -73,18 +73,16 @@ EM_JS(void, corral_audio_play, (int id, float volume, float rate), {
   src.start();
   a.played++;  // read by the browser tests
 });
-
 // clang-format on
 
 }  // namespace
 
 WebAudio::WebAudio(std::uint64_t seed) : random_(seed) {
   corral_audio_init();
-  std::vector<float> pop = sdl::synthPop();
-  std::vector<float> fireworks = sdl::synthFireworks();
-  corral_audio_clip(kPop, pop.data(), static_cast<int>(pop.size()), sdl::kSampleRate);
-  corral_audio_clip(kFireworks, fireworks.data(), static_cast<int>(fireworks.size()),
-                    sdl::kSampleRate);
+  std::vector<float> pop = synthPop();
+  std::vector<float> fireworks = synthFireworks();
+  corral_audio_clip(kPop, pop.data(), static_cast<int>(pop.size()), kSampleRate);
+  corral_audio_clip(kFireworks, fireworks.data(), static_cast<int>(fireworks.size()), kSampleRate);
 }
 
 void WebAudio::setPaused(bool on) { corral_audio_pause(on ? 1 : 0); }

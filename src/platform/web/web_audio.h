@@ -1,5 +1,5 @@
 #pragma once
-// Sound through Web Audio: the game's synthesized clips (the desktop's, platform/sdl/synth.h)
+// Sound through Web Audio: the game's synthesized clips (the desktop's, platform/synth.h)
 // handed to the page once as sample buffers, each play a buffer source with its own gain
 // and rate into a master gain and a limiter, so a burst of pops gets quieter, not distorted.
 // Browsers start audio only after a user gesture: the page's audio context is made (or

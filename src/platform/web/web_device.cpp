@@ -7,7 +7,7 @@
 namespace corral::web {
 namespace {
 
-// JavaScript, which clang-format would break ("===" into "== =").
+// EM_JS bodies are JavaScript: the C++ formatter would break them (=== and regexes).
 // clang-format off
 EM_JS(void, corral_vibrate, (int ms), {
   if (navigator.vibrate) navigator.vibrate(ms);
@@ -33,7 +33,6 @@ EM_JS(void, corral_open_url, (const char* address), {
   };
   window.addEventListener("pointerup", retry, true);
 });
-
 // clang-format on
 
 }  // namespace

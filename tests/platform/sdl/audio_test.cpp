@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/mixer.h"
-#include "platform/sdl/synth.h"
+#include "platform/synth.h"
 
 namespace corral::sdl {
 namespace {

@@ -1,6 +1,6 @@
-// corral in the browser: the page's address picks the options, the game runs on Bullet, the
-// GL renderer on WebGL2, and this folder's html5.h backend, one engine frame per animation
-// frame. Game log lines go to the console exactly as to stdout.
+// corral in the browser, the page's front end: the page's address picks the options, the
+// game runs on Bullet, the GL renderer on WebGL2 and the html5.h backend (platform/web/), one
+// engine frame per animation frame. Game log lines go to the console exactly as to stdout.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/page_options.h"
 #include "app/session.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/ui.h"
 #include "platform/web/local_storage.h"
-#include "platform/web/page_options.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_input.h"
@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
-// JavaScript, which clang-format would break (a /regex/ into "/ regex /").
+// EM_JS bodies are JavaScript: the C++ formatter would break them (=== and regexes).
 // clang-format off
 EM_JS(char*, corral_page_query, (), {
   var q = window.location.search || "";
@@ -55,7 +55,6 @@ EM_JS(void, corral_page_status, (const char* text), {
   var s = document.getElementById("status");
   if (s) s.textContent = UTF8ToString(text);
 });
-
 // clang-format on
 
 std::string pageQuery() {
@@ -246,10 +245,6 @@ Page* Page::current = nullptr;
 
 }  // namespace
 
-// The browser's window loop: the page is the window. Not used by main below, which keeps
-// the page alive past its own return, but the shared run() entry links against it.
-int runWindow(Session& s) { return runHeadless(s); }
-
 }  // namespace corral
 
 // What the page's script tells the game.
@@ -323,7 +318,7 @@ int main() {
   std::vector<std::string> problems;
   const std::string query = corral::pageQuery();
   bool fixedFrameTime = false;
-  corral::Options options = corral::web::optionsFromQuery(query, problems, &fixedFrameTime);
+  corral::Options options = corral::optionsFromQuery(query, problems, &fixedFrameTime);
   // An Android browser is a phone: its back gesture is the back key, unless the address says
   // otherwise.
   if (query.find("platform=") == std::string::npos && corral::corral_page_on_android())

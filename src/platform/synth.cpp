@@ -1,8 +1,8 @@
-#include "platform/sdl/synth.h"
+#include "platform/synth.h"
 
 #include <cmath>
 
-namespace corral::sdl {
+namespace corral {
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
@@ -71,4 +71,4 @@ std::vector<float> synthFireworks(std::uint32_t seed) {
   return out;
 }
 
-}  // namespace corral::sdl
+}  // namespace corral

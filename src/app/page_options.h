@@ -11,14 +11,14 @@
 
 #include "app/options.h"
 
-namespace corral::web {
+namespace corral {
 
 /// Where trace=1 writes the trace (the page's in-memory file system).
-inline constexpr const char* kTraceFile = "/corral-trace.jsonl";
+inline constexpr const char* kPageTraceFile = "/corral-trace.jsonl";
 
 /// `query` with or without its leading '?'. Problems are appended to `problems`;
 /// `fixedFrameTime`, when given, says whether frametime= fixed the frame time.
 Options optionsFromQuery(std::string_view query, std::vector<std::string>& problems,
                          bool* fixedFrameTime = nullptr);
 
-}  // namespace corral::web
+}  // namespace corral

@@ -1,11 +1,11 @@
-#include "platform/web/page_options.h"
+#include "app/page_options.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-namespace corral::web {
+namespace corral {
 namespace {
 
 int hexValue(char c) {
@@ -97,7 +97,7 @@ Options optionsFromQuery(std::string_view query, std::vector<std::string>& probl
       }
     } else if (key == "trace") {
       // The trace goes to the page's in-memory file system, where the page's script reads it.
-      if (flag(value)) o.trace = kTraceFile;
+      if (flag(value)) o.trace = kPageTraceFile;
     }  // other parameters belong to the page's host, not to the game
   }
   if (o.levels > 0 && !o.autoplay) {
@@ -107,4 +107,4 @@ Options optionsFromQuery(std::string_view query, std::vector<std::string>& probl
   return o;
 }
 
-}  // namespace corral::web
+}  // namespace corral

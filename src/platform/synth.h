@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace corral::sdl {
+namespace corral {
 
 inline constexpr int kSampleRate = 44100;
 
@@ -14,4 +14,4 @@ std::vector<float> synthPop();
 /// every run sounds the same.
 std::vector<float> synthFireworks(std::uint32_t seed = 12345);
 
-}  // namespace corral::sdl
+}  // namespace corral
