@@ -78,7 +78,15 @@ struct SceneDef {
   std::function<void(Engine&)> build;
 };
 
-/// What the engine runs on. Null members get quiet defaults (tests).
+/// What the engine runs on: a front end (src/app/) picks a backend for each and hands it
+/// over. What a backend provides:
+///   log       lines to stdout (headless/recording.h), which the page shows in its console
+///   device    sdl/SdlDevice, web/WebDevice          audio     sdl/SdlAudio, web/WebAudio
+///   physics   bullet/BulletPhysics                  renderer  gl/GlRenderer
+///   settings  a SettingsStore on native/SettingsWriter over a file, or on web/LocalStorage
+///   ads       simads/SimAdNetwork
+/// Input is no service: each front end feeds input() from its backend's events
+/// (sdl/TouchRouter, web/WebInput). A null member gets the engine's inert stand-in (tests).
 struct Services {
   LogOut* log = nullptr;
   Device* device = nullptr;
