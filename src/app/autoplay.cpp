@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
-#include <string_view>
 
 #include "content/level_layout.h"
 #include "content/level_scene.h"
@@ -29,8 +26,6 @@ constexpr double kStall = 3.0;      // seconds without a catch before trying a p
 // planning cell's diagonal, so a straight line over free cells never grazes a body.
 constexpr float kTravelMargin = 0.1f;
 
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
 // Planning cells: coarse for sweeping a stage, fine for the careful catches near a threshold.
 constexpr float kSweepCell = 0.2f, kCarefulCell = 0.1f;
 int cellsAcross(float cell) {
@@ -51,13 +46,12 @@ void AutoPlayer::onEvent(double time, std::uint64_t, const Event& ev) {
       sceneSeen_ = false;
       dropLevelState();
       break;
-    case EventKind::Log:
-      if (startsWith(ev.a, "Counter...")) {
-        count_ = std::atoi(std::string(ev.a.substr(10)).c_str());
-        lastCatch_ = time;
-      } else if (startsWith(ev.a, "You Win...")) {
-        won_ = true;
-      }
+    case EventKind::BodyCounted:
+      count_ = static_cast<int>(ev.n);
+      lastCatch_ = time;
+      break;
+    case EventKind::WinReached:
+      won_ = true;
       break;
     default:
       break;

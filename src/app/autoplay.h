@@ -2,7 +2,7 @@
 // The built-in player (--autoplay). It plays as a person does: it only produces touches
 // through the engine's input layer (touch 0 down, moving, up; at most a quick finger's pace)
 // and presses buttons by tapping where they are on screen. It reads the scene to decide,
-// as a person reads the screen, and the game's log for the count; it never moves objects.
+// as a person reads the screen, and the game's events for the count; it never moves objects.
 //
 // In a level it steers the collector over the remaining collectable bodies of its stage,
 // keeping clear of hostile bodies, lifts its finger while a stage transition runs, stops
@@ -30,7 +30,7 @@ class AutoPlayer final : public EventSink {
   /// Pushes this frame's touches; call before Engine::frame.
   void beforeFrame(Engine& e);
 
-  /// The game's log and scene loads, seen through the engine's events.
+  /// The game's count, its win and scene loads, seen through the engine's events.
   void onEvent(double time, std::uint64_t frame, const Event& e) override;
 
   /// Largest finger movement in one frame, pixels.
@@ -66,7 +66,7 @@ class AutoPlayer final : public EventSink {
   Random random_;
   int scene_ = -1;
   bool sceneSeen_ = false;
-  // the game's state as the log tells it
+  // the game's state as its events tell it
   int count_ = 0;
   bool won_ = false;
   double lastCatch_ = 0;

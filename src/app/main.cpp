@@ -1,6 +1,10 @@
 // corral on the desktop and the phone: the command line picks the window or the headless
 // front end. The page has its own entry (web_main.cpp).
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,7 +15,19 @@
 #include "app/window_runner.h"
 #include "platform/sdl/sdl_device.h"
 
+// A program started with a standard stream closed (a window from a launcher) would hand
+// that number to the first file it opens, and the log would land in a trace or the settings:
+// each closed one is held by /dev/null instead.
+static void holdClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (held >= 0 && held != fd) ::close(held);  // a lower stream was closed too: taken
+    }
+}
+
 int main(int argc, char** argv) {
+  holdClosedStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   corral::ParseResult parsed = corral::parseOptions(args);
   if (parsed.exitCode >= 0) {

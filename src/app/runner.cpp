@@ -36,6 +36,19 @@ std::filesystem::path dataFolder(const Options& o) {
 
 Session::Session(const Options& o) : options(o) {}
 
+static const char* signalName(int sig) {
+  switch (sig) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGPIPE:
+      return "SIGPIPE";
+    default:
+      return "SIGTERM";
+  }
+}
+
 // The game writes only 0 or 1 under these keys; anything else came from a hand edit or damage.
 // The value is kept as stored (each reader decides what it means); the player is told once.
 static void reportOddSwitchValues(const SettingsStore& s) {
@@ -115,15 +128,16 @@ void Session::onEvent(double time, std::uint64_t, const Event& e) {
     inWin_ = false;  // the next level's load is no part of it
     sceneLoadedAt_ = time;
   }
-  if (e.kind == EventKind::Log && e.a.substr(0, 10) == "You Win...") {
+  if (e.kind == EventKind::WinReached) {
     inWin_ = true;
     winTail_ = -1;
-    wonCount_ = std::atoi(std::string(e.a.substr(10)).c_str());
+    wonCount_ = static_cast<int>(e.n);
   }
-  // A swallow (its sound and its count) is the stuff of a steady frame; anything else is a
-  // scene load, a stage advance, a window, a win or a loss.
+  // A swallow (its sound, its count and the count's log line) is the stuff of a steady frame;
+  // anything else is a scene load, a stage advance, a window, a win or a loss. Every other log
+  // line comes with one of those.
   const bool swallow =
-      e.kind == EventKind::Sound || (e.kind == EventKind::Log && e.a.substr(0, 10) == "Counter...");
+      e.kind == EventKind::Sound || e.kind == EventKind::BodyCounted || e.kind == EventKind::Log;
   if (!swallow) eventful_ = true;
 }
 
@@ -168,12 +182,22 @@ void Session::frame(float dt) {
   if (winTail_ >= 0 && winTail_-- == 0) inWin_ = false;
   if (stats.allocations) f.allocations = stats.allocations() - allocs0;
   stats.add(f);
+  if (log.broken() && stopSignal == 0) {
+    std::fprintf(stderr, "corral: the standard output was closed (broken pipe); the run ends\n");
+    stopBy(SIGPIPE);
+  }
   stats.noteSparks(engine->particleSystem().sparksAlive());
   if (frames == 0) stats.markAllocations();
   ++frames;
   lastCounted_ = true;
   // The completion is counted when the window's call has run, so the resume level is stored.
   if (options.levels > 0 && levelsCompleted >= options.levels) engine->requestQuit();
+}
+
+void Session::stopBy(int sig) {
+  if (sig == 0 || stopSignal != 0) return;
+  stopSignal = sig;
+  engine->requestQuit();  // the frame is done: end as a quit does
 }
 
 bool Session::boundReached() const {
@@ -202,7 +226,26 @@ int Session::finish() {
       written = false;
     }
   }
+  if (const auto& lost = settings->unsaved(); !lost.empty()) {
+    std::string keys;
+    for (const std::string& k : lost) keys += (keys.empty() ? "" : ", ") + k;
+    std::fprintf(stderr, "corral: the run ends with settings not saved (%s): %s\n", keys.c_str(),
+                 settings->unsavedWhy().c_str());
+    return kSaveFailed;
+  }
   if (!written) return 1;
+  if (stopSignal != 0) {
+    // As a shell reports a run ended by a signal, once everything is written; a closed pipe
+    // has said so already.
+    if (stopSignal == SIGPIPE) {
+    } else if (options.levels > 0 && levelsCompleted < options.levels) {
+      std::fprintf(stderr, "corral: %s with %d of the %d levels asked for won\n",
+                   endReason().c_str(), levelsCompleted, options.levels);
+    } else {
+      std::fprintf(stderr, "corral: the run was stopped by %s\n", signalName(stopSignal));
+    }
+    return 128 + stopSignal;
+  }
   if (options.levels > 0 && levelsCompleted < options.levels) {
     std::fprintf(stderr, "corral: %s with %d of the %d levels asked for won\n", endReason().c_str(),
                  levelsCompleted, options.levels);
@@ -218,8 +261,7 @@ std::string Session::endReason() const {
   else if (options.seconds && engine->time().time >= *options.seconds)
     std::snprintf(buf, sizeof buf, "the run reached --seconds %g", *options.seconds);
   else if (stopSignal != 0)
-    std::snprintf(buf, sizeof buf, "the run was stopped by %s",
-                  stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+    std::snprintf(buf, sizeof buf, "the run was stopped by %s", signalName(stopSignal));
   else
     std::snprintf(buf, sizeof buf, "the run was ended");
   return buf;
@@ -237,14 +279,9 @@ int runHeadless(Session& s) {
   const StopSignals signals;
   do {
     s.frame(dt);
-    if (signals.received() != 0 && s.stopSignal == 0) {
-      s.stopSignal = signals.received();
-      s.engine->requestQuit();  // the frame is done: end as a quit does
-    }
+    s.stopBy(signals.received());
   } while (open && !s.done());
-  const int code = s.finish();
-  // As a shell reports a run ended by a signal, once everything is written.
-  return s.stopSignal != 0 ? 128 + s.stopSignal : code;
+  return s.finish();
 }
 
 }  // namespace corral

@@ -54,8 +54,11 @@ struct Session final : EventSink {
   }
   /// Quit requested, a frame or time bound reached, or --levels completions made.
   bool done() const;
-  /// Writes --stats and returns the exit code of the run.
+  /// Writes --stats and returns the exit code of the run: kSaveFailed when a changed setting
+  /// is not stored, 1 when an output file could not be written, 128 + the signal that
+  /// stopped the run, 1 when the run ended short of its --levels, else 0.
   int finish();
+  static constexpr int kSaveFailed = 3;
 
   Options options;
   std::unique_ptr<SettingsStore> settings;
@@ -71,8 +74,11 @@ struct Session final : EventSink {
   RunStats stats;
   long long frames = 0;
   int levelsCompleted = 0;
-  /// SIGTERM or SIGINT when a signal stopped the run, else 0.
+  /// The signal that stopped the run (SIGTERM, SIGINT, SIGHUP; SIGPIPE when the log's reader
+  /// went away), else 0.
   int stopSignal = 0;
+  /// Ends the run at the end of this frame, as a quit does, for this signal (0: none came).
+  void stopBy(int sig);
   /// The renderer's figures of its last frame (bodies drawn, draw calls); the window sets it.
   std::function<void(long long& bodiesDrawn, long long& drawCalls)> renderStats;
 
@@ -93,12 +99,11 @@ struct Session final : EventSink {
   double wallSeconds_ = 0;
   bool lastCounted_ = false;  // the last frame() went into the statistics (not paused)
   bool eventful_ = false;     // the frame running now had more than swallows in it
-  // From a win's log line to a moment after its level-complete window.
+  // From a win to a moment after its level-complete window.
   bool inWin_ = false;
-  int winTail_ = -1;
+  int winTail_ = -1;          // frames left after the window's call; -1: the window has not opened
   double sceneLoadedAt_ = 0;  // game time of the running scene's load (--progress)
-  int wonCount_ = 0;  // the count of the last "You Win..." line  // frames left after the window's
-                      // call; -1: the window has not opened
+  int wonCount_ = 0;          // the count of the last win
   static constexpr int kWinTailFrames = 30;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
-// SIGTERM and SIGINT in a run without a window (the window gets them from SDL as a quit).
-// While a StopSignals lives, either signal only marks the run to stop: the loop finishes its
-// frame and ends through the normal quit path, so the stats are written, the settings writer
-// flushes and no temporary file stays behind. A second signal acts as usual (the handler is
-// reset once it has run), so a run that does not stop can still be interrupted.
+// The signals that ask a run to stop: SIGTERM, SIGINT and SIGHUP (a closed terminal), in a
+// window and without one alike (SDL is told to leave them to us). While a StopSignals lives,
+// each only marks the run to stop: the loop finishes its frame and ends through the normal
+// quit path, so the stats are written, the settings writer flushes and no temporary file stays
+// behind. A second signal acts as usual (the handler is reset once it has run), so a run that
+// does not stop can still be interrupted. SIGPIPE is ignored: a log write to a closed pipe
+// fails instead, and the run ends through the same path (StdoutLog::broken).
 
 #include <csignal>
 
@@ -25,6 +27,8 @@ class StopSignals {
   static volatile std::sig_atomic_t received_;
   struct sigaction oldTerm_ {};
   struct sigaction oldInt_ {};
+  struct sigaction oldHup_ {};
+  struct sigaction oldPipe_ {};
 };
 
 }  // namespace corral

@@ -73,13 +73,17 @@ std::string TraceWriter::format(double time, std::uint64_t frame, const Event& e
       j["event"] = e.flag ? "pause" : "resume";
       j["reason"] = s(e.a);
       break;
+    case EventKind::BodyCounted:
+    case EventKind::WinReached:
+    case EventKind::HostileCaught:
+      break;  // never written (onEvent)
   }
   // Replace invalid UTF-8 rather than throw: a log line is the game's own text.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void TraceWriter::onEvent(double time, std::uint64_t frame, const Event& e) {
-  if (!file_.ok()) return;
+  if (!file_.ok() || isGameEvent(e.kind)) return;
   std::string line = format(time, frame, e);
   line += '\n';
   // Flushed per line: a run that is killed leaves every event up to its end.

@@ -12,6 +12,7 @@
 
 #include "app/background_flush.h"
 #include "app/runner.h"
+#include "app/stop_signals.h"
 #include "app/thread_clock.h"
 #include "level/body_tags.h"
 #include "platform/gl/gl_renderer.h"
@@ -81,6 +82,7 @@ int runWindow(Session& s) {
   auto last = Clock::now();
   bool first = true;
   const bool wantTotals = !s.options.stats.empty();
+  const StopSignals signals;  // SDL leaves them to us: a window ends as a headless run does
   while (true) {
     const double cpu0 = threadCpuSeconds();
     const auto t0 = Clock::now();
@@ -113,6 +115,7 @@ int runWindow(Session& s) {
     last = now;
     first = false;
     s.frame(dt);  // the engine caps a long frame itself
+    s.stopBy(signals.received());
     bool done = s.done();
     if (done) capture();  // before presenting: the back buffer is undefined after a swap
     // The whole frame up to the picture being drawn; a swap that waits for the display's

@@ -47,6 +47,7 @@ void LevelController::collect(GameObject& body) {
   BlocksDestroySound();
   ++count_;
   engine().log("Counter..." + std::to_string(count_));
+  engine().emit({.kind = EventKind::BodyCounted, .n = count_});
   engine().swallow(body, gameObject());
   for (int j = 1; j <= info_.thresholdCount; ++j) {
     if (count_ != info_.maxCount(j)) continue;
@@ -60,6 +61,7 @@ void LevelController::collect(GameObject& body) {
 }
 
 void LevelController::hostile(GameObject& body) {
+  engine().emit({.kind = EventKind::HostileCaught});
   CameraShake();
   for (int k = 1; k <= info_.stageCount(); ++k)
     if (count_ == info_.stageThreshold(k)) DisabledCollision();
@@ -81,6 +83,7 @@ void LevelController::stageAdvance(int k) {
 void LevelController::win() {
   engine().invoke(*this, "FireWorks", 0.0f);
   engine().log("You Win..." + std::to_string(count_));
+  engine().emit({.kind = EventKind::WinReached, .n = count_});
   engine().invoke(UiControll, "LevelCompleteWindow", 4.2f);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Engine events for the trace and for tests. The engine adds the game time and frame number.
+// Engine events for the trace, the app and tests. The engine adds the game time and frame
+// number. The game's own events (a body counted, the win, a hostile catch) are typed here so
+// that the app and the built-in player follow the game without reading its log lines.
 
 #include <cstdint>
 #include <string_view>
@@ -22,6 +24,10 @@ enum class EventKind {
   Log,        // line = a
   Quit,
   Pause,  // reason = a, paused = flag (the game stood still or went on)
+  // The game's own, not written to the trace (its log lines already say them):
+  BodyCounted,    // count = n  (a collectable body swallowed; the count after it)
+  WinReached,     // count = n  (the level's last threshold reached)
+  HostileCaught,  // a hostile body touched the collector: the run is lost
 };
 
 struct Event {
@@ -30,6 +36,11 @@ struct Event {
   std::int64_t n = 0;
   bool flag = false;
 };
+
+/// Whether the game itself (not the engine) reports `k`.
+constexpr bool isGameEvent(EventKind k) {
+  return k == EventKind::BodyCounted || k == EventKind::WinReached || k == EventKind::HostileCaught;
+}
 
 class EventSink {
  public:

@@ -62,13 +62,15 @@ fs::path folderOf(const fs::path& p) {
   return p.has_parent_path() ? p.parent_path() : fs::path(".");
 }
 
-// Makes a rename or a new file in the folder itself durable.
-void syncFolder(const fs::path& folder) {
+// Makes a rename or a new file in the folder itself durable. Returns 0, or the errno of the
+// open or the sync that failed; a file system that cannot sync a folder (EINVAL) has nothing
+// more to make durable.
+int syncFolder(const fs::path& folder) {
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (dfd < 0) return errno;
+  int err = ::fsync(dfd) == 0 || errno == EINVAL ? 0 : errno;
+  if (::close(dfd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err;
 }
 
 // A temporary is named after the process writing it (kTemporaryMark, pid, "-", serial): one
@@ -199,7 +201,10 @@ std::string SettingsFile::keepAside(const std::string& text, std::string& why) {
     why = "cannot write a copy beside " + file_.string() + ": " + errorText(err);
     return {};
   }
-  syncFolder(folderOf(file_));
+  if (const int e = syncFolder(folderOf(file_)); e != 0) {
+    why = "cannot sync the folder of " + aside.string() + ": " + errorText(e);
+    return {};
+  }
   return aside.string();
 }
 
@@ -233,7 +238,11 @@ SettingsStorage::Written SettingsFile::write(const std::string& text, std::strin
     why = "cannot write " + target.string() + ": " + errorText(err);
     return Written::Failed;
   }
-  syncFolder(folder);
+  if (const int e = syncFolder(folder); e != 0) {
+    // The new text is in place but may not outlive a power cut: not a finished save.
+    why = "cannot sync the folder of " + target.string() + ": " + errorText(e);
+    return Written::Failed;
+  }
   return Written::Done;
 }
 

@@ -182,13 +182,16 @@ bool SettingsStore::persist(std::string_view key) {
   if (!storage_) return true;
   if (!frozen_.empty()) {
     failed(key, frozen_);
+    remember(std::string(key), frozen_);
     return false;
   }
   return submit({std::string(key)});
 }
 
-void SettingsStore::remember(std::string key) {
-  if (!key.empty() && std::find(unsaved_.begin(), unsaved_.end(), key) == unsaved_.end())
+void SettingsStore::remember(std::string key, std::string_view why) {
+  if (key.empty()) return;
+  unsavedWhy_ = why;
+  if (std::find(unsaved_.begin(), unsaved_.end(), key) == unsaved_.end())
     unsaved_.push_back(std::move(key));
 }
 
@@ -207,7 +210,7 @@ bool SettingsStore::submit(std::vector<std::string> keys) {
       std::fprintf(stderr, "corral: %s\n", why.c_str());
       for (std::string& k : keys) {
         failed(k, why);
-        remember(std::move(k));
+        remember(std::move(k), why);
       }
       return false;
   }
@@ -227,7 +230,7 @@ void SettingsStore::reportWrites() {
       std::fprintf(stderr, "corral: %s\n", o.why.c_str());
       for (std::size_t i = 0; i < settled; ++i) {
         failed(pending_[i].second, o.why);
-        remember(std::move(pending_[i].second));
+        remember(std::move(pending_[i].second), o.why);
       }
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(settled));

@@ -103,6 +103,12 @@ class SettingsStore {
     failureCtx_ = ctx;
   }
 
+  /// Keys changed this run whose values are not stored: their write failed or was not
+  /// allowed, and no later write made it good. Empty once everything set is stored.
+  const std::vector<std::string>& unsaved() const { return unsaved_; }
+  /// Why the latest write that left a key unsaved failed.
+  const std::string& unsavedWhy() const { return unsavedWhy_; }
+
   /// Number of whole texts stored so far.
   std::uint64_t diskWrites() const { return diskWrites_; }
   /// Why nothing is written this run ("" when writes go ahead).
@@ -120,7 +126,7 @@ class SettingsStore {
   /// Hands the whole text to the storage; `keys` are the changes it carries.
   bool submit(std::vector<std::string> keys);
   void failed(std::string_view key, std::string_view why);
-  void remember(std::string key);
+  void remember(std::string key, std::string_view why);
 
   std::unique_ptr<SettingsStorage> storage_;
   std::vector<std::pair<std::string, int>> entries_;
@@ -129,6 +135,7 @@ class SettingsStore {
   std::vector<std::pair<std::uint64_t, std::string>> pending_;
   // Keys whose last write failed, with no whole text stored since.
   std::vector<std::string> unsaved_;
+  std::string unsavedWhy_;
   std::uint64_t submitted_ = 0;
   std::uint64_t diskWrites_ = 0;
   Observer observer_ = nullptr;

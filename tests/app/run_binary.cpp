@@ -39,8 +39,9 @@ std::string readFile(const std::filesystem::path& p) {
 
 RunResult runCorral(const std::string& args, const TempDir& dir, const std::string& prefix) {
   const auto out = dir / "stdout.txt", err = dir / "stderr.txt";
-  std::string cmd =
-      prefix + " " + CORRAL_BINARY + " " + args + " >" + out.string() + " 2>" + err.string();
+  // A time bound far below CI's limit: a run that hangs is killed and fails its test (124).
+  std::string cmd = "timeout -k 10 600 " + prefix + " " + CORRAL_BINARY + " " + args + " >" +
+                    out.string() + " 2>" + err.string();
   int status = std::system(cmd.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

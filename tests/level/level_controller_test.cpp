@@ -30,7 +30,7 @@ TEST_F(LevelTest, LevelOneFromFirstBodyToTheWin) {
   run(2.0f);
   // The glide at once, the door command 1.5 s and the ground command 2 s later.
   EXPECT_THAT(trace.framed(mark, base),
-              ElementsAre("F0 sound blocks", "F0 log Counter...43",
+              ElementsAre("F0 sound blocks", "F0 log Counter...43", "F0 counted 43",
                           "F0 routine Collector LerpPlayer1", "F0 image progress2 on",
                           "F12 call Collector DoorMove", "F12 routine doorLerp OpenDoor1",
                           "F16 call Collector Wait", "F16 routine Collector MovePlayer1"));
@@ -39,7 +39,7 @@ TEST_F(LevelTest, LevelOneFromFirstBodyToTheWin) {
 
   mark = trace.lines.size();
   EXPECT_FALSE(catchBody("Finish"));  // body 44: removed, nothing beyond the count
-  EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter...44"));
+  EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter...44", "counted 44"));
 
   catchUpTo(82);
   mark = trace.lines.size();
@@ -49,16 +49,16 @@ TEST_F(LevelTest, LevelOneFromFirstBodyToTheWin) {
   // Fireworks after the handler has returned, in the same frame's due calls; the window
   // 4.2 s later (the 34th frame of 1/8 s).
   EXPECT_THAT(trace.framed(mark, base),
-              ElementsAre("F0 sound blocks", "F0 log Counter...83", "F0 log You Win...83",
-                          "F0 call Collector FireWorks", "F0 sound FireWorks_Sound",
-                          "F0 particles particles 2", "F0 particles particles1 2",
-                          "F0 particles particles2 2", "F0 particles particles3 2",
-                          "F34 call UI LevelCompleteWindow"));
+              ElementsAre("F0 sound blocks", "F0 log Counter...83", "F0 counted 83",
+                          "F0 log You Win...83", "F0 won 83", "F0 call Collector FireWorks",
+                          "F0 sound FireWorks_Sound", "F0 particles particles 2",
+                          "F0 particles particles1 2", "F0 particles particles2 2",
+                          "F0 particles particles3 2", "F34 call UI LevelCompleteWindow"));
 
   mark = trace.lines.size();
   catchBody("Finish");  // after the win: counted, nothing else
   run(5.0f);
-  EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter...84"));
+  EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter...84", "counted 84"));
 
   std::vector<std::string> expected;
   for (int i = 1; i <= 83; ++i) expected.push_back("Counter..." + std::to_string(i));
@@ -87,9 +87,10 @@ TEST_F(LevelTest, EveryLevelAdvancesAndWinsAtItsThresholds) {
       mark = trace.lines.size();
       catchBody("Finish");
       const std::string count = std::to_string(l.stageThreshold(k));
-      EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter..." + count,
-                                                 "routine Collector " + numbered("LerpPlayer", k),
-                                                 "image " + progressFieldName(k + 1) + " on"));
+      EXPECT_THAT(trace.texts(mark),
+                  ElementsAre("sound blocks", "log Counter..." + count, "counted " + count,
+                              "routine Collector " + numbered("LerpPlayer", k),
+                              "image " + progressFieldName(k + 1) + " on"));
       EXPECT_EQ(stageSignal(n), k);  // no steering touch: the raises add up
 
       mark = trace.lines.size();
@@ -111,7 +112,8 @@ TEST_F(LevelTest, EveryLevelAdvancesAndWinsAtItsThresholds) {
     catchBody("Finish");
     const std::string win = std::to_string(l.winThreshold());
     EXPECT_THAT(trace.texts(mark),
-                ElementsAre("sound blocks", "log Counter..." + win, "log You Win..." + win));
+                ElementsAre("sound blocks", "log Counter..." + win, "counted " + win,
+                            "log You Win..." + win, "won " + win));
     run(4.25f);
     EXPECT_TRUE(contains(trace.texts(mark), "call UI LevelCompleteWindow"));
     EXPECT_EQ(shownProgress().size(), static_cast<std::size_t>(l.progressImageCount()));
@@ -131,8 +133,9 @@ TEST_F(LevelTest, HostileBodyShakesResetsTheSignalAndOpensGameOverWithoutStoppin
   EXPECT_EQ(DestroyerLevel2::level, 0);
   EXPECT_EQ(controller().count(), 84);
   run(1.125f);
-  EXPECT_THAT(trace.framed(mark, base), ElementsAre("F0 vibrate", "F0 call CameraShake ShakeIt",
-                                                    "F9 call UI GameOverWindow"));
+  EXPECT_THAT(trace.framed(mark, base),
+              ElementsAre("F0 caught", "F0 vibrate", "F0 call CameraShake ShakeIt",
+                          "F9 call UI GameOverWindow"));
 
   // The raise was withdrawn: the next drag keeps the collector in stage 1's corridor.
   e.input().touchDown(0, {360, 640});
@@ -144,7 +147,7 @@ TEST_F(LevelTest, HostileBodyShakesResetsTheSignalAndOpensGameOverWithoutStoppin
   // After the loss bodies still count, advance the stage and win on top of the game over.
   mark = trace.lines.size();
   catchBody("Finish");
-  EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter...85"));
+  EXPECT_THAT(trace.texts(mark), ElementsAre("sound blocks", "log Counter...85", "counted 85"));
   catchUpTo(126);
   EXPECT_TRUE(contains(trace.texts(mark), "routine Collector LerpPlayer2"));
   catchUpTo(212);
@@ -199,9 +202,9 @@ TEST_F(LevelTest, VibrateGovernsVibrationAndShakeTogether) {
     std::size_t mark = trace.lines.size();
     catchBody("Enemy");
     if (g.on) {
-      EXPECT_THAT(trace.texts(mark), ElementsAre("vibrate", "call CameraShake ShakeIt"));
+      EXPECT_THAT(trace.texts(mark), ElementsAre("caught", "vibrate", "call CameraShake ShakeIt"));
     } else {
-      EXPECT_THAT(trace.texts(mark), IsEmpty());
+      EXPECT_THAT(trace.texts(mark), ElementsAre("caught"));  // the loss, whatever the switch
     }
   }
 }

@@ -22,7 +22,8 @@
 namespace corral::test {
 
 /// Events as text ("routine OBJECT OP", "call OBJECT OP", "image NAME on", "sound SOURCE",
-/// "particles EMITTER N", "vibrate", "log LINE", "scene N", "quit"), each with its frame.
+/// "particles EMITTER N", "vibrate", "log LINE", "counted N", "won N", "caught", "scene N",
+/// "quit"), each with its frame.
 class TextTrace final : public EventSink {
  public:
   struct Line {
@@ -53,6 +54,15 @@ class TextTrace final : public EventSink {
         break;
       case EventKind::Log:
         t = "log " + std::string(e.a);
+        break;
+      case EventKind::BodyCounted:
+        t = "counted " + std::to_string(e.n);
+        break;
+      case EventKind::WinReached:
+        t = "won " + std::to_string(e.n);
+        break;
+      case EventKind::HostileCaught:
+        t = "caught";
         break;
       case EventKind::SceneLoad:
         t = "scene " + std::to_string(e.n);

@@ -72,7 +72,7 @@ TEST(Trace, AFailedSettingsWriteIsAnEventOfItsOwn) {
       run({"--headless", "--level", "1", "--autoplay", "--levels", "1", "--data-dir",
            (dir / "blocker" / "data").string(), "--trace", trace.string()},
           dir);
-  ASSERT_EQ(r.exit.code, 0) << r.err;
+  ASSERT_EQ(r.exit.code, 3) << r.err;  // the win is not stored: the run says so in its status
   EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
   const TraceLines t = parseTrace(readFile(trace));
   std::uint64_t setAt = 0;

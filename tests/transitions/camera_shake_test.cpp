@@ -74,11 +74,14 @@ TEST_F(CameraShake,
 }
 
 TEST_F(CameraShake, StepsFollowTheEnginesGeneratorXFirstThenY) {
+  // The defaults typed out, not read from the component: a changed default shows here.
+  EXPECT_EQ(shaker->shakeMagnitude, 0.05f);
+  EXPECT_EQ(shaker->shakeTime, 1.0f);
   shake();
   e.frame(kFrame);   // 51 steps
   Random replay(7);  // the fixture's seed; nothing else drew from it
   Vec3 want = kHome;
-  const float m = shaker->shakeMagnitude;
+  const float m = 0.05f;
   for (int i = 0; i < 51; ++i) {
     const float r1 = replay.value();
     const float r2 = replay.value();

@@ -2,6 +2,7 @@
 // Headless services that record what was asked: the defaults of a run without a window, and
 // the doubles that tests read back.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,14 +12,25 @@
 
 namespace corral {
 
-/// Game log lines to stdout, flushed line by line, and optionally kept.
+/// Game log lines to stdout, flushed line by line. A reader that went away (a broken pipe,
+/// with SIGPIPE ignored) is kept in `broken`, and nothing more is written; a standard output
+/// that was never open (a window started from a launcher) is no error.
 class StdoutLog final : public LogOut {
  public:
   void line(std::string_view text) override {
+    if (broken_) return;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+      if (errno == EPIPE) broken_ = true;
+      std::clearerr(stdout);
+    }
   }
+  bool broken() const { return broken_; }
+
+ private:
+  bool broken_ = false;
 };
 
 class RecordingLog final : public LogOut {

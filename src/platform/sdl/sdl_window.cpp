@@ -28,6 +28,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is a touch, not also a click
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // SIGINT and SIGTERM end the run through our own handlers (app/stop_signals.h), with the
+  // same exit status as without a window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (linuxWithoutDisplay()) {
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
