@@ -5,8 +5,10 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "content/body_paints.h"
 #include "content/drag_hint_ui.h"
 #include "content/field_streamer.h"
+#include "content/firework_places.h"
 #include "content/level_layout.h"
 #include "content/level_themes.h"
 #include "content/pause_panel.h"
@@ -117,8 +119,8 @@ void buildGroundAndWalls(Engine& e, const LevelLayout& lay, const StageLayout& s
 }
 
 void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
-                 std::vector<Ref<Collider>>& group) {
-  const Color color = th.bodies[static_cast<std::size_t>(st.stage - 1) % th.bodies.size()];
+                 const LevelDesign& row, std::vector<Ref<Collider>>& group) {
+  const Color color = paintColor(row.paint(st.stage));
   const ShapeParts parts = partsOf(st.shape);
   for (Vec3 p : st.bodies) {
     GameObject& b =
@@ -135,8 +137,8 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     group.push_back(c);
   }
   for (Vec3 p : st.hostiles) {
-    GameObject& h = solid(e, "Hostile", p, {kHostileSize, kHostileSize, kHostileSize},
-                          kHostileColor, BodyType::Dynamic, kLayerHostile);
+    GameObject& h = solid(e, "Hostile", p, {kHostileSize, kHostileSize, kHostileSize}, th.hostile,
+                          BodyType::Dynamic, kLayerHostile);
     h.setTag(kEnemyTag);
     auto* c = h.getComponent<Collider>();
     c->friction = 0.9f;
@@ -171,7 +173,7 @@ void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th,
   }
 }
 
-void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th,
+void buildBallShelf(Engine& e, float zEnd, bool frozen, const LevelDesign& design,
                     std::vector<Ref<Collider>>& group) {
   solid(e, "Shelf", {kXMid, 1.75f, zEnd + 8.5f}, {2.6f, 0.1f, 9.0f}, {0.7f, 0.9f, 1.0f, 0.35f},
         BodyType::Static, kLayerShelf);
@@ -192,7 +194,7 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th,
       auto& m = ball.addComponent<MeshRenderer>();
       m.mesh = MeshKind::Sphere;
       m.setSize({0.3f, 0.3f, 0.3f});
-      m.color = th.bodies[static_cast<std::size_t>(row + col + 1) % th.bodies.size()];
+      m.color = paintColor(design.paint(row + col + 2));
       group.push_back(&c);
     }
   }
@@ -200,15 +202,15 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const Theme& th,
 
 /// Stage j's ground, walls, bodies and, before the next stage, its gate zone.
 void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, const Theme& th,
-                Field& field) {
+                const LevelDesign& row, Field& field) {
   const bool last = st.stage == static_cast<int>(lay.stages.size());
   const bool frozen = st.stage > 2;
   auto& group = field.stages[static_cast<std::size_t>(st.stage - 1)];
   buildGroundAndWalls(e, lay, st, th);
-  buildBodies(e, st, frozen, th, group);
+  buildBodies(e, st, frozen, th, row, group);
   if (last) return;
   if (hasBridges(lay.level)) buildBridge(e, st.corridor.zEnd, frozen, th, group);
-  if (hasBallGates(lay.level)) buildBallShelf(e, st.corridor.zEnd, frozen, th, group);
+  if (hasBallGates(lay.level)) buildBallShelf(e, st.corridor.zEnd, frozen, row, group);
 }
 
 void buildWindows(Engine& e, UIControllScript& ui) {
@@ -356,11 +358,11 @@ Markers buildMarkers(Engine& e, const LevelLayout& lay) {
   return m;
 }
 
-Field buildField(Engine& e, const LevelLayout& lay, const Theme& th) {
+Field buildField(Engine& e, const LevelLayout& lay, const Theme& th, const LevelDesign& row) {
   Field field;
   field.stages.resize(lay.stages.size());
   for (const StageLayout& st : lay.stages) {
-    buildStage(e, lay, st, th, field);
+    buildStage(e, lay, st, th, row, field);
     field.begin.push_back(st.stage == 1 ? -1e9f
                                         : st.corridor.zStart - CollectorSteering::kStageGap);
   }
@@ -480,15 +482,10 @@ void buildEffects(Engine& e, const LevelLayout& lay, Camera& camera, LevelContro
   GameObject& shakeObj = e.createObject("cameraShaking");
   auto& shake = shakeObj.addComponent<CameraShakeScript>();
   shake.mainCamera = &camera;
-  // The emitters stand over the last stage, spread along the camera's view of it from near
-  // to far and to both sides, so their shells burst over the whole screen at the win.
-  const Corridor lastC = lay.stages.back().corridor;
-  const std::array<Vec3, 4> fireworkAt{{{kXMid - 1.3f, 0.5f, lastC.zStart - 1.0f},
-                                        {kXMid + 1.3f, 0.5f, lastC.zStart + 1.0f},
-                                        {kXMid - 1.0f, 0.5f, lastC.zStart + 3.5f},
-                                        {kXMid + 1.1f, 0.5f, lastC.zStart + 6.5f}}};
-  std::array<ParticleEmitter*, 4> emitters{};
-  for (int i = 0; i < 4; ++i) {
+  const std::array<Vec3, kFireworks> fireworkAt =
+      fireworkPlaces(levelDesign(lay.level).seed, lay.stages.back().corridor.zStart);
+  std::array<ParticleEmitter*, kFireworks> emitters{};
+  for (int i = 0; i < kFireworks; ++i) {
     GameObject& p = e.createObject(i == 0 ? std::string("particles") : numbered("particles", i));
     p.setPosition(fireworkAt[static_cast<std::size_t>(i)]);
     emitters[static_cast<std::size_t>(i)] = &p.addComponent<ParticleEmitter>();
@@ -612,12 +609,13 @@ void applyLayerMatrix(Engine& e) {
 void buildLevelScene(Engine& e, int level) {
   const LevelInfo& info = levelInfo(level);
   const LevelLayout lay = layoutLevel(level, thresholdsOf(info));
-  const Theme& th = theme(levelDesign(level).theme);
+  const LevelDesign& row = levelDesign(level);
+  const Theme& th = theme(row.theme);
   const TransitionTiming timing;
   applyLayerMatrix(e);
   buildEnvironment(e, th);
   const Markers markers = buildMarkers(e, lay);
-  Field field = buildField(e, lay, th);
+  Field field = buildField(e, lay, th, row);
   const std::vector<DoorLerping*> doors = buildDoors(e, lay, markers, th, timing);
   const CameraParts cam = buildCamera(e, lay, markers, timing);
   LevelController& ctrl = buildCollector(e, lay, markers, *cam.follow, timing);

@@ -1,10 +1,9 @@
 #pragma once
-// The settings a level is played in: ground, walls, doors, sky, sunlight, fog and the colours
-// of its collectable bodies. One palette rule holds for all of them: red belongs to hostile
-// bodies alone, the collector's blue to the collector alone, and every body colour stands out
-// from its ground.
+// The settings a level is played in: ground, walls, doors, sky, sunlight and fog, and the
+// colour its hostile bodies take on that ground. The bodies' colours are the level's own
+// (its palette in the level designs); the palette rule (palette_rule.h) holds for both.
 
-#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/environment.h"
@@ -12,20 +11,37 @@
 
 namespace corral::content {
 
+enum class ThemeId : std::uint8_t {
+  Day,
+  Dusk,
+  Desert,
+  Night,
+  Snow,
+  Forest,
+  Meadow,
+  Ember,
+  Lagoon,
+  Autumn,
+  Candy,
+  Storm,
+  Mint,
+  Abyss,
+  Dawn,
+  Count,
+};
+
 struct Theme {
   std::string_view name;
   Color ground, wall, door;
-  std::array<Color, 4> bodies;  // stage j takes bodies[(j - 1) % 4]
-  SceneLook look;               // what the renderer needs of it
+  Color hostile;   // dark on light grounds, light on dark ones
+  SceneLook look;  // what the renderer needs of it
 };
 
-inline constexpr int kThemeCount = 6;
+inline constexpr int kThemeCount = static_cast<int>(ThemeId::Count);
 
-/// Theme 0..kThemeCount - 1.
-const Theme& theme(int index);
+const Theme& theme(ThemeId id);
 
 inline constexpr Color kCollectorColor{0.20f, 0.35f, 0.95f, 1};
-inline constexpr Color kHostileColor{0.15f, 0.12f, 0.14f, 1};
 inline constexpr Color kHostileSpikeColor{0.92f, 0.22f, 0.18f, 1};
 
 }  // namespace corral::content

@@ -9,14 +9,17 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "ads/ad_manager.h"
 #include "content/game_scenes.h"
 #include "content/level_layout.h"
 #include "content/level_themes.h"
+#include "content/palette_rule.h"
 #include "content/scene_names.h"
 #include "level/level_classes.h"
 #include "level/level_table.h"
+#include "platform/audio_source.h"
 #include "platform/bullet/bullet_physics.h"
 #include "platform/environment.h"
 #include "platform/mesh_renderer.h"
@@ -167,39 +170,10 @@ TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
   EXPECT_EQ(hostile > 0, GetParam() >= 2);
 }
 
-// Hue in degrees and saturation of a colour.
-struct Hue {
-  float deg, sat;
-};
-Hue hueOf(Color c) {
-  float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
-  if (d <= 0) return {0, 0};
-  float h = mx == c.r ? std::fmod((c.g - c.b) / d + 6.0f, 6.0f)
-                      : (mx == c.g ? (c.b - c.r) / d + 2 : (c.r - c.g) / d + 4);
-  return {h * 60.0f, d / mx};
-}
-float hueGap(float a, float b) {
-  float d = std::fabs(a - b);
-  return std::min(d, 360.0f - d);
-}
-bool reddish(Color c) {
-  Hue h = hueOf(c);
-  return h.sat > 0.4f && hueGap(h.deg, 0) < 22.0f;
-}
-bool collectorBlue(Color c) {
-  Hue h = hueOf(c), blue = hueOf(kCollectorColor);
-  return h.sat > 0.4f && hueGap(h.deg, blue.deg) < 22.0f;
-}
-float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-float contrast(Color a, Color b) {
-  float la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
 TEST_P(LevelScene, RedOnlyForHostileBodiesBlueOnlyForTheCollectorBodiesStandOut) {
   Engine& e = *engine_;
   const Theme& th = theme(levelDesign(GetParam()).theme);
-  int bodies = 0;
+  int bodies = 0, hostiles = 0;
   for (GameObject* o : e.objects()) {
     auto* m = o->getComponent<MeshRenderer>();
     if (!m) continue;
@@ -214,15 +188,18 @@ TEST_P(LevelScene, RedOnlyForHostileBodiesBlueOnlyForTheCollectorBodiesStandOut)
     }
     if (o->compareTag(kFinishTag)) {
       ++bodies;
-      EXPECT_GE(contrast(m->color, th.ground), 2.0f);
+      EXPECT_GE(contrast(m->color, th.ground), kMinContrast);
       EXPECT_NE(m->mesh, MeshKind::Cone);  // the hostile bodies' spike tells them apart
     }
     if (hostile && o == top) {
+      ++hostiles;
+      EXPECT_GE(contrast(m->color, th.ground), kMinContrast);
       ASSERT_EQ(o->children().size(), 1u);
       EXPECT_EQ(o->children()[0]->getComponent<MeshRenderer>()->mesh, MeshKind::Cone);
     }
   }
   EXPECT_GT(bodies, 0);
+  EXPECT_EQ(hostiles > 0, GetParam() >= 2);
 }
 
 TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
@@ -251,9 +228,7 @@ TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
   }
 }
 
-TEST(Themes, NoTwoLevelsInARowLookAlikeAndEachSceneHasItsSetting) {
-  for (int level = 2; level <= kLevelCount; ++level)
-    EXPECT_NE(levelDesign(level).theme, levelDesign(level - 1).theme) << level;
+TEST(Themes, EachSceneHasItsSetting) {
   BulletPhysics physics;
   Engine e(Services{.physics = &physics});
   e.setScenes(gameScenes());
@@ -265,6 +240,32 @@ TEST(Themes, NoTwoLevelsInARowLookAlikeAndEachSceneHasItsSetting) {
   const Theme& th = theme(levelDesign(5).theme);
   EXPECT_EQ(env->look.skyTop.r, th.look.skyTop.r);
   EXPECT_EQ(env->look.fogEnd, th.look.fogEnd);
+}
+
+TEST(Fireworks, EachLevelHasItsOwnPlacesOverItsLastStage) {
+  BulletPhysics physics;
+  Engine e(Services{.physics = &physics});
+  e.setScenes(gameScenes());
+  std::vector<std::vector<Vec3>> seen;
+  for (int level = 1; level <= kLevelCount; ++level) {
+    ASSERT_TRUE(e.loadSceneNow(level));
+    const float zStart = corridor(levelInfo(level).thresholdCount).zStart;
+    std::vector<Vec3> at;
+    for (GameObject* o : e.objects())
+      if (o->getComponent<ParticleEmitter>()) at.push_back(o->position() - Vec3{0, 0, zStart});
+    ASSERT_EQ(at.size(), 4u) << level;
+    for (Vec3 p : at) {
+      EXPECT_GT(p.z, -2.0f) << level;  // over the last stage, seen from its start
+      EXPECT_LT(p.z, corridor(1).zEnd - corridor(1).zStart) << level;
+    }
+    for (const auto& other : seen) {
+      float most = 0;
+      for (std::size_t i = 0; i < at.size(); ++i)
+        most = std::max({most, std::fabs(at[i].x - other[i].x), std::fabs(at[i].z - other[i].z)});
+      EXPECT_GT(most, 0.3f) << "level " << level << " has another level's fireworks";
+    }
+    seen.push_back(at);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScene, ::testing::Range(1, kLevelCount + 1));
