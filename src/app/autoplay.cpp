@@ -19,9 +19,11 @@ namespace ct = content;
 constexpr float kHostileKeepOut = 0.7f + 0.25f + 0.3f;
 constexpr Vec2 kAnchor{360, 330};  // where the finger goes down: no button lies there
 constexpr float kSafeX0 = 30, kSafeX1 = 690, kSafeY0 = 30, kSafeY1 = 1250;
-constexpr double kAdLook = 1.5;     // seconds a full-screen advertisement is looked at
-constexpr double kWatchdog = 15.0;  // seconds without a catch before restarting the level
-constexpr double kStall = 3.0;      // seconds without a catch before trying a plainer way
+constexpr double kAdLook = 1.5;  // seconds a full-screen advertisement is looked at
+// Seconds of steering without a catch before restarting the level, and before trying a
+// plainer way.
+constexpr double kWatchdog = 15.0;
+constexpr double kStall = 3.0;
 // Room kept between the trigger and any body while travelling among them: more than half a
 // planning cell's diagonal, so a straight line over free cells never grazes a body.
 constexpr float kTravelMargin = 0.1f;
@@ -40,7 +42,7 @@ int cellsAlong(const ct::Corridor& c, float cell) {
 AutoPlayer::AutoPlayer(std::uint64_t seed, AdOverlay* overlay)
     : overlay_(overlay), random_(seed ^ 0x5eedf00dULL) {}
 
-void AutoPlayer::onEvent(double time, std::uint64_t, const Event& ev) {
+void AutoPlayer::onEvent(double, std::uint64_t, const Event& ev) {
   switch (ev.kind) {
     case EventKind::SceneLoad:
       sceneSeen_ = false;
@@ -48,7 +50,7 @@ void AutoPlayer::onEvent(double time, std::uint64_t, const Event& ev) {
       break;
     case EventKind::BodyCounted:
       count_ = static_cast<int>(ev.n);
-      lastCatch_ = time;
+      sinceCatch_ = 0;
       break;
     case EventKind::WinReached:
       won_ = true;
@@ -80,10 +82,10 @@ void AutoPlayer::resetForScene(Engine& e) {
   won_ = false;
   advancesSeen_ = 0;
   waitUntil_ = e.time().time + 0.3;
-  lastCatch_ = e.time().time;
+  sinceCatch_ = 0;
   tapPhase_ = 0;
   cooldown_ = 10;
-  pace_ = 20.0f + 10.0f * random_.value();
+  pace_ = 1200.0f + 600.0f * random_.value();
   stages_.clear();
   thresholds_.clear();
   refs_ = {};
@@ -215,8 +217,11 @@ void AutoPlayer::beforeFrame(Engine& e) {
     // A stage advance: hands off while the collector is carried to the next stage.
     const ct::TransitionTiming timing;
     advancesSeen_ = reached;
-    waitUntil_ = now + 2.0 + std::max(timing.lerpTime - 2.0f, 0.0f) + timing.groundTime + 0.4;
-    lastCatch_ = waitUntil_;
+    // The moves write until the later of them ends, the ground change's call coming up to a
+    // frame late; then a moment to see where it stands.
+    waitUntil_ = now + std::max<double>(timing.lerpTime, 2.0 + timing.groundTime) +
+                 2.0 * e.time().deltaTime + 0.1;
+    sinceCatch_ = 0;
     lift(e);
     return;
   }
@@ -224,15 +229,18 @@ void AutoPlayer::beforeFrame(Engine& e) {
     lift(e);
     return;
   }
-  if (now - lastCatch_ > kWatchdog) {  // out of bodies within reach: start over
-    if (down_) {  // the steering finger goes up first; the tap comes next frame
+  if (sinceCatch_ > kWatchdog) {  // out of bodies within reach: start over
+    if (down_) {                  // the steering finger goes up first; the tap comes next frame
       lift(e);
       return;
     }
-    if (tap(e, refs_.restartButton)) lastCatch_ = now;
+    if (tap(e, refs_.restartButton)) sinceCatch_ = 0;
     return;
   }
-  if (GameObject* c = e.resolve(refs_.collector)) steer(e, *c);
+  if (GameObject* c = e.resolve(refs_.collector)) {
+    sinceCatch_ += e.time().deltaTime;
+    steer(e, *c);
+  }
 }
 
 namespace {
@@ -365,23 +373,27 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
   // stack two frames' drags onto one step and overshoot the aim: hold still in such frames.
   const Time& time = e.time();
   const bool stepComing = time.accumulator + time.deltaTime + 1e-6 >= time.fixedDeltaTime;
-  auto drive = [&](Vec2 aim, float limit) {
+  // Speeds in pixels per second, so a slow frame rate steers as far per second; the careful
+  // moves also keep to a few pixels per fixed step, as only one step a frame takes the drag.
+  const float dt = time.deltaTime > 0 ? time.deltaTime : 1.0f / 60.0f;
+  auto drive = [&](Vec2 aim, float speed, float stepCap = 1e9f) {
     if (!stepComing && down_) return;
     Vec2 px{(aim.x - from.x) / h, (aim.y - from.y) / h};  // a pixel of drag moves h units
     for (Vec2 ho : hostiles_)
-      if (std::hypot(ho.x - from.x, ho.y - from.y) < 2.5f) limit = std::min(limit, 10.0f);
-    limit = std::min(limit, kMaxPixelsPerFrame);
+      if (std::hypot(ho.x - from.x, ho.y - from.y) < 2.5f) speed = std::min(speed, 600.0f);
+    const float limit = std::min({speed, kMaxPixelsPerSecond}) * dt;
     float len = std::hypot(px.x, px.y);
-    if (len > limit) px = px * (limit / len);
+    const float most = std::min(limit, stepCap);
+    if (len > most) px = px * (most / len);
     moveFinger(e, px);
   };
 
   // Near a threshold the count must land on it exactly, with nothing left on the glide
   // path: otherwise leftovers carried into the next stage can set off its advance too.
-  stalled_ = e.time().time - lastCatch_ > kStall;
+  stalled_ = sinceCatch_ > kStall;
   if (Vec2 aim; toGo <= kCarefulCount && toGo > 0) {
-    if (float limit = 0; careful(cor, lastStage, toGo, half, from, aim, limit)) {
-      drive(aim, limit);
+    if (float speed = 0, cap = 0; careful(cor, lastStage, toGo, half, from, aim, speed, cap)) {
+      drive(aim, speed, cap);
       return;
     }
   }
@@ -406,14 +418,17 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
     lift(e);  // nothing reachable: the watchdog restarts the level
     return;
   }
-  drive(aim, toGo <= kSlowCount ? 5.0f : pace_);
+  // Capped per fixed step as well: slow enough near a threshold to catch a row a step, and
+  // never a big group in one step at a slow frame rate.
+  drive(aim, toGo <= kSlowCount ? 300.0f : pace_, toGo <= kSlowCount ? 12.0f : 40.0f);
 }
 
 bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
-                         Vec2& aimOut, float& limitOut) {
-  auto drive = [&](Vec2 aim, float limit) {
+                         Vec2& aimOut, float& speedOut, float& capOut) {
+  auto drive = [&](Vec2 aim, float speed, float stepCap) {
     aimOut = aim;
-    limitOut = limit;
+    speedOut = speed;
+    capOut = stepCap;
   };
   const float reach = 0.7f + half;  // trigger half size plus body half size
   const Vec2 glide{ct::kXMid, cor.zEnd + ct::kGlideOffset};
@@ -464,7 +479,14 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
           ok = false;
       if (!ok || grid.at(grid.cellOf(p.x, p.y)) == 1) continue;
       if (toGo == taken) {
-        // The last catch of a stage: the glide from there must touch nothing.
+        // The last catch of a stage must take no more than these: no other body lies just
+        // beyond the trigger's reach or a little lower, where a round body's edge or a step
+        // off the column would reach it first or with them.
+        int near = 0;
+        for (Vec2 o : bodies_)
+          if (std::fabs(o.x - cx) < reach + 0.06f && o.y >= topZ - 0.15f) ++near;
+        if (near != taken) continue;
+        // And the glide from there must touch nothing.
         Vec2 c{cx, topZ + reach - 0.02f};
         float len = std::hypot(glide.x - c.x, glide.y - c.y);
         int steps = static_cast<int>(len / 0.05f) + 1;
@@ -506,14 +528,29 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
       }
     }
     if (near >= 0) {
-      drive(bodies_[static_cast<std::size_t>(near)], 3.0f);
+      // Off the body's centre, away from its nearest neighbour along the axis that parts them
+      // most: the trigger takes it alone where it can.
+      const Vec2 b = bodies_[static_cast<std::size_t>(near)];
+      Vec2 aim = b, n{1e9f, 1e9f};
+      for (Vec2 o : bodies_)
+        if ((o.x != b.x || o.y != b.y) &&
+            std::hypot(o.x - b.x, o.y - b.y) < std::hypot(n.x - b.x, n.y - b.y))
+          n = o;
+      const float shift = std::min(0.6f, reach - 0.05f);
+      if (n.x < 1e8f) {
+        if (std::fabs(n.x - b.x) > std::fabs(n.y - b.y))
+          aim.x = std::clamp(b.x + (b.x > n.x ? shift : -shift), ct::kXMin, ct::kXMax);
+        else
+          aim.y = std::clamp(b.y + (b.y > n.y ? shift : -shift), cor.zStart, cor.zEnd);
+      }
+      drive(aim, 180.0f, 3.0f);
       return true;
     }
   }
   if (best.taken == 0) return false;
   const float startZ = best.topZ + reach + 0.25f;
   if (std::fabs(from.x - best.cx) < 0.02f && from.y <= startZ + 0.05f && from.y > best.topZ) {
-    drive({best.cx, from.y - 0.02f}, 1.0f);  // descend a finger's pixel at a time
+    drive({best.cx, from.y - 0.02f}, 60.0f, 1.0f);  // descend a finger's pixel at a time
     return true;
   }
   // Too close to a body to plan among them (just after a catch): first step back to where
@@ -543,7 +580,7 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
       }
     }
     if (bestStep.x != from.x || bestStep.y != from.y) {
-      drive(bestStep, 3.0f);
+      drive(bestStep, 180.0f, 3.0f);
       return true;
     }
   }
@@ -551,7 +588,7 @@ bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, floa
   Vec2 aim;
   if (!planTo(&grid, from, {best.cx, startZ}, aim)) return false;
   float d = std::hypot(aim.x - from.x, aim.y - from.y);
-  drive(aim, d < 0.3f ? 4.0f : 12.0f);
+  drive(aim, d < 0.3f ? 240.0f : 720.0f, d < 0.3f ? 4.0f : 40.0f);
   return true;
 }
 

@@ -33,8 +33,8 @@ class AutoPlayer final : public EventSink {
   /// The game's count, its win and scene loads, seen through the engine's events.
   void onEvent(double time, std::uint64_t frame, const Event& e) override;
 
-  /// Largest finger movement in one frame, pixels.
-  static constexpr float kMaxPixelsPerFrame = 30.0f;
+  /// Fastest finger movement, pixels per second: a quick finger's pace.
+  static constexpr float kMaxPixelsPerSecond = 1800.0f;
 
  private:
   struct Stage {
@@ -50,9 +50,10 @@ class AutoPlayer final : public EventSink {
   void dropLevelState();
   void steer(Engine& e, GameObject& collector);
   /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
-  /// True with where to drive (and how fast at most) when it has a move.
+  /// True with where to drive, how fast at most (pixels per second) and how far at most in
+  /// one fixed step (pixels) when it has a move.
   bool careful(const content::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
-               Vec2& aim, float& limit);
+               Vec2& aim, float& speed, float& stepCap);
   /// Plans a way over the grid to `goal`; `aim` is where to head now.
   bool planTo(const void* grid, Vec2 from, Vec2 goal, Vec2& aim);
   /// Taps the button if it is shown; true when it acted this frame.
@@ -69,7 +70,9 @@ class AutoPlayer final : public EventSink {
   // the game's state as its events tell it
   int count_ = 0;
   bool won_ = false;
-  double lastCatch_ = 0;
+  // Game time it could steer in since the last catch (transitions, windows, advertisements
+  // and frames it must hold still in do not count): the watchdog's clock.
+  double sinceCatch_ = 0;
   Refs refs_;
   // this level
   std::vector<Stage> stages_;
@@ -83,7 +86,7 @@ class AutoPlayer final : public EventSink {
   int tapPhase_ = 0;  // 1: a tap's finger is down, it goes up next frame
   Vec2 tapAt_{};
   int cooldown_ = 0;
-  float pace_ = 24.0f;
+  float pace_ = 1440.0f;  // pixels per second while sweeping
   std::vector<std::uint8_t> grid_;
   std::vector<int> parent_;
   std::vector<int> queue_;

@@ -217,8 +217,8 @@ LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds,
     a.door = {kXMid, kDoorHeight * 0.5f, here.zEnd + kDoorOffset};
     a.doorOpen = a.door + Vec3{0, -kDoorSink, 0};
     a.glide = {kXMid, kCollectorY, here.zEnd + kGlideOffset};
-    a.ground = {kXMid, kCollectorY, next.zStart + kStartOffset};
-    a.camera = a.ground + kCameraOffset;
+    a.ground = {kXMid, kCollectorY, next.zStart + kGroundOffset};
+    a.camera = Vec3{kXMid, kCollectorY, next.zStart + kStartOffset} + kCameraOffset;
     l.advances.push_back(a);
   }
   return l;

@@ -28,6 +28,10 @@ inline constexpr float kClearEnd = 1.0f;
 
 inline constexpr float kCollectorY = 0.3f;   // collector's height above the ground top
 inline constexpr float kStartOffset = 1.0f;  // collector starts this far into a corridor
+// The ground change's target, this far into the next corridor: a ground change that stops
+// short by a long frame's step is not snapped forward by the clamp into the corridor, while
+// the trigger, reaching 0.7 beyond it, still stays inside the free start.
+inline constexpr float kGroundOffset = 1.25f;
 inline constexpr float kDoorOffset = 1.5f;   // door stands this far past the corridor end
 inline constexpr float kGlideOffset = 0.5f;  // glide target past the corridor end
 inline constexpr float kDoorHeight = 1.2f;   // a door stands on the ground, this tall
@@ -86,8 +90,8 @@ struct AdvanceLayout {
   Vec3 door;      // door k, closed
   Vec3 doorOpen;  // "DoorLerpPosition" marker
   Vec3 glide;     // "PlayerLerpPosition" marker
-  Vec3 ground;    // "GroundChangePosition" marker: start of corridor k + 1
-  Vec3 camera;    // "CameraPosition" marker
+  Vec3 ground;    // "GroundChangePosition" marker: kGroundOffset into corridor k + 1
+  Vec3 camera;    // "CameraPosition" marker: as at the start of stage 1
 };
 
 struct LevelLayout {

@@ -42,6 +42,7 @@ constexpr float kWallThickness = 0.3f, kWallHeight = 0.6f;
 constexpr float kBridgeStart = 2.5f, kBridgeEnd = 14.5f;  // past the corridor's end
 // The progress bar, in reference pixels from the top centre: right of the level's title.
 constexpr float kHudBarX = 62, kHudBarWidth = 500;
+constexpr Color kHudPlate{0.10f, 0.12f, 0.20f, 1};
 
 GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
                   BodyType type = BodyType::Static, int layer = kLayerDefault,
@@ -522,7 +523,7 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   bar.at = {kHudBarX, -38};
   bar.w = kHudBarWidth;
   bar.h = 30;
-  bar.color = {0, 0, 0, 0.35f};
+  bar.color = kHudPlate;  // opaque: walls and bridges do not show through it
   bar.order = -1;
   Image& barImg = uiImage(e, "ProgressBar", bar);
   auto& feed = barImg.gameObject().addComponent<ProgressFeed>();
@@ -540,12 +541,23 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
     ctrl.progress(j) = &seg;
     feed.segments.push_back(&seg);
   }
+  // The stage and its count in a pill of their own below the title, clear of the bar's
+  // segments and of the buttons at the right.
+  UiSpec pill;
+  pill.style = ImageStyle::Plate;
+  pill.anchor = {0.5f, 1.0f};
+  pill.at = {-205, -100};
+  pill.w = 290;
+  pill.h = 50;
+  pill.color = kHudPlate;
+  pill.order = -1;
+  Image& pillImg = uiImage(e, "ProgressPill", pill);
   UiSpec count;
   count.style = ImageStyle::Title;
-  count.w = kHudBarWidth - 20;
-  count.h = 26;
+  count.w = pill.w - 24;
+  count.h = 30;
   count.order = 1;
-  feed.label = &uiImage(e, "ProgressCount", count, &barImg.gameObject());
+  feed.label = &uiImage(e, "ProgressCount", count, &pillImg.gameObject());
   UiSpec restartSpec;
   restartSpec.style = ImageStyle::Button;
   restartSpec.text = "Retry";

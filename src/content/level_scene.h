@@ -7,22 +7,26 @@
 
 namespace corral::content {
 
-/// Durations of the stage transitions, chosen so that a finger moving through a transition
-/// never snaps the collector forward, at any frame time up to the engine's cap (1/3 s):
-/// - The glide still writes in the frame in which the ground change starts (2 s after the
-///   advance, its delayed call runs after the routines), or the steering's clamp into the
-///   new corridor would stand in that frame: more than 2 s plus two capped frames.
-/// - A timed move stops short of its target by up to one frame's step; the ground target
-///   lies kStartOffset into the new corridor, so the clamp that follows moves the collector
-///   by at most way · (1/3) / groundTime - kStartOffset, where the way from where the glide
-///   stands at 2 s is up to 21 units: a unit at most from 3.5 s on. The ground change's own
-///   step then stays under a unit up to frames of 0.15 s.
+/// Durations of the stage transitions. A stage advance at 0 s glides the collector towards
+/// the door at once, opens the door at 1.5 s and starts the ground change at 2 s; the player
+/// steers again when the ground change ends (3.4 s), and the camera has arrived with it.
+/// A finger moving through a transition never snaps the collector forward, at any frame time
+/// up to the engine's cap (1/3 s):
+/// - The glide still writes in the frame in which the ground change starts (its delayed call
+///   runs after the routines), or the steering's clamp into the new corridor would stand in
+///   that frame and become the ground change's start: more than 2 s plus two capped frames.
+///   It ends before the ground change does, so the ground change's write stands throughout.
+/// - A timed move stops short of its target by up to one frame's step; the ground target lies
+///   kGroundOffset into the new corridor, so the clamp that follows at most takes up what is
+///   left of that step beyond it. The ground change's steps at the frame cap end on a factor
+///   of 0.95 (1.4 / (1/3) is 4.2 steps), leaving about a unit.
+/// - The camera's moves, one joining per frame of the ground change, each last cameraTime. As
+///   long as the ground change: going farther than the collector, a shorter camera move would
+///   overtake it and leave it below the screen's bottom edge.
 struct TransitionTiming {
   float lerpTime = 2.75f;
-  float groundTime = 3.5f;
-  // As long as the ground change: the camera, going farther, must not overtake the collector
-  // (2.8 s let it slip to the bottom edge of the screen mid-way).
-  float cameraTime = 3.5f;
+  float groundTime = 1.4f;
+  float cameraTime = 1.4f;
   float doorTime = 0.5f;
 };
 

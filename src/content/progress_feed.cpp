@@ -1,6 +1,7 @@
 #include "content/progress_feed.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "level/level_controller.h"
 #include "platform/engine.h"
@@ -17,11 +18,30 @@ float progressFill(std::span<const std::int32_t> thresholds, int reached, std::i
   return std::clamp(static_cast<float>(count - from) / static_cast<float>(to - from), 0.0f, 1.0f);
 }
 
+void writeProgressLabel(std::string& out, std::span<const std::int32_t> thresholds, int reached,
+                        std::int32_t count) {
+  if (reached < 1 || reached > static_cast<int>(thresholds.size())) {
+    out.clear();
+    return;
+  }
+  // Into the string's own room: a frame that only swallows a body allocates nothing.
+  char text[64];
+  std::snprintf(text, sizeof text, "Stage %d: %d / %d", reached, std::min(count, thresholds.back()),
+                thresholds[static_cast<std::size_t>(reached - 1)]);
+  out.assign(text);
+}
+
 std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
                           std::int32_t count) {
-  if (reached < 1 || reached > static_cast<int>(thresholds.size())) return {};
-  return std::to_string(count) + " / " +
-         std::to_string(thresholds[static_cast<std::size_t>(reached - 1)]);
+  std::string out;
+  writeProgressLabel(out, thresholds, reached, count);
+  return out;
+}
+
+void ProgressFeed::start() {
+  // Room for the longest label at once: the count's growing digits never reallocate in play.
+  if (Image* l = engine().resolve(label)) l->text.reserve(64);
+  refresh();
 }
 
 void ProgressFeed::refresh() {
@@ -42,7 +62,7 @@ void ProgressFeed::refresh() {
   for (std::size_t j = 0; j < segments.size(); ++j)
     if (Image* img = e.resolve(segments[j]))
       img->fill = progressFill(thresholds, reached, count, static_cast<int>(j) + 1);
-  if (Image* l = e.resolve(label)) l->text = progressLabel(thresholds, reached, count);
+  if (Image* l = e.resolve(label)) writeProgressLabel(l->text, thresholds, reached, count);
 }
 
 }  // namespace corral::content

@@ -1,8 +1,9 @@
 #pragma once
 // Feeds the level's progress bar: the controller shows progress image j when stage j is
 // reached; this makes the bar read as the player's count. Stages cleared are full, the
-// current one fills with the count inside it, later ones are empty, and a label writes the
-// count against the current stage's target ("37 / 43"). Looks only: no call, no image shown.
+// current one fills with the count inside it, later ones are empty, and a label names the
+// stage and writes the count against its target ("Stage 1: 37 / 43"); bodies caught after the
+// win do not count on. Looks only: no call, no image shown.
 
 #include <cstdint>
 #include <span>
@@ -18,9 +19,13 @@ namespace corral::content {
 /// shown (0: none) and `count` the bodies caught; `thresholds` are cumulative.
 float progressFill(std::span<const std::int32_t> thresholds, int reached, std::int32_t count,
                    int j);
-/// "count / target of the stage reached"; empty when no stage is reached.
+/// "Stage j: count / target of stage j" for the stage reached, the count stopping at the win
+/// threshold (the last one); empty when no stage is reached.
 std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
                           std::int32_t count);
+/// The same, written into `out`, reusing its room.
+void writeProgressLabel(std::string& out, std::span<const std::int32_t> thresholds, int reached,
+                        std::int32_t count);
 
 class ProgressFeed : public Behaviour<ProgressFeed> {
  public:
@@ -33,7 +38,7 @@ class ProgressFeed : public Behaviour<ProgressFeed> {
   /// The count's label.
   Ref<Image> label;
 
-  void start() override { refresh(); }
+  void start() override;
   void update() override { refresh(); }
 
  private:

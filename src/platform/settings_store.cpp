@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/settings_file.h"
+#include "platform/settings_keys.h"
 
 namespace corral {
 namespace {
@@ -60,8 +61,13 @@ void SettingsStore::load() {
     case SettingsStorage::Found::Text:
       break;
   }
-  const int bad = parse(text, entries_);
-  if (bad == 0) return;
+  std::vector<std::string> twice;
+  const int bad = parse(text, entries_, &twice);
+  if (bad == 0 && twice.empty()) return;
+  std::string what;
+  if (bad > 0) what = std::to_string(bad) + " malformed line(s)";
+  for (const std::string& k : twice)
+    what += (what.empty() ? "" : ", ") + ("the key " + k + " more than once");
   std::string why;
   const std::string aside = storage_->keepAside(text, why);
   const std::string name = storage_->name();
@@ -69,20 +75,23 @@ void SettingsStore::load() {
     // Rewriting now would drop the malformed lines while no copy of them exists.
     frozen_ = "the damaged stored settings could not be kept aside";
     std::fprintf(stderr,
-                 "corral: %s has %d malformed line(s), and no copy of it could be kept aside "
-                 "(%s); it is left as it is, play goes on from memory and nothing is saved this "
-                 "run\n",
-                 name.c_str(), bad, why.c_str());
+                 "corral: %s has %s, and no copy of it could be kept aside (%s); it is left as "
+                 "it is, play goes on from memory and nothing is saved this run\n",
+                 name.c_str(), what.c_str(), why.c_str());
     return;
   }
-  std::fprintf(stderr,
-               "corral: %s has %d malformed line(s); they were dropped, the original is kept as "
-               "%s\n",
-               name.c_str(), bad, aside.c_str());
-  persist({});  // so the next start does not report the same lines again
+  std::fprintf(stderr, "corral: %s has %s; %s, the original is kept as %s\n", name.c_str(),
+               what.c_str(),
+               bad > 0 && twice.empty() ? "they were dropped"
+               : bad > 0                ? "they were dropped (of a key given twice the later "
+                                          "value is used)"
+                                        : "the later value is used",
+               aside.c_str());
+  submit({}, text);  // so the next start does not report the same lines again
 }
 
-int SettingsStore::parse(std::string_view text, std::vector<std::pair<std::string, int>>& out) {
+int SettingsStore::parse(std::string_view text, std::vector<std::pair<std::string, int>>& out,
+                         std::vector<std::string>* duplicates) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
   // Keys seen so far, as views into `text`, so a file of many keys loads in linear time.
@@ -113,10 +122,13 @@ int SettingsStore::parse(std::string_view text, std::vector<std::pair<std::strin
       continue;
     }
     auto [it, added] = at.try_emplace(key, found.size());
-    if (added)
+    if (added) {
       found.emplace_back(key, v);
-    else
+    } else {
       found[it->second].second = v;
+      if (duplicates && std::find(duplicates->begin(), duplicates->end(), key) == duplicates->end())
+        duplicates->emplace_back(key);
+    }
   }
   // Reserved first, so the views into `out` stay valid while it grows.
   out.reserve(out.size() + found.size());
@@ -195,13 +207,27 @@ void SettingsStore::remember(std::string key, std::string_view why) {
     unsaved_.push_back(std::move(key));
 }
 
-bool SettingsStore::submit(std::vector<std::string> keys) {
-  std::string why;
+void SettingsStore::forget(const std::string& key) {
+  unsaved_.erase(std::remove(unsaved_.begin(), unsaved_.end(), key), unsaved_.end());
+}
+
+bool SettingsStore::submit(std::vector<std::string> keys, const std::string& keptAside) {
+  // A save carries every change not yet stored: a value whose write failed goes with the next.
+  for (const std::string& k : unsaved_)
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+  keys.erase(std::remove(keys.begin(), keys.end(), std::string()), keys.end());
+  SettingsChanges changes;
+  changes.keptAside = keptAside;
+  for (const std::string& k : keys)
+    if (has(k)) changes.values.emplace_back(k, getInt(k, 0));
+  std::string why, note;
   ++submitted_;
-  switch (storage_->write(serialize(entries_), why)) {
+  const SettingsStorage::Written written = storage_->save(changes, why, note);
+  if (!note.empty()) std::fprintf(stderr, "corral: %s\n", note.c_str());
+  switch (written) {
     case SettingsStorage::Written::Done:
       ++diskWrites_;
-      unsaved_.clear();  // the text holds every value
+      for (const std::string& k : keys) forget(k);
       return true;
     case SettingsStorage::Written::Queued:
       for (std::string& k : keys) pending_.emplace_back(submitted_, std::move(k));
@@ -223,9 +249,11 @@ void SettingsStore::reportWrites() {
   while (storage_->takeOutcome(o)) {
     std::size_t settled = 0;
     while (settled < pending_.size() && pending_[settled].first <= o.upTo) ++settled;
+    if (!o.note.empty()) std::fprintf(stderr, "corral: %s\n", o.note.c_str());
     if (o.ok) {
       ++diskWrites_;
-      unsaved_.clear();  // outcomes come in order: every earlier failure is made good
+      // One text carried every key of the writes it settles.
+      for (std::size_t i = 0; i < settled; ++i) forget(pending_[i].second);
     } else {
       std::fprintf(stderr, "corral: %s\n", o.why.c_str());
       for (std::size_t i = 0; i < settled; ++i) {
@@ -249,6 +277,82 @@ void SettingsStore::flush() {
     waitForWrites();
     reportWrites();
   }
+}
+
+void SettingsChanges::set(const std::string& key, int value) {
+  for (auto& [k, v] : values)
+    if (k == key) {
+      v = value;
+      return;
+    }
+  values.emplace_back(key, value);
+}
+
+SettingsStore::Merged SettingsStore::merge(std::string_view stored, const SettingsChanges& changes,
+                                           std::size_t maxBytes) {
+  std::vector<std::pair<std::string, int>> entries;
+  std::vector<std::string> twice;
+  const int bad = parse(stored, entries, &twice);
+  for (const auto& [key, value] : changes.values) {
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&key = key](const auto& e) { return e.first == key; });
+    if (it != entries.end())
+      it->second = value;
+    else
+      entries.emplace_back(key, value);
+  }
+  Merged m;
+  m.text = serialize(entries);
+  if ((bad > 0 || !twice.empty()) && stored != changes.keptAside)
+    m.dropped = bad > 0 ? "malformed lines" : "the key " + twice.front() + " more than once";
+  if (m.text.size() > maxBytes) {
+    // The game's own keys, and this run's, before anything another program stored.
+    auto foreign = [&changes](const auto& e) {
+      for (const char* own : {keys::kSound, keys::kVibrate, keys::kHighLevel})
+        if (e.first == own) return false;
+      return std::none_of(changes.values.begin(), changes.values.end(),
+                          [&e](const auto& c) { return c.first == e.first; });
+    };
+    entries.erase(std::remove_if(entries.begin(), entries.end(), foreign), entries.end());
+    m.text = serialize(entries);
+    m.dropped = "more than " + std::to_string(maxBytes) +
+                " bytes with this run's values; the keys the game does not use were dropped";
+  }
+  m.fits = m.text.size() <= maxBytes;
+  return m;
+}
+
+SettingsStorage::Written SettingsStorage::save(const SettingsChanges& changes, std::string& why,
+                                               std::string& note) {
+  std::string stored;
+  switch (read(stored, note)) {
+    case Found::Untouchable:
+      why = note + "; it is left as it is";
+      note.clear();
+      return Written::Failed;
+    case Found::Nothing:
+      stored.clear();
+      break;
+    case Found::Text:
+      break;
+  }
+  const SettingsStore::Merged m = SettingsStore::merge(stored, changes, maxBytes());
+  if (!m.fits) {
+    why = "cannot write " + name() + ": this run's values alone pass its size limit";
+    return Written::Failed;
+  }
+  if (!m.dropped.empty()) {
+    std::string whyNot;
+    const std::string aside = keepAside(stored, whyNot);
+    if (aside.empty()) {
+      why = name() + " held " + m.dropped + ", and no copy of it could be kept aside (" + whyNot +
+            "); it is left as it is";
+      return Written::Failed;
+    }
+    note += (note.empty() ? "" : "; ") + name() + " held " + m.dropped +
+            "; the original is kept as " + aside;
+  }
+  return write(m.text, why);
 }
 
 }  // namespace corral

@@ -3,16 +3,22 @@
 //
 // A write that changes a value replaces the stored text as one whole (a file natively:
 // temporary file, flush, rename), so a crash or kill leaves either the old or the new text,
-// never a torn one. A write of the value already held touches no storage. Loading checks
-// syntax only: a line `KEY=VALUE` with a 32-bit integer; values are never reinterpreted.
-// Lines that do not parse are dropped with one diagnostic, once the original text is kept
+// never a torn one. A write of the value already held touches no storage. Each save puts the
+// keys this run changed onto the text as it is stored just before the write, so what a second
+// copy of the game (or a second browser tab) stored under other keys survives; of two writers
+// of one key the later wins. Loading checks syntax only: a line `KEY=VALUE` with a 32-bit
+// integer; values are never reinterpreted. Lines that do not parse, and a key given twice
+// (the later value is used), are dropped with one diagnostic, once the original text is kept
 // whole aside; if it cannot be kept, nothing replaces it for the rest of the run and play goes
-// on from memory. The same holds for stored settings that exist but cannot be read.
+// on from memory. The same holds for stored settings that exist but cannot be read. A save
+// never stores a text larger than the storage reads back: past that, the keys the game does
+// not use are dropped, the whole text kept aside first.
 //
 // Where the text lives is a SettingsStorage: a file (settings_file.h), the browser's
 // localStorage, or a writer thread in front of the file (the game thread never waits on the
 // disk; outcomes are reported at `reportWrites`).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +28,16 @@
 #include <vector>
 
 namespace corral {
+
+/// What one save carries: this run's values of the keys it changed.
+struct SettingsChanges {
+  std::vector<std::pair<std::string, int>> values;
+  /// A text already kept aside at load: found again just before the write, it is not kept a
+  /// second time.
+  std::string keptAside;
+  /// Sets `key` to `value`, in place if present.
+  void set(const std::string& key, int value);
+};
 
 /// Somewhere that holds the store's whole text.
 class SettingsStorage {
@@ -38,6 +54,7 @@ class SettingsStorage {
     std::uint64_t upTo = 0;
     bool ok = true;
     std::string why;
+    std::string note;  // what the save kept aside, for the diagnostic
   };
 
   virtual ~SettingsStorage() = default;
@@ -46,6 +63,12 @@ class SettingsStorage {
   virtual Found read(std::string& text, std::string& note) = 0;
   /// Replaces the stored text as one whole. Failed: `why` says why.
   virtual Written write(const std::string& text, std::string& why) = 0;
+  /// Stores `changes` onto the text stored now (read just before the write: SettingsStore::
+  /// merge). What the merged text cannot hold is kept aside first (`note` says where); what
+  /// cannot be read or kept aside is not replaced (Failed, with `why`).
+  virtual Written save(const SettingsChanges& changes, std::string& why, std::string& note);
+  /// The largest text that `read` takes back.
+  virtual std::size_t maxBytes() const { return static_cast<std::size_t>(-1); }
   /// Keeps a text that did not parse beside the store, whole, before anything replaces it.
   /// Returns where, or "" (with `why`) when it could not be kept.
   virtual std::string keepAside(const std::string& text, std::string& why) = 0;
@@ -116,17 +139,32 @@ class SettingsStore {
   const std::vector<std::pair<std::string, int>>& entries() const { return entries_; }
 
   /// Parses a settings file's text. Appends the well-formed entries (a later line for the
-  /// same key wins) and returns the number of lines that did not parse.
-  static int parse(std::string_view text, std::vector<std::pair<std::string, int>>& out);
+  /// same key wins; such keys are added to `duplicates` once each, when given) and returns the
+  /// number of lines that did not parse.
+  static int parse(std::string_view text, std::vector<std::pair<std::string, int>>& out,
+                   std::vector<std::string>* duplicates = nullptr);
   static std::string serialize(const std::vector<std::pair<std::string, int>>& entries);
+
+  /// A save's text: `changes` put onto the `stored` text.
+  struct Merged {
+    std::string text;
+    /// What `stored` holds that `text` drops (damaged lines, a key given twice, keys the game
+    /// does not use past `maxBytes`), for the diagnostic; "" when nothing is dropped or the
+    /// text was kept aside already. The stored text is to be kept aside before it is replaced.
+    std::string dropped;
+    bool fits = true;  // text is at most maxBytes
+  };
+  static Merged merge(std::string_view stored, const SettingsChanges& changes,
+                      std::size_t maxBytes);
 
  private:
   void load();
   bool persist(std::string_view key);
-  /// Hands the whole text to the storage; `keys` are the changes it carries.
-  bool submit(std::vector<std::string> keys);
+  /// Hands `keys` (and every key still unsaved) to the storage's save.
+  bool submit(std::vector<std::string> keys, const std::string& keptAside = {});
   void failed(std::string_view key, std::string_view why);
   void remember(std::string key, std::string_view why);
+  void forget(const std::string& key);
 
   std::unique_ptr<SettingsStorage> storage_;
   std::vector<std::pair<std::string, int>> entries_;

@@ -39,7 +39,7 @@ TEST(AutoPlayer, WinsLevelOneWithFingerSizedMoves) {
   }
   EXPECT_EQ(s.finish(), 0);
   EXPECT_GT(fastest, 0.0f);
-  EXPECT_LE(fastest, AutoPlayer::kMaxPixelsPerFrame + 0.01f);
+  EXPECT_LE(fastest, AutoPlayer::kMaxPixelsPerSecond / 60.0f + 0.01f);
   ASSERT_FALSE(log.lines.empty());
   EXPECT_EQ(log.lines.back(), "You Win...83");
   EXPECT_EQ(s.settings->getInt("HighLevel", 1), 2);

@@ -25,6 +25,9 @@ std::vector<json> trace(const std::filesystem::path& p) {
 struct FrameTime {
   const char* name;
   const char* option;  // --frame-time, or empty for the default 1/60 s
+  // Its fixed steps see where each catch lands: at the frame cap sixteen steps run between
+  // two looks, and a body nudged into the trigger meanwhile may count just past a threshold.
+  bool exactAdvances = true;
 };
 void PrintTo(const FrameTime& f, std::ostream* os) { *os << (*f.option ? f.option : "1/60"); }
 class EveryLevel : public ::testing::TestWithParam<std::tuple<int, FrameTime>> {};
@@ -59,12 +62,16 @@ TEST_P(EveryLevel, AutoplayWinsWithExactLogAndStoresTheNextLevel) {
   for (const json& e : events) {
     if (e["event"] == "log" && e["line"].get<std::string>().rfind("Counter...", 0) == 0) {
       lastCount = std::stoi(e["line"].get<std::string>().substr(10));
-      EXPECT_FALSE(gliding) << "caught " << lastCount << " during a glide";
+      if (ft.exactAdvances) {
+        EXPECT_FALSE(gliding) << "caught " << lastCount << " during a glide";
+      }
     }
     if (e["event"] == "routine" && e["class"] == "playerGroundChange") gliding = false;
     if (e["event"] == "routine" && e["object"] == "Collector" && e["class"] == "PlayerLerping") {
       ++advances;
-      EXPECT_EQ(lastCount, levelInfo(n).stageThreshold(advances));
+      if (ft.exactAdvances) {
+        EXPECT_EQ(lastCount, levelInfo(n).stageThreshold(advances));
+      }
       gliding = true;
     }
     if (e["event"] == "call" && e["op"] == "LevelCompleteWindow") {
@@ -85,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel,
                            return "Level" + std::to_string(std::get<0>(info.param)) +
                                   std::get<1>(info.param).name;
                          });
+// At the engine's frame cap the player steers as far per second as at 60 frames a second:
+// the levels whose small quotas kept it creeping, and the one it could not finish.
+INSTANTIATE_TEST_SUITE_P(
+    FrameCap, EveryLevel,
+    ::testing::Combine(::testing::Values(8, 13),
+                       ::testing::Values(FrameTime{"At333ms", "0.3333", false})),
+    [](const auto& info) {
+      return "Level" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
 TEST(GameRun, LevelTwentyLeadsToLevelOne) {
   TempDir dir("wrap");

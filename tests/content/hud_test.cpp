@@ -22,14 +22,15 @@ TEST(ProgressFill, ClearedFullCurrentByTheCountInsideItLaterEmpty) {
     std::array<float, 3> fill;
     const char* label;
   } cases[] = {
-      {1, 0, {0, 0, 0}, "0 / 43"},  // a level opens with an empty bar
-      {1, 20, {20.0f / 43, 0, 0}, "20 / 43"},
-      {1, 42, {42.0f / 43, 0, 0}, "42 / 43"},
-      {2, 43, {1, 0, 0}, "43 / 83"},  // the advance: the next stage starts empty
-      {2, 63, {1, 0.5f, 0}, "63 / 83"},
-      {3, 91, {1, 1, 8.0f / 17}, "91 / 100"},
-      {3, 130, {1, 1, 1}, "130 / 100"},  // bodies caught after the win
-      {0, 5, {0, 0, 0}, ""},             // no image shown: nothing reached
+      {1, 0, {0, 0, 0}, "Stage 1: 0 / 43"},  // a level opens with an empty bar
+      {1, 20, {20.0f / 43, 0, 0}, "Stage 1: 20 / 43"},
+      {1, 42, {42.0f / 43, 0, 0}, "Stage 1: 42 / 43"},
+      {2, 43, {1, 0, 0}, "Stage 2: 43 / 83"},  // the advance: the next stage starts empty
+      {2, 63, {1, 0.5f, 0}, "Stage 2: 63 / 83"},
+      {3, 91, {1, 1, 8.0f / 17}, "Stage 3: 91 / 100"},
+      {3, 100, {1, 1, 1}, "Stage 3: 100 / 100"},  // the win
+      {3, 130, {1, 1, 1}, "Stage 3: 100 / 100"},  // bodies caught after it count no further
+      {0, 5, {0, 0, 0}, ""},                      // no image shown: nothing reached
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("reached " + std::to_string(c.reached) + ", count " + std::to_string(c.count));
@@ -74,14 +75,47 @@ class LevelOne : public ::testing::Test {
 TEST_F(LevelOne, TheBarFillsWithTheCountAndStartsTheNextStageEmpty) {
   EXPECT_EQ(fill(1), 0.0f);
   EXPECT_EQ(fill(2), 0.0f);
-  EXPECT_EQ(label(), "0 / 43");
+  EXPECT_EQ(label(), "Stage 1: 0 / 43");
   take(20);
   EXPECT_FLOAT_EQ(fill(1), 20.0f / 43);
-  EXPECT_EQ(label(), "20 / 43");
-  take(23);
+  EXPECT_EQ(label(), "Stage 1: 20 / 43");
+  take(22);
+  EXPECT_FLOAT_EQ(fill(1), 42.0f / 43);
+  EXPECT_EQ(fill(2), 0.0f);
+  EXPECT_EQ(label(), "Stage 1: 42 / 43");
+  take(1);
   EXPECT_EQ(fill(1), 1.0f);
   EXPECT_EQ(fill(2), 0.0f);
-  EXPECT_EQ(label(), "43 / 83");
+  EXPECT_EQ(label(), "Stage 2: 43 / 83");
+  take(40 + 4);  // the win, and four more caught while the fireworks play
+  EXPECT_EQ(fill(2), 1.0f);
+  EXPECT_EQ(label(), "Stage 2: 83 / 83");
+}
+
+// The bar reads on any ground: opaque, in equal segments, and the label in a pill of its own
+// covers none of them (nor their boundaries), on a tall and on a narrow screen.
+TEST_F(LevelOne, TheLabelCoversNoSegmentAndTheBarIsOpaque) {
+  const GameObject* bar = e.find("ProgressBar");
+  EXPECT_EQ(bar->getComponent<Image>()->color.a, 1.0f);
+  for (Vec2 screen : {Vec2{720, 1280}, Vec2{390, 844}}) {
+    const Rect pill = e.find("ProgressPill")->getComponent<RectTransform>()->screenRect(screen);
+    const Rect text = e.find("ProgressCount")->getComponent<RectTransform>()->screenRect(screen);
+    EXPECT_TRUE(text.x >= pill.x && text.x + text.w <= pill.x + pill.w && text.y >= pill.y &&
+                text.y + text.h <= pill.y + pill.h);
+    const Rect b = bar->getComponent<RectTransform>()->screenRect(screen);
+    const bool apart = pill.x + pill.w <= b.x || b.x + b.w <= pill.x || pill.y + pill.h <= b.y ||
+                       b.y + b.h <= pill.y;
+    EXPECT_TRUE(apart) << screen.x;
+    float width = -1;
+    for (int j = 1; j <= 2; ++j) {
+      const Rect seg =
+          e.find(progressFieldName(j))->getComponent<RectTransform>()->screenRect(screen);
+      if (width >= 0) {
+        EXPECT_FLOAT_EQ(seg.w, width);
+      }
+      width = seg.w;
+    }
+  }
 }
 
 TEST_F(LevelOne, ASwallowedBodyIsGoneAtOnceAndSeenFallingIntoTheMouth) {

@@ -210,7 +210,9 @@ TEST(LevelLayout, MarkersFollowTheCorridors) {
     // The open door has sunk below the ground's top, out of the path and out of sight.
     EXPECT_LT(a.doorOpen.y + kDoorHeight * 0.5f, 0.0f);
     EXPECT_EQ(a.doorOpen.x, a.door.x);
-    EXPECT_NEAR(a.camera.z - a.ground.z, lay.cameraStart.z - lay.collectorStart.z, 1e-3f);
+    // Each stage framed as the first one is at the start.
+    EXPECT_NEAR(a.camera.z - (next.zStart + kStartOffset), lay.cameraStart.z - lay.collectorStart.z,
+                1e-3f);
   }
 }
 

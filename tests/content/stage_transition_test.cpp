@@ -1,23 +1,33 @@
-// A stage transition with a finger moving all the way through it, at slow frame rates and
-// across a stall: the steering clamps the collector into the new corridor on every fixed
-// step, so any frame in which no timed move writes the collector back, and the clamp after
-// a move that stops short of its target, would show as a jump forward.
+// Stage transitions as the player sees them. With a finger moving all the way through a
+// transition the steering clamps the collector into the new corridor on every fixed step, so
+// any frame in which no timed move writes the collector back, and the clamp after a move that
+// stops short of its target, would show as a jump off the move's path. And over every stage of
+// every level: the ground change ends and the camera settles soon after the advance, and the
+// settled camera shows the whole new stage below the HUD, on a tall and on a narrow phone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <functional>
-#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "content/game_scenes.h"
 #include "content/level_layout.h"
 #include "content/level_scene.h"
+#include "content/pause_panel.h"
 #include "content/scene_names.h"
 #include "level/level_controller.h"
 #include "level/level_table.h"
 #include "platform/behaviour.h"
 #include "platform/bullet/bullet_physics.h"
+#include "platform/gl/mat4.h"
+#include "platform/mesh_renderer.h"
+#include "transitions/camera_follow_script.h"
+#include "transitions/player_ground_change.h"
+#include "transitions/player_lerping.h"
 
 namespace corral::content {
 namespace {
@@ -34,41 +44,213 @@ class InFixedStep : public Behaviour<InFixedStep> {
   std::function<void()> hook;
 };
 
+/// The starts of the collector's moves, with where the collector stood at each (the move's
+/// start), and the frame of the ground change's last write (the last camera move it started).
+struct MoveLog : EventSink {
+  struct Start {
+    std::uint64_t frame = 0;
+    Vec3 from;
+    bool seen = false;
+  };
+  void onEvent(double time, std::uint64_t frame, const Event& ev) override {
+    if (ev.kind != EventKind::Routine || !collector) return;
+    const std::string op(ev.c);
+    if (op.starts_with(PlayerLerping::kRoutineBase)) glide = {frame, collector->position(), true};
+    if (op.starts_with(playerGroundChange::kRoutineBase))
+      ground = {frame, collector->position(), true};
+    if (op.starts_with(CameraFollowScript::kRoutineBase)) lastGroundWrite = time;
+  }
+  GameObject* collector = nullptr;
+  Start glide, ground;
+  double lastGroundWrite = -1;
+};
+
+/// Where a timed move of this duration writes in each frame, or nothing once it has ended.
+/// The engine steps a routine once per frame from the frame after its start, and in its start
+/// frame too when it was started before that frame's routines ran (in a fixed step).
+struct Path {
+  MoveLog::Start from;
+  Vec3 target;
+  float duration;
+  bool stepsInStartFrame;
+  float t = 0;
+  bool ended = false;
+  bool step(std::uint64_t frame, float dt, Vec3& at) {
+    if (!from.seen || ended || frame < from.frame) return false;
+    if (frame > from.frame || stepsInStartFrame) t += dt / duration;
+    if (!(t < 1.0f)) {
+      ended = true;
+      return false;
+    }
+    at = lerp(from.from, target, t);
+    return true;
+  }
+};
+
+/// Screen pixels (y up) of a world point, seen by the scene's camera on a screen this size.
+struct View {
+  gl::Mat4 vp;
+  Vec2 size;
+  View(const GameObject& cam, Vec2 screen) : size(screen) {
+    const auto* c = cam.getComponent<Camera>();
+    vp = gl::perspective(c->fieldOfView, screen.x / screen.y, c->nearPlane, c->farPlane) *
+         gl::cameraView(cam.position(), cam.rotation());
+  }
+  Vec2 pixel(Vec3 p) const {
+    float v[4];
+    for (int r = 0; r < 4; ++r)
+      v[r] = vp.at(r, 0) * p.x + vp.at(r, 1) * p.y + vp.at(r, 2) * p.z + vp.at(r, 3);
+    return {(v[0] / v[3] * 0.5f + 0.5f) * size.x, (v[1] / v[3] * 0.5f + 0.5f) * size.y};
+  }
+};
+
+/// The lowest edge of the HUD strip along the top, in screen pixels (y up).
+float hudBottom(const Engine& e, Vec2 screen) {
+  float bottom = screen.y;
+  for (const char* name :
+       {"LevelTitle", "ProgressBar", "ProgressPill", kRestartButton, kPauseButton})
+    if (const GameObject* o = e.find(name))
+      bottom = std::min(bottom, o->getComponent<RectTransform>()->screenRect(screen).y);
+  return bottom;
+}
+
+/// Whether every collectable and hostile body of stage j lies wholly on screen, above the
+/// bottom edge and below the HUD; the first one that does not is named in `why`.
+bool stageInView(const Engine& e, const GameObject& cam, int j, Vec2 screen, std::string& why) {
+  const View view(cam, screen);
+  const float top = hudBottom(e, screen);
+  const Corridor c = corridor(j);
+  auto inView = [&](const GameObject& o) {
+    const auto* m = o.getComponent<MeshRenderer>();
+    if (!m) return true;
+    const Vec3 mid = o.position() + m->offset(), half = m->size() * 0.5f;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 p{mid.x + (i & 1 ? half.x : -half.x), mid.y + (i & 2 ? half.y : -half.y),
+                   mid.z + (i & 4 ? half.z : -half.z)};
+      const Vec2 px = view.pixel(p);
+      if (px.x < 0 || px.x > screen.x || px.y < 0 || px.y > top) {
+        why = o.name() + " at z " + std::to_string(p.z) + " shows at " + std::to_string(px.x) +
+              ", " + std::to_string(px.y) + " (HUD from " + std::to_string(top) + ")";
+        return false;
+      }
+    }
+    return true;
+  };
+  for (const GameObject* o : e.objects()) {
+    if (!o->compareTag(kFinishTag) && !o->compareTag(kEnemyTag)) continue;
+    if (o->position().z < c.zStart || o->position().z > c.zEnd) continue;
+    if (!inView(*o)) return false;
+    for (const GameObject* child : o->children())
+      if (!inView(*child)) return false;
+  }
+  return true;
+}
+
+// Every stage advance of every level at 60 frames a second, without physics: the moves and
+// the camera alone. The times are printed per level (the most over its stages).
+TEST(StageTransitions, EveryAdvanceEndsSoonAndFramesTheNewStage) {
+  const float dt = 1.0f / 60.0f;
+  const std::array<Vec2, 2> screens{{{720, 1280}, {390, 844}}};
+  for (int level = 1; level <= kLevelCount; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    MoveLog moves;
+    Engine e(Services{.events = &moves});
+    e.setScenes(gameScenes());
+    ASSERT_TRUE(e.loadSceneNow(level));
+    e.frame(dt);
+    GameObject* col = e.find(kCollector);
+    GameObject* cam = e.find(kCamera);
+    ASSERT_NE(col, nullptr);
+    moves.collector = col;
+    Collider* trigger = nullptr;
+    for (const auto& comp : col->components())
+      if (auto* k = dynamic_cast<Collider*>(comp.get()); k && k->isTrigger) trigger = k;
+    ASSERT_NE(trigger, nullptr);
+    const LevelInfo& info = levelInfo(level);
+    std::string why;
+    for (Vec2 screen : screens)
+      EXPECT_TRUE(stageInView(e, *cam, 1, screen, why)) << "stage 1, " << screen.x << ": " << why;
+    double worstGround = 0, worstCamera = 0;
+    for (int k = 1; k < info.thresholdCount; ++k) {
+      SCOPED_TRACE("advance " + std::to_string(k));
+      const Corridor here = corridor(k);
+      int toGo = info.stageThreshold(k) - (k == 1 ? 0 : info.stageThreshold(k - 1));
+      for (GameObject* o : std::vector<GameObject*>(e.objects())) {
+        if (toGo == 0) break;
+        if (o->removed() || !o->compareTag(kFinishTag) || o->position().z > here.zEnd + 1.0f)
+          continue;
+        e.reportTrigger(TriggerPhase::Enter, *trigger, *o->getComponent<Collider>());
+        --toGo;
+      }
+      ASSERT_EQ(toGo, 0);
+      const double advanceAt = e.time().time;
+      moves.lastGroundWrite = -1;
+      double camMoved = advanceAt, lastWrite = -1;
+      Vec3 camAt = cam->position();
+      // Until the ground change has ended and the camera has stood still for a second.
+      while (e.time().time - advanceAt < 12.0) {
+        e.frame(dt);
+        if (length(cam->position() - camAt) > 0.01f) camMoved = e.time().time;
+        camAt = cam->position();
+        const bool groundOver = moves.lastGroundWrite >= 0 && moves.lastGroundWrite == lastWrite;
+        lastWrite = moves.lastGroundWrite;
+        if (groundOver && e.time().time - camMoved > 1.0) break;
+      }
+      const double ground = moves.lastGroundWrite + dt - advanceAt;
+      const double settled = camMoved - advanceAt;
+      worstGround = std::max(worstGround, ground);
+      worstCamera = std::max(worstCamera, settled);
+      EXPECT_LE(ground, 3.5) << "the ground change's end";
+      EXPECT_LE(settled, 4.5) << "the camera's last move";
+      for (Vec2 screen : screens)
+        EXPECT_TRUE(stageInView(e, *cam, k + 1, screen, why))
+            << "stage " << k + 1 << ", " << screen.x << ": " << why;
+    }
+    std::printf("level %2d: ground change ends %.2f s, camera settles %.2f s after the advance\n",
+                level, worstGround, worstCamera);
+  }
+}
+
 struct Case {
   const char* name;
-  float dt;                    // every frame's time
-  float stallAt;               // seconds after the stage advance; below 0: no stall
-  float stallTime;             // the one long frame
-  bool fromGroundEnd = false;  // stallAt counts back from the ground change's end
+  float dt;             // every frame's time
+  float offPath;        // how far off its move's path the collector may land in a frame
+  bool bounds = false;  // the ground change's end and the camera's settling are bounded
+  float stallAt = -1;   // seconds after the stage advance; below 0: no stall
+  float stallTime = 0;  // the one long frame
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
 class StageTransition : public ::testing::TestWithParam<Case> {};
 
-// The largest forward move of the collector in one frame, from the advance until it has
-// been carried into the next corridor and steered there for a while.
-TEST_P(StageTransition, NoFrameMovesTheCollectorFarForward) {
+TEST_P(StageTransition, TheCollectorKeepsToItsMovesAndSteersSoonInTheNextStage) {
   const Case c = GetParam();
   BulletPhysics physics;
-  Engine e(Services{.physics = &physics});
+  MoveLog moves;
+  Engine e(Services{.physics = &physics, .events = &moves});
   e.setScenes(gameScenes());
   const int level = 3;
   ASSERT_TRUE(e.loadSceneNow(level));
   e.frame(c.dt);
 
   GameObject* col = e.find(kCollector);
+  GameObject* cam = e.find(kCamera);
   ASSERT_NE(col, nullptr);
+  ASSERT_NE(cam, nullptr);
+  moves.collector = col;
   auto& ctrl = static_cast<LevelController&>(*col->getComponent(levelInfo(level).controllerClass));
 
-  // A finger down and wiggling sideways: every fixed step sees it move, so the steering
-  // clamps at each, and only the moves and the clamps carry the collector forward.
+  // A finger down, wiggling sideways and creeping back: every fixed step sees it move, so
+  // the steering clamps at each, and only the moves and the clamps carry the collector forward.
   Vec2 finger{360, 300};
   e.input().touchDown(0, finger);
   e.frame(c.dt);
   float side = 2;
+  float forward = -0.5f;
   auto drag = [&] {
     finger.x += side;
+    finger.y += forward;
     side = -side;
     e.input().touchMove(0, finger);
   };
@@ -84,65 +266,87 @@ TEST_P(StageTransition, NoFrameMovesTheCollectorFarForward) {
   ASSERT_GE(static_cast<int>(stage1.size()), quota);
   InFixedStep* catcher = nullptr;
   e.spawn([&](Engine& en) { catcher = &en.createObject("Catcher").addComponent<InFixedStep>(); });
+  double advanceAt = -1;
   catcher->hook = [&] {
+    advanceAt = e.time().time;
     for (int i = 0; i < quota; ++i) ctrl.onTriggerEnter(*stage1[static_cast<std::size_t>(i)]);
   };
   while (ctrl.count() < quota) {
     drag();
     e.frame(c.dt);
   }
+  ASSERT_TRUE(moves.glide.seen);
 
   const TransitionTiming timing;
-  // The longest way a timed move may go in one frame: the glide from the far end of
-  // corridor 1, the ground change from where the glide stands 2 s later into corridor 2.
-  const float glideWay = corridor(1).zEnd + kGlideOffset - corridor(1).zStart;
-  const float groundWay =
-      corridor(2).zStart + kStartOffset - corridor(1).zStart - glideWay * 2.0f / timing.lerpTime;
-  auto onPath = [&](float dt) {
-    return std::max(glideWay / timing.lerpTime, groundWay / timing.groundTime) * dt;
-  };
-  const float stallAt = c.fromGroundEnd ? 2.0f + timing.groundTime - c.stallAt : c.stallAt;
-  float since = 0;
+  Path glide{moves.glide, e.find(PlayerLerping::kMarkerBase)->position(), timing.lerpTime, true};
+  Path ground{{}, e.find(playerGroundChange::kMarkerBase)->position(), timing.groundTime, false};
+  Vec3 at;
+  glide.step(moves.glide.frame, c.dt, at);  // the advance's own frame
+
+  const Vec2 screen{720, 1280};
+  const Corridor next = corridor(2);
+  float since = static_cast<float>(e.time().time - advanceAt);
   bool stalled = false;
-  float z = col->position().z;
-  while (since < 2.0f + timing.groundTime + 1.5f) {
+  double camMoved = since;
+  float groundEnd = -1;
+  Vec3 camAt = cam->position(), prev = col->position();
+  while (since < 2.0f + timing.groundTime + timing.cameraTime + 1.0f) {
     float dt = c.dt;
-    if (c.stallAt >= 0 && !stalled && since >= stallAt) {
+    if (c.stallAt >= 0 && !stalled && since >= c.stallAt) {
       dt = c.stallTime;
       stalled = true;
     }
+    // Half a second after the ground change has ended the finger steers forward as well.
+    const bool steering = groundEnd >= 0 && since > groundEnd + 0.5f;
+    forward = steering ? 180.0f * dt : -0.5f;  // 3 px a frame at 60 frames a second
     drag();
     e.frame(dt);
     since += dt;
-    const float moved = col->position().z - z;
-    z = col->position().z;
-    // A timed move's own step in a frame this long may exceed a unit near the frame-time
-    // cap; a frame whose last word was the steering's clamp (the collector on the corridor's
-    // bound, where no timed move ends) may not.
-    const bool clamped = z == corridor(2).zStart;
-    const float allowed = clamped ? 1.0f : std::max(1.0f, onPath(dt) + 0.01f);
-    EXPECT_LE(moved, allowed) << "at " << since << " s after the advance, frame " << dt << " s";
+    if (!ground.from.seen && moves.ground.seen) ground.from = moves.ground;
+    const std::uint64_t f = e.time().frameCount - 1;
+    Vec3 expect = prev;
+    bool carried = glide.step(f, dt, at);
+    if (carried) expect = at;
+    if (ground.step(f, dt, at)) {
+      expect = at;
+      carried = true;
+    }
+    const Vec3 pos = col->position();
+    SCOPED_TRACE("at " + std::to_string(since) + " s after the advance, frame " +
+                 std::to_string(dt) + " s");
+    if (!steering) {
+      EXPECT_LE(length(pos - expect), c.offPath) << "z " << pos.z << ", the move's " << expect.z;
+    }
+    if (ground.ended && groundEnd < 0) groundEnd = since;
+    if (carried) {
+      EXPECT_EQ(ctrl.count(), quota) << "nothing is caught while the moves carry it";
+    }
+    const Vec2 px = View(*cam, screen).pixel(pos);
+    EXPECT_TRUE(px.x >= 0 && px.x <= screen.x && px.y >= 0 && px.y <= screen.y)
+        << "on screen: " << px.x << ", " << px.y;
+    if (length(cam->position() - camAt) > 0.01f) camMoved = since;
+    camAt = cam->position();
+    prev = pos;
   }
-  EXPECT_GE(col->position().z, corridor(2).zStart) << "carried into corridor 2";
-  EXPECT_LE(col->position().z, corridor(2).zStart + kStartOffset);
+  ASSERT_TRUE(ground.ended);
+  EXPECT_GE(col->position().z, next.zStart) << "carried into corridor 2";
+  EXPECT_GT(col->position().z, e.find(playerGroundChange::kMarkerBase)->position().z)
+      << "steered forward past the ground change's target";
+  if (c.bounds) {
+    EXPECT_LE(moves.lastGroundWrite + c.dt - advanceAt, 3.5) << "the ground change's end";
+    EXPECT_LE(camMoved, 4.5) << "the camera's last move";
+  }
 }
 
-// Stall moments around the ground change's start (2 s after the advance) and its end.
 constexpr float kCap = 1.0f / 3.0f;
 INSTANTIATE_TEST_SUITE_P(
     FrameTimes, StageTransition,
-    ::testing::Values(Case{"dt60", 1.0f / 60.0f, -1, 0}, Case{"dt50ms", 0.05f, -1, 0},
-                      Case{"dt60ms", 0.06f, -1, 0}, Case{"dt100ms", 0.1f, -1, 0},
-                      Case{"dt125ms", 0.125f, -1, 0}, Case{"cap", kCap, -1, 0},
-                      Case{"stall150msAt1_9", 1.0f / 60.0f, 1.9f, 0.15f},
-                      Case{"stall150msAt2", 1.0f / 60.0f, 2.0f, 0.15f},
-                      Case{"stall150msAt2_05", 1.0f / 60.0f, 2.05f, 0.15f},
-                      Case{"stall150msAt2_1", 1.0f / 60.0f, 2.1f, 0.15f},
-                      Case{"stall150msAtGroundEnd", 1.0f / 60.0f, 0.1f, 0.15f, true},
-                      Case{"stallCapAt2", 1.0f / 60.0f, 2.0f, kCap},
-                      Case{"stallCapAt2_2", 1.0f / 60.0f, 2.2f, kCap},
-                      Case{"stallCapAt2_4", 1.0f / 60.0f, 2.4f, kCap},
-                      Case{"stallCapAtGroundEnd", 1.0f / 60.0f, 0.2f, kCap, true}),
+    ::testing::Values(Case{"dt60", 1.0f / 60.0f, 1.0f, true}, Case{"dt50ms", 0.05f, 1.0f},
+                      Case{"dt100ms", 0.1f, 1.0f}, Case{"dt200ms", 0.2f, 3.0f},
+                      Case{"cap", 0.3333f, 3.0f},
+                      Case{"stallCapAt2", 1.0f / 60.0f, 3.0f, false, 2.0f, kCap},
+                      Case{"stallCapAt2_2", 1.0f / 60.0f, 3.0f, false, 2.2f, kCap},
+                      Case{"stallCapAtGroundEnd", 1.0f / 60.0f, 3.0f, false, 3.2f, kCap}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

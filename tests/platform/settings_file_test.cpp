@@ -13,8 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,15 +183,79 @@ TEST(SettingsFile, WritesGoThroughLinksAndLeaveNoTemporaryFile) {
     EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"real", "settings.ini"}));
   }
   {
-    SCOPED_TRACE("a failed rename");
+    SCOPED_TRACE("a folder took the file's place during the run");
     TempDir dir;
     SettingsStore s(dir.file());
-    fs::create_directories(dir.file() / "inside");  // the rename onto it fails
+    fs::create_directories(dir.file() / "inside");  // a rename onto it would fail
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(s.setInt("SOUND", 0));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write"), std::string::npos);
+    EXPECT_TRUE(s.setInt("SOUND", 0));  // the save reads first: the folder is moved aside
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
+    EXPECT_EQ(readFile(dir.file()), "SOUND=0\n");
+    EXPECT_TRUE(fs::is_directory(dir.path / "settings.ini.bad" / "inside"));
     EXPECT_FALSE(hasTemporary(dir.path));
   }
+}
+
+// The writer never leaves a file its own reader refuses: a file at the size limit that a win
+// would push past it loses the keys the game does not use (kept whole aside first), and the
+// next start reads it cleanly.
+TEST(SettingsFile, ASaveNeverPassesTheSizeTheReaderTakes) {
+  TempDir dir;
+  std::string text = "HighLevel=9\n";
+  for (int i = 0; text.size() + 12 + 4 <= SettingsFile::kMaxBytes; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "Key%07d=1\n", i);
+    text += line;
+  }
+  text += std::string("A") + std::string(SettingsFile::kMaxBytes - text.size() - 4, 'a') + "=1\n";
+  ASSERT_EQ(text.size(), SettingsFile::kMaxBytes);
+  writeFile(dir.file(), text);
+  {
+    SettingsStore s(dir.file());
+    ASSERT_EQ(s.getInt("HighLevel", 1), 9);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(s.setInt("HighLevel", 10));  // one byte more than the limit with every key
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("keys the game does not use were dropped"), std::string::npos) << err;
+    EXPECT_TRUE(s.unsaved().empty());
+  }
+  EXPECT_LE(fs::file_size(dir.file()), SettingsFile::kMaxBytes);
+  testing::internal::CaptureStderr();
+  SettingsStore next(dir.file());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(next.getInt("HighLevel", 1), 10);
+  EXPECT_FALSE(next.has("Key0000001"));
+  EXPECT_TRUE(readFile(dir.path / "settings.ini.bad") == text) << "the text before the save, whole";
+}
+
+// Temporaries are named after their writer's process id and start time: the sweep at read
+// spares only those of a process that runs and started then, so an id that a later process
+// took (after a reboot) does not keep a dead writer's temporary forever. Names of older builds
+// (id and serial only) are spared only while that id's process started before the file.
+TEST(SettingsFile, TheSweepTellsADeadWriterFromALiveOneAcrossAReboot) {
+  TempDir dir;
+  writeFile(dir.file(), "HighLevel=4\n");
+  // This process's start, in clock ticks since boot (field 22 of /proc/self/stat).
+  const std::string stat = readFile("/proc/self/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string start;
+  for (int i = 3; i <= 22; ++i) fields >> start;
+  const std::string pid = std::to_string(::getpid());
+  const std::string live = "settings.ini.tmp-" + pid + "-" + start + "-1";
+  const std::string reused = "settings.ini.tmp-" + pid + "-" + start + "9-1";
+  const std::string oldLive = "settings.ini.tmp-" + pid + "-2";
+  const std::string oldReused = "settings.ini.tmp-" + pid + "-3";
+  const std::string dead = "settings.ini.tmp-999999999-1-1";
+  for (const std::string& n : {live, reused, oldLive, oldReused, dead})
+    writeFile(dir.path / n, "HighLevel=1\n");
+  // Written before this process started: no writer of this id can have made it.
+  fs::last_write_time(dir.path / oldReused,
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  SettingsStore s(dir.file());
+  EXPECT_EQ(s.getInt("HighLevel", 1), 4);
+  std::vector<std::string> want = {"settings.ini", live, oldLive};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(namesIn(dir.path), want);
 }
 
 }  // namespace

@@ -370,5 +370,30 @@ TEST(SettingsStore, FailedWriteIsReportedWithItsReasonAndTriedAgainAtTheFlush) {
   EXPECT_EQ(raw->writes, 2);
 }
 
+// A key given twice: play uses the later value, as before, but the earlier one is not lost
+// without a word: the whole text is kept aside, and stderr names the key, before the cleaned
+// text replaces it. A duplicate written by someone else during the run is kept aside by the
+// next save the same way.
+TEST(SettingsStore, ADuplicateKeyIsKeptAsideAndNamedBeforeAnythingReplacesIt) {
+  std::optional<std::string> slot = "HighLevel=15\nSOUND=0\nHighLevel=3\n";
+  std::string aside;
+  testing::internal::CaptureStderr();
+  SettingsStore s(std::make_unique<MemoryStorage>(&slot, &aside));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s.getInt("HighLevel", 1), 3);
+  EXPECT_NE(err.find("the key HighLevel more than once"), std::string::npos) << err;
+  EXPECT_NE(err.find("kept as aside"), std::string::npos) << err;
+  EXPECT_EQ(aside, "HighLevel=15\nSOUND=0\nHighLevel=3\n");
+  EXPECT_EQ(slot, "HighLevel=3\nSOUND=0\n");
+
+  slot = "HighLevel=3\nSOUND=1\nSOUND=0\n";  // another writer, during the run
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(s.setInt("VIBRATE", 0));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the key SOUND more than once"),
+            std::string::npos);
+  EXPECT_EQ(aside, "HighLevel=3\nSOUND=1\nSOUND=0\n");
+  EXPECT_EQ(slot, "HighLevel=3\nSOUND=0\nVIBRATE=0\n");
+}
+
 }  // namespace
 }  // namespace corral

@@ -4,6 +4,7 @@
 // whole (or, when only the folder sync failed, the new one), and no temporary stays. A failure
 // that the save at quit makes good ends the run as usual.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 
@@ -77,6 +78,35 @@ TEST_P(DiskFault, AFailedSaveEndsTheRunWithStatusThreeAndKeepsTheOldFile) {
     EXPECT_TRUE(text == old) << "the old file was replaced; it begins " << text.substr(0, 40);
   }
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"settings.ini", "stderr.txt", "stdout.txt"}));
+  std::filesystem::remove_all(dir);
+}
+
+// Killed while it keeps a damaged file aside: no partial copy stays under a .bad name, and the
+// next start sweeps the dead writer's temporary and keeps the copy aside whole.
+TEST(DiskFault, AKillWhileKeepingACopyAsideLeavesNoPartialCopy) {
+  const auto dir = freshDir("disk-kill-aside");
+  const std::string damaged = "HighLevel=7\nthis line is damaged\nSOUND=0\n";
+  writeFile(dir / "settings.ini", damaged);
+  const std::vector<std::string> args = {"--headless", "--level",    "0",         "--frames",
+                                         "5",          "--data-dir", dir.string()};
+  Launch how;
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  how.env = {{"LD_PRELOAD", CORRAL_FAULT_SHIM},
+             {"CORRAL_FAULT", "kill-mid-write"},
+             {"ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"}};
+  const RunResult killed = run(args, dir, how);
+  ASSERT_TRUE(killed.exit.signaled && killed.exit.code == SIGKILL) << killed.err;
+  EXPECT_TRUE(readFile(dir / "settings.ini") == damaged);
+  for (const std::string& name : namesIn(dir))
+    EXPECT_EQ(name.find(".bad"), std::string::npos) << "a partial copy: " << name;
+
+  const RunResult next = run(args, dir);
+  EXPECT_EQ(next.exit.code, 0) << next.err;
+  EXPECT_NE(next.err.find("kept as"), std::string::npos) << next.err;
+  EXPECT_EQ(readFile(dir / "settings.ini.bad"), damaged);
+  EXPECT_EQ(readFile(dir / "settings.ini"), "HighLevel=7\nSOUND=0\n");
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"settings.ini", "settings.ini.bad",
+                                                    "stderr.txt", "stdout.txt"}));
   std::filesystem::remove_all(dir);
 }
 

@@ -2,11 +2,13 @@
 // the way a failing disk does, for the files whose path holds a chosen text.
 //
 //   CORRAL_FAULT        open (EROFS, creating only), write (ENOSPC), fsync (EIO, files),
-//                       fsync-folder (EIO, folders), close (EIO, after closing), rename (EIO)
+//                       fsync-folder (EIO, folders), close (EIO, after closing), rename (EIO),
+//                       kill-mid-write (half the bytes reach the file, then SIGKILL)
 //   CORRAL_FAULT_MATCH  the text the path must hold (default "settings.ini")
 //   CORRAL_FAULT_TIMES  how many matching calls fail (default: all)
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +88,10 @@ ssize_t write(int fd, const void* buf, size_t n) {
   if (armed("write") && fd > 2 && fdMatches(fd, false) && take()) {
     errno = ENOSPC;
     return -1;
+  }
+  if (armed("kill-mid-write") && fd > 2 && fdMatches(fd, false) && take()) {
+    next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buf, n / 2);
+    ::kill(::getpid(), SIGKILL);
   }
   return next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buf, n);
 }

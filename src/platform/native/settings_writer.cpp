@@ -26,10 +26,15 @@ SettingsWriter::~SettingsWriter() {
   thread_.join();
 }
 
-SettingsStorage::Written SettingsWriter::write(const std::string& text, std::string&) {
+SettingsStorage::Written SettingsWriter::save(const SettingsChanges& changes, std::string&,
+                                              std::string&) {
   {
     std::lock_guard lock(mutex_);
-    waiting_ = text;  // reuses the buffer of the text before: no allocation in a steady run
+    if (!hasWaiting_) {
+      waiting_.values.clear();
+      waiting_.keptAside = changes.keptAside;
+    }
+    for (const auto& [key, value] : changes.values) waiting_.set(key, value);
     hasWaiting_ = true;
     ++submitted_;
   }
@@ -51,19 +56,19 @@ void SettingsWriter::flush() {
 }
 
 void SettingsWriter::loop() {
-  std::string text;
+  SettingsChanges changes;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return hasWaiting_ || stop_; });
     if (!hasWaiting_) break;  // stopping, and everything is written
-    text.swap(waiting_);
+    std::swap(changes, waiting_);
     hasWaiting_ = false;
     busy_ = true;
     const std::uint64_t upTo = submitted_;
     lock.unlock();
     Outcome o;
     o.upTo = upTo;
-    o.ok = inner_->write(text, o.why) == Written::Done;
+    o.ok = inner_->save(changes, o.why, o.note) == Written::Done;
     lock.lock();
     outcomes_.push_back(std::move(o));
     busy_ = false;

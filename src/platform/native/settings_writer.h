@@ -2,10 +2,12 @@
 // A settings storage that writes on a thread of its own, so the game thread never waits on
 // the disk (native builds only; the browser's localStorage is synchronous).
 //
-// `write` hands the text over and returns at once; the thread writes it through the storage
-// it wraps (for a file: temporary file, flush, rename, folder sync). A text handed over while
-// another is being written waits, and a newer one replaces it: only the newest values matter.
-// Reading and keeping aside happen at load, on the caller's thread, before any write.
+// `save` hands the changes over and returns at once; the thread saves them through the storage
+// it wraps (for a file: read, merge, temporary file, flush, rename, folder sync), so they land
+// on the text as stored at that moment. Changes handed over while a save is under way wait,
+// and newer ones join them (a newer value of a key replaces the older). The load's reading
+// and keeping aside happen on the caller's thread, before any save; `write` passes a whole
+// text straight through, on the caller's thread.
 
 #include <condition_variable>
 #include <cstdint>
@@ -32,7 +34,11 @@ class SettingsWriter final : public SettingsStorage {
     return inner_->keepAside(text, why);
   }
   std::string name() const override { return inner_->name(); }
-  Written write(const std::string& text, std::string& why) override;
+  Written write(const std::string& text, std::string& why) override {
+    return inner_->write(text, why);
+  }
+  Written save(const SettingsChanges& changes, std::string& why, std::string& note) override;
+  std::size_t maxBytes() const override { return inner_->maxBytes(); }
   bool takeOutcome(Outcome& o) override;
   void flush() override;
 
@@ -42,7 +48,7 @@ class SettingsWriter final : public SettingsStorage {
   std::unique_ptr<SettingsStorage> inner_;
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::string waiting_;  // the newest text not yet taken by the thread
+  SettingsChanges waiting_;  // the changes not yet taken by the thread
   bool hasWaiting_ = false;
   bool busy_ = false;
   bool stop_ = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,6 +120,64 @@ TEST(SettingsWriter, EndingTheWriterWritesWhatIsWaiting) {
   EXPECT_EQ(readFile(dir.file()), "HighLevel=50\n");
   for (const auto& e : std::filesystem::directory_iterator(dir.path))
     EXPECT_EQ(e.path().filename(), "settings.ini");
+}
+
+// Two copies of the game (or two browser tabs) on one store: each save puts its own changes on
+// the text as stored just then, so neither loses the other's keys, and of two writers of one
+// key the later wins. The same through the file, the writer thread over it, and a storage
+// shaped like the browser's (one shared text, read and written whole).
+TEST(SettingsWriter, TwoWritersKeepEachOthersKeysAndTheLaterWriterOfAKeyWins) {
+  struct SharedText final : SettingsStorage {
+    std::string* text;
+    explicit SharedText(std::string* t) : text(t) {}
+    Found read(std::string& out, std::string&) override {
+      out = *text;
+      return text->empty() ? Found::Nothing : Found::Text;
+    }
+    Written write(const std::string& t, std::string&) override {
+      *text = t;
+      return Written::Done;
+    }
+    std::string keepAside(const std::string&, std::string&) override { return "aside"; }
+    std::string name() const override { return "shared"; }
+  };
+  struct Row {
+    const char* name;
+    std::function<std::unique_ptr<SettingsStorage>(const TempDir&, std::string*)> make;
+  };
+  const Row rows[] = {
+      {"file",
+       [](const TempDir& d, std::string*) { return std::make_unique<SettingsFile>(d.file()); }},
+      {"writer thread",
+       [](const TempDir& d, std::string*) {
+         return std::make_unique<SettingsWriter>(std::make_unique<SettingsFile>(d.file()));
+       }},
+      {"one shared text",
+       [](const TempDir&, std::string* t) { return std::make_unique<SharedText>(t); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TempDir dir;
+    std::string shared = "SOUND=0\nHighLevel=3\n";
+    writeFile(dir.file(), shared);
+    auto stored = [&] {
+      return std::string(r.name) == "one shared text" ? shared : readFile(dir.file());
+    };
+    SettingsStore a(r.make(dir, &shared));
+    SettingsStore b(r.make(dir, &shared));
+    ASSERT_TRUE(a.setInt("SOUND", 1));
+    a.flush();
+    ASSERT_TRUE(b.setInt("HighLevel", 5));  // b still holds SOUND=0 from its start
+    b.flush();
+    EXPECT_EQ(stored(), "SOUND=1\nHighLevel=5\n");
+    ASSERT_TRUE(b.setInt("VIBRATE", 0));
+    b.flush();
+    ASSERT_TRUE(a.setInt("VIBRATE", 1));  // the later writer of VIBRATE
+    a.flush();
+    EXPECT_EQ(stored(), "SOUND=1\nHighLevel=5\nVIBRATE=1\n");
+    EXPECT_TRUE(a.unsaved().empty());
+    EXPECT_TRUE(b.unsaved().empty());
+  }
 }
 
 }  // namespace
