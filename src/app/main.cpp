@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/alloc_count.h"
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/window_runner.h"
+#include "platform/output_file.h"
 #include "platform/sdl/sdl_device.h"
 
 // A program started with a standard stream closed (a window from a launcher) would hand
@@ -33,6 +35,18 @@ int main(int argc, char** argv) {
   if (parsed.exitCode >= 0) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
+  }
+  // Every output can be written, or the run does not start: nothing is played for a file
+  // that would fail at the end.
+  const corral::Options& o = parsed.options;
+  for (const auto& [option, path] :
+       {std::pair{"--stats", &o.stats}, std::pair{"--trace", &o.trace},
+        std::pair{"--screenshot", &o.screenshot}, std::pair{"--body-mask", &o.bodyMask}}) {
+    if (path->empty()) continue;
+    if (const std::string why = corral::OutputFile::check(*path); !why.empty()) {
+      std::fprintf(stderr, "corral: cannot write %s %s: %s\n", option, path->c_str(), why.c_str());
+      return 2;
+    }
   }
   corral::takePlatform(parsed.options, corral::sdl::platformName());
   corral::Session session(parsed.options);

@@ -269,10 +269,6 @@ std::string Session::endReason() const {
 
 int runHeadless(Session& s) {
   if (!s.start()) return 1;
-  if (!s.options.screenshot.empty() || !s.options.bodyMask.empty())
-    std::fprintf(
-        stderr,
-        "corral: no frame is drawn headless; --screenshot and --body-mask need the window\n");
   const auto dt = static_cast<float>(s.options.frameTime);
   // Without a bound or the built-in player nothing would ever happen: one frame, then stop.
   const bool open = s.options.frames || s.options.seconds || s.options.autoplay;

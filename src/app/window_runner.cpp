@@ -38,6 +38,13 @@ int runWindow(Session& s) {
   std::string error;
   auto window = sdl::SdlWindow::open(config, error);
   if (!window) {
+    if (!s.options.screenshot.empty() || !s.options.bodyMask.empty()) {
+      // No frame would be drawn: refused at once, as with --headless.
+      std::fprintf(stderr,
+                   "corral: no display (%s); --screenshot and --body-mask need the window\n",
+                   error.c_str());
+      return 2;
+    }
     std::fprintf(stderr, "corral: no display (%s); running headless\n", error.c_str());
     return runHeadless(s);
   }
@@ -141,8 +148,8 @@ int runWindow(Session& s) {
     std::string why;
     if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels, &why)) {
       std::fprintf(stderr, "corral: cannot write %s: %s\n", path->c_str(), why.c_str());
-      s.finish();  // the rest of the run's files still go out
-      return 1;
+      const int code = s.finish();  // the rest of the run's files still go out
+      return code == Session::kSaveFailed ? code : 1;
     }
   }
   return s.finish();

@@ -7,7 +7,7 @@ namespace corral {
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  engine_->componentEnabledChanged(*this);
+  engine_->registry().componentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

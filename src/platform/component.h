@@ -46,8 +46,8 @@ class Component {
   bool removed() const { return removed_; }
 
  private:
-  friend class Engine;
   friend class GameObject;
+  friend class SceneRegistry;
   GameObject* object_ = nullptr;
   Engine* engine_ = nullptr;
   Handle handle_{};

@@ -1,6 +1,8 @@
 #pragma once
-// The engine: scenes, objects, components, time, calls by name, routines, input, UI presses,
-// physics glue, settings, device, log and events.
+// The engine: a facade over its parts, each with one job and a file pair of its own (the
+// scene registry, the clocks, calls by name and routines, input and UI routing, physics glue,
+// effects), and the services it runs on (settings, device, audio, log, events). It runs the
+// frame below; game code calls the parts through it.
 //
 // Frame order (Engine::frame, one frame of dt seconds):
 //   0. advance the frame clock (Engine::frameClock) by dt, paused or not: the real time of
@@ -47,36 +49,30 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio_source.h"
-#include "platform/body_index.h"
+#include "platform/calls.h"
 #include "platform/component.h"
+#include "platform/effects.h"
 #include "platform/events.h"
+#include "platform/game_clock.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
-#include "platform/particle_system.h"
-#include "platform/pause.h"
-#include "platform/physics.h"
+#include "platform/physics_glue.h"
 #include "platform/random.h"
 #include "platform/routine.h"
-#include "platform/scheduler.h"
+#include "platform/scene_registry.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
-#include "platform/swallow_effects.h"
-#include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 
 class AdsSdk;
 class Environment;
-
-struct SceneDef {
-  std::string name;
-  /// Creates the scene's objects and components and sets their fields; awake runs after.
-  std::function<void(Engine&)> build;
-};
 
 /// What the engine runs on: a front end (src/app/) picks a backend for each and hands it
 /// over. What a backend provides:
@@ -108,33 +104,35 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // ---- scenes ------------------------------------------------------------------------
-  void setScenes(std::vector<SceneDef> scenes) { scenes_ = std::move(scenes); }
-  int sceneCount() const { return static_cast<int>(scenes_.size()); }
-  bool hasScene(int index) const { return index >= 0 && index < sceneCount(); }
+  // ---- scenes (SceneRegistry) ----------------------------------------------------------
+  void setScenes(std::vector<SceneDef> scenes) { scene_.setScenes(std::move(scenes)); }
+  int sceneCount() const { return scene_.sceneCount(); }
+  bool hasScene(int index) const { return scene_.hasScene(index); }
   /// Requests a load; it completes at the start of the next frame. An index that names no
   /// scene is refused with a diagnostic (returns false).
   bool loadScene(int index);
   bool loadScene(std::string_view name);
   /// Loads at once (start-up and tests).
   bool loadSceneNow(int index);
-  int activeSceneIndex() const { return activeScene_; }
-  std::string_view activeSceneName() const;
+  int activeSceneIndex() const { return scene_.activeIndex(); }
+  std::string_view activeSceneName() const { return scene_.activeName(); }
 
   /// Runs `fn` to create objects in the running scene, then awake and enable for what it
   /// created (tests, and objects made during play). `start` follows in the next frame.
-  void spawn(const std::function<void(Engine&)>& fn);
+  void spawn(const std::function<void(Engine&)>& fn) { scene_.build(fn); }
 
-  // ---- objects -----------------------------------------------------------------------
-  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // ---- objects (SceneRegistry) ---------------------------------------------------------
+  GameObject& createObject(std::string name, GameObject* parent = nullptr) {
+    return scene_.createObject(std::move(name), parent);
+  }
   /// Marks the object and its children for removal at the next removal point.
-  void destroy(GameObject& o);
+  void destroy(GameObject& o) { scene_.destroy(o); }
   /// Removes `body` as destroy does; the renderer shows it going into `into`.
   void swallow(GameObject& body, const GameObject& into);
   /// First active object of that name in creation order, or nullptr.
-  GameObject* find(std::string_view name) const;
-  GameObject* resolve(ObjectRef r) const { return objects_.get(r.handle); }
-  Component* resolve(Handle h) const;
+  GameObject* find(std::string_view name) const { return scene_.find(name); }
+  GameObject* resolve(ObjectRef r) const { return scene_.object(r.handle); }
+  Component* resolve(Handle h) const { return scene_.component(h); }
   template <class T>
   T* resolve(Ref<T> r) const {
     Component* c = resolve(r.handle);
@@ -145,69 +143,73 @@ class Engine {
     }
   }
   /// Every live object, in creation order.
-  const std::vector<GameObject*>& objects() const { return order_; }
+  const std::vector<GameObject*>& objects() const { return scene_.objects(); }
   // What a renderer reads each frame, kept as components come and go so that it never walks
   // every object. The lists run in the order their components were made and may hold
   // inactive or disabled ones; GameObject::serial orders by the objects' creation.
-  BodyIndex& bodies() { return bodies_; }
-  const std::vector<Image*>& images() const { return images_; }
-  const std::vector<Camera*>& cameras() const { return cameras_; }
-  const std::vector<Environment*>& environments() const { return environments_; }
+  BodyIndex& bodies() { return scene_.bodies(); }
+  const std::vector<Image*>& images() const { return scene_.images(); }
+  const std::vector<Camera*>& cameras() const { return scene_.cameras(); }
+  const std::vector<Environment*>& environments() const { return scene_.environments(); }
 
-  // ---- calls by name (empty targets are a quiet no-op; unknown names a diagnostic) -----
+  // ---- calls by name (Calls; empty targets are a quiet no-op, unknown names a diagnostic)
   /// Calls `op` on `target` at once. Returns whether it ran.
-  bool call(ComponentRef target, std::string_view op);
+  bool call(ComponentRef target, std::string_view op) { return calls_.call(resolve(target), op); }
   /// Schedules `op` on `target` after `delay` seconds of game time.
   void invoke(ComponentRef target, std::string_view op, float delay);
   void invokeRepeating(ComponentRef target, std::string_view op, float firstDelay, float interval);
   /// Cancels every pending call of `op` on `target`.
-  void cancelInvoke(ComponentRef target, std::string_view op);
+  void cancelInvoke(ComponentRef target, std::string_view op) {
+    calls_.cancel(resolve(target), op);
+  }
   /// Starts the routine `op` of `target`; its first step runs inside this call.
-  bool startRoutine(ComponentRef target, std::string_view op);
+  bool startRoutine(ComponentRef target, std::string_view op) {
+    return calls_.startRoutine(resolve(target), op);
+  }
   /// Starts a routine owned by `owner`; it ends when the owner goes.
-  void startRoutine(Component& owner, Routine r);
-  std::size_t runningRoutines() const { return routines_.size(); }
-  std::size_t pendingCalls() const { return scheduler_.pending(); }
+  void startRoutine(Component& owner, Routine r) { calls_.startRoutine(owner, std::move(r)); }
+  std::size_t runningRoutines() const { return calls_.runningRoutines(); }
+  std::size_t pendingCalls() const { return calls_.pendingCalls(); }
 
-  // ---- the frame ---------------------------------------------------------------------
+  // ---- the frame (GameClock) -----------------------------------------------------------
   void frame(float dt);
   void requestQuit();
   bool quitRequested() const { return quit_; }
 
   /// Holds the game still for `reason` until resume(reason) (frame order above). Sound stands
   /// still with it. Each reason is held once; the game goes on when none is left.
-  void pause(PauseReason reason);
-  void resume(PauseReason reason);
-  bool paused() const { return pauseReasons_ != 0; }
-  bool pausedFor(PauseReason reason) const { return (pauseReasons_ & bit(reason)) != 0; }
+  void pause(PauseReason reason) { hold(reason, true); }
+  void resume(PauseReason reason) { hold(reason, false); }
+  bool paused() const { return clock_.paused(); }
+  bool pausedFor(PauseReason reason) const { return clock_.pausedFor(reason); }
   /// Real time that paused frames covered (their dt, uncapped).
-  double pausedSeconds() const { return pausedSeconds_; }
+  double pausedSeconds() const { return clock_.pausedSeconds(); }
   /// Real time of every frame, paused or not (its dt, uncapped): the clock of looks that go
   /// on while the game stands still, such as a button's press feedback. The game never reads it.
-  double frameClock() const { return frameClock_; }
+  double frameClock() const { return clock_.frameClock(); }
 
   /// Delivers a trigger report as the physics would after a step, then runs removals.
   void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
   /// A press at a screen position: the topmost shown button under it is called.
-  bool pressAt(Vec2 screenPos);
+  bool pressAt(Vec2 screenPos) { return ui_.pressAt(screenPos); }
   /// The back key while paused: the topmost shown button marked backKey is called.
-  bool pressBack();
+  bool pressBack() { return ui_.pressBack(); }
 
-  // ---- services ----------------------------------------------------------------------
-  const Time& time() const { return time_; }
-  Time& timeSettings() { return time_; }
-  Input& input() { return input_; }
-  const Input& input() const { return input_; }
-  Physics& physics() { return *physics_; }
+  // ---- services ------------------------------------------------------------------------
+  const Time& time() const { return clock_.time(); }
+  Time& timeSettings() { return clock_.time(); }
+  Input& input() { return ui_.input(); }
+  const Input& input() const { return ui_.input(); }
+  Physics& physics() { return physics_->physics(); }
   SettingsStore& settings() { return *settings_; }
   Random& random() { return random_; }
   Device& device() { return *device_; }
   AudioOut& audio() { return *audio_; }
   ParticleOut& particles() { return *particles_; }
   /// The engine's own particles: Services::particles unless a test gives another output.
-  ParticleSystem& particleSystem() { return particleSystem_; }
-  const ParticleSystem& particleSystem() const { return particleSystem_; }
-  const SwallowEffects& swallows() const { return swallows_; }
+  ParticleSystem& particleSystem() { return effects_.particles(); }
+  const ParticleSystem& particleSystem() const { return effects_.particles(); }
+  const SwallowEffects& swallows() const { return effects_.swallows(); }
   AdsSdk& ads() { return *ads_; }
   void addFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
   void removeFrameHook(FrameHook* hook);
@@ -220,49 +222,29 @@ class Engine {
   void openUrl(std::string_view address);
   void vibrate();
 
-  void emit(const Event& e);
+  void emit(const Event& e) {
+    if (events_) events_->onEvent(time().time, time().frameCount, e);
+  }
   bool tracing() const { return events_ != nullptr; }
 
-  // ---- engine internals used by objects and components ------------------------------
-  void registerComponent(Component& c);
-  void componentEnabledChanged(Component& c);
-  void objectActiveChanged(GameObject& o);
-  void objectMoved(GameObject& o);
-
  private:
-  struct RunningRoutine {
-    Handle owner;
-    Routine::Handle h;
-  };
+  // Objects and components tell the registry of their changes through here.
+  friend class Component;
+  friend class GameObject;
+  SceneRegistry& registry() { return scene_; }
 
   void applySceneLoad();
   void unloadScene();
-  void resetStepLists();
-  void awakePending();
-  void startPending();
-  bool press(Button* b);
-  void dispatchTaps();
   void pausedFrame(float dt);
-  void setPauseReasons(std::uint8_t reasons, PauseReason changed);
+  void hold(PauseReason reason, bool on);
   void fixedStep();
-  void dispatchTriggers();
-  void stepRoutines();
-  void runDueCalls();
   void processRemovals();
-  void advanceEffects(float dt);
-  void dropDeadRoutines();
-  void sendEnable(Component& c);
-  void sendDisable(Component& c);
-  bool canStep(const Component& c) const;
-  const Operation* lookup(Component& c, std::string_view op, std::uint32_t* index = nullptr);
 
   // services
   Services services_;
   std::unique_ptr<LogOut> ownLog_;
   std::unique_ptr<Device> ownDevice_;
   std::unique_ptr<AudioOut> ownAudio_;
-  ParticleSystem particleSystem_;
-  SwallowEffects swallows_;
   std::unique_ptr<PhysicsBackend> ownPhysicsBackend_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<AdsSdk> ownAds_;
@@ -274,44 +256,17 @@ class Engine {
   Renderer* renderer_;
   EventSink* events_;
   AdsSdk* ads_;
-  std::unique_ptr<Physics> physics_;
   std::vector<FrameHook*> hooks_;
 
-  // scenes
-  std::vector<SceneDef> scenes_;
-  int activeScene_ = -1;
-  int requestedScene_ = -1;
-
-  // objects and components
-  SlotTable<GameObject> objects_;
-  SlotTable<Component> components_;
-  std::vector<GameObject*> order_;                  // live objects, creation order
-  std::vector<std::unique_ptr<GameObject>> owned_;  // same objects, owning
-  std::vector<Component*> fixedSteppers_;           // started, with a fixedUpdate; start order
-  std::vector<Component*> updaters_;                // started, with an update; start order
-  std::vector<Component*> pendingAwake_;
-  std::vector<Component*> pendingStart_;
-  std::vector<Component*> startBatch_;  // the pass of startPending now running
-  std::vector<GameObject*> removals_;
-  std::vector<GameObject*> removalBatch_;  // the objects being freed now
-  std::uint64_t objectsMade_ = 0;
-  BodyIndex bodies_;
-  std::vector<Image*> images_;
-  std::vector<Camera*> cameras_;
-  std::vector<Environment*> environments_;
-  bool building_ = false;
-
-  // time and calls
-  Time time_;
-  Scheduler scheduler_;
-  std::vector<RunningRoutine> routines_;
-  std::vector<TriggerReport> reports_;
+  // the parts
+  Effects effects_;
+  SceneRegistry scene_{*this};
+  GameClock clock_;
+  Calls calls_{*this};
+  UiRouter ui_{*this};
+  std::unique_ptr<PhysicsGlue> physics_;
   Random random_;
-  Input input_;
   bool quit_ = false;
-  std::uint8_t pauseReasons_ = 0;
-  double pausedSeconds_ = 0;
-  double frameClock_ = 0;
 };
 
 }  // namespace corral

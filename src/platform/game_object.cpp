@@ -30,12 +30,12 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool on) {
   if (on == active_) return;
   active_ = on;
-  engine_->objectActiveChanged(*this);
+  engine_->registry().objectActiveChanged(*this);
 }
 
 void GameObject::touchTransform() {
   ++transformVersion_;
-  if (meshes_ != 0) engine_->objectMoved(*this);
+  if (meshes_ != 0) engine_->registry().objectMoved(*this);
   for (GameObject* c : children_) c->touchTransform();
 }
 
@@ -97,7 +97,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->engine_ = engine_;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  engine_->registerComponent(ref);
+  engine_->registry().registerComponent(ref);
 }
 
 }  // namespace corral

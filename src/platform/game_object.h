@@ -78,7 +78,7 @@ class GameObject {
   std::uint64_t serial() const { return serial_; }
 
  private:
-  friend class Engine;
+  friend class SceneRegistry;
   GameObject(Engine& e, std::string name) : engine_(&e), name_(std::move(name)) {}
   void attach(std::unique_ptr<Component> c);
   void touchTransform();

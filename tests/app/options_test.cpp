@@ -76,5 +76,55 @@ TEST(Options, PlatformFromWhatItReportsUnlessGiven) {
   }
 }
 
+// Only plain decimals are numbers, an empty name is no file, a time too small to be told from
+// zero is refused, and --screenshot or --body-mask without a window is refused at once; each
+// with exit 2 and the option named.
+TEST(Options, WhatIsNotPlainlyMeantIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;
+  };
+  const Case cases[] = {
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--stats", ""}, "--stats"},
+      {{"--trace", ""}, "--trace"},
+      {{"--screenshot", ""}, "--screenshot"},
+      {{"--level", "0x3"}, "--level"},
+      {{"--level", "+3"}, "--level"},
+      {{"--level", " 3"}, "--level"},
+      {{"--level", "3 "}, "--level"},
+      {{"--level", ""}, "--level"},
+      {{"--frames", "0x10"}, "--frames"},
+      {{"--frames", "1e3"}, "--frames"},
+      {{"--seed", "0x10"}, "--seed"},
+      {{"--seconds", "0x10"}, "--seconds"},
+      {{"--seconds", "1e-400"}, "--seconds"},
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--seconds", "-0"}, "--seconds"},
+      {{"--seconds", "+5"}, "--seconds"},
+      {{"--seconds", " 5"}, "--seconds"},
+      {{"--seconds", "1e999"}, "--seconds"},
+      {{"--frame-time", "0x1p-6"}, "--frame-time"},
+      {{"--screenshot", "shot.png"}, "--screenshot"},
+      {{"--body-mask", "mask.png"}, "--body-mask"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ParseResult r = parseOptions(args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0] << " '" << c.args[1] << "'";
+    EXPECT_NE(r.message.find(c.option), std::string::npos) << r.message;
+  }
+  // Plain decimals keep their meaning: leading zeros are no octal, 0 is zero.
+  const ParseResult r = parseOptions({"--headless", "--level", "010", "--frames", "0", "--seconds",
+                                      "0.0", "--seed", "007", "--frame-time", "2e-2"});
+  ASSERT_EQ(r.exitCode, -1) << r.message;
+  EXPECT_EQ(r.options.level, 10);
+  EXPECT_EQ(r.options.frames, 0);
+  EXPECT_EQ(r.options.seconds, 0.0);
+  EXPECT_EQ(r.options.seed, 7u);
+  EXPECT_DOUBLE_EQ(r.options.frameTime, 0.02);
+}
+
 }  // namespace
 }  // namespace corral

@@ -4,7 +4,8 @@
 // keys are kept, and the next run resumes at the stored level.
 //
 // Half the kills fall at a uniformly random moment of the run; the other half a few hundred
-// microseconds after a write has begun, where a torn file would show.
+// microseconds after a write has begun, where a torn file would show. The trace of a killed
+// run is the temporary it was being written to (an output is renamed into place only whole).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -67,7 +68,7 @@ TEST_P(KillAtRandomMoments, SettingsFileIsWholeAndTheNextRunResumesThere) {
     if (afterWrite) {
       const std::size_t writes = 1 + rng() % 3;
       const auto deadline = std::chrono::steady_clock::now() + 20s;
-      while (countWrites(readFile(trace)) < writes && std::chrono::steady_clock::now() < deadline)
+      while (countWrites(readLive(trace)) < writes && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(100us);
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 1500));
     } else {
@@ -77,7 +78,7 @@ TEST_P(KillAtRandomMoments, SettingsFileIsWholeAndTheNextRunResumesThere) {
     const Exit x = wait(pid);
     ASSERT_TRUE(x.signaled && x.code == SIGKILL) << "the run ended before the kill";
 
-    const std::vector<int> written = writtenHighLevels(parseTrace(readFile(trace)));
+    const std::vector<int> written = writtenHighLevels(parseTrace(readLive(trace)));
     if (afterWrite && !written.empty()) ++killedAfterWrite;
     const int before = written.size() >= 2 ? written[written.size() - 2] : start;
     const int after = written.empty() ? start : written.back();

@@ -1,0 +1,59 @@
+#pragma once
+// Calls by name: at once, delayed and repeating (on the game clock), and routines. Each
+// resolves its target through the scene registry on use, so a call whose target has gone is a
+// quiet no-op; an unknown operation name is a diagnostic.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/class_info.h"
+#include "platform/handle.h"
+#include "platform/routine.h"
+#include "platform/scheduler.h"
+
+namespace corral {
+
+class Component;
+class Engine;
+
+class Calls {
+ public:
+  explicit Calls(Engine& e) : engine_(e) {}
+  Calls(const Calls&) = delete;
+  Calls& operator=(const Calls&) = delete;
+
+  bool call(Component* target, std::string_view op);
+  /// Schedules `op` on `target`, first due at `due` (game time), then every `interval` (> 0).
+  void invoke(Component* target, std::string_view op, double due, double interval = 0);
+  void cancel(Component* target, std::string_view op);
+  bool startRoutine(Component* target, std::string_view op);
+  /// Starts a routine owned by `owner`; its first step runs inside this call.
+  void startRoutine(Component& owner, Routine r);
+
+  /// Frame step 7: each routine that existed before this pass steps once.
+  void stepRoutines();
+  /// Frame step 8: due calls at `now`, in due-time order.
+  void runDue(double now);
+  /// Ends the routines and pending calls of components that have gone.
+  void dropGone();
+  /// Ends every routine and pending call (a scene unload).
+  void clear();
+
+  std::size_t runningRoutines() const { return routines_.size(); }
+  std::size_t pendingCalls() const { return scheduler_.pending(); }
+
+ private:
+  struct RunningRoutine {
+    Handle owner;
+    Routine::Handle h;
+  };
+
+  const Operation* lookup(Component& c, std::string_view op, std::uint32_t* index = nullptr);
+
+  Engine& engine_;
+  Scheduler scheduler_;
+  std::vector<RunningRoutine> routines_;
+};
+
+}  // namespace corral

@@ -1,0 +1,19 @@
+#include "platform/effects.h"
+
+#include "platform/engine.h"
+
+namespace corral {
+
+void Effects::advance(const Engine& e, float dt) {
+  particles_.update(dt);
+  for (Swallow& s : swallows_.items())
+    if (const GameObject* o = e.resolve(s.into); o && !o->removed()) s.mouth = o->position();
+  swallows_.update(dt);
+}
+
+void Effects::clear() {
+  particles_.clear();
+  swallows_.clear();
+}
+
+}  // namespace corral

@@ -1,0 +1,65 @@
+#include "platform/ui_router.h"
+
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace corral {
+namespace {
+
+// The topmost button that can take a press now and that `fits`.
+template <class Fits>
+Button* topButton(const std::vector<GameObject*>& objects, bool paused, Fits fits) {
+  Button* best = nullptr;
+  int bestOrder = 0;
+  for (GameObject* o : objects) {
+    if (o->removed() || !o->activeInHierarchy()) continue;
+    auto* b = o->getComponent<Button>();
+    if (!b || !b->interactable || !b->enabled()) continue;
+    if (paused && !b->whilePaused) continue;
+    auto* img = o->getComponent<Image>();
+    if (img && !img->shown()) continue;  // a hidden button takes no press
+    if (!fits(*o, *b)) continue;
+    int order = img ? img->order : 0;
+    if (!best || order >= bestOrder) {  // later in creation order wins ties
+      best = b;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Button* UiRouter::buttonAt(Vec2 pos) const {
+  const Vec2 screen = input_.screenSize();
+  return topButton(engine_.objects(), engine_.paused(), [&](GameObject& o, Button&) {
+    auto* rt = o.getComponent<RectTransform>();
+    return rt && rt->screenRect(screen).contains(pos);
+  });
+}
+
+bool UiRouter::press(Button* b) {
+  if (!b) return false;
+  b->lastPress = engine_.frameClock();
+  engine_.call(b->target, b->op);
+  return true;
+}
+
+bool UiRouter::pressAt(Vec2 screenPos) { return press(buttonAt(screenPos)); }
+
+bool UiRouter::pressBack() {
+  if (!engine_.paused()) return false;  // in play the back key is the game's own
+  return press(
+      topButton(engine_.objects(), true, [](GameObject&, Button& b) { return b.backKey; }));
+}
+
+void UiRouter::dispatchTaps() {
+  for (const Input::Tap& t : input_.taps()) {
+    Button* down = buttonAt(t.down);
+    if (down && down == buttonAt(t.up)) pressAt(t.up);
+  }
+}
+
+}  // namespace corral
