@@ -9,6 +9,7 @@
 #include "content/drag_hint_ui.h"
 #include "content/field_streamer.h"
 #include "content/firework_places.h"
+#include "content/hud_guard.h"
 #include "content/level_layout.h"
 #include "content/level_themes.h"
 #include "content/pause_panel.h"
@@ -566,8 +567,12 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   restartSpec.w = 100;
   restartSpec.h = 56;
   restartSpec.order = 5;
-  bindButton(uiImage(e, kRestartButton, restartSpec), &ctrl, "RestartGame");
-  buildPausePanel(e, &ctrl);
+  Image& retry = uiImage(e, kRestartButton, restartSpec);
+  bindButton(retry, &ctrl, "RestartGame");
+  Image& pause = buildPausePanel(e, &ctrl);
+  auto& guard = e.createObject("HudGuard").addComponent<HudGuard>();
+  guard.controller = &ctrl;
+  guard.buttons = {&retry, &pause};
   if (info.number == DragHint::kFirstLevel) buildDragHint(e);
 }
 
