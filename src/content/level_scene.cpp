@@ -136,6 +136,7 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     // Balls would roll away from a nudge: they stop where they are put.
     if (st.shape == BodyShape::Sphere) c->angularDamping = 0.9f;
     c->frozen = frozen;
+    c->laidAtRest = true;  // on the ground
     group.push_back(c);
   }
   for (Vec3 p : st.hostiles) {
@@ -145,6 +146,7 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     auto* c = h.getComponent<Collider>();
     c->friction = 0.9f;
     c->frozen = frozen;
+    c->laidAtRest = true;
     group.push_back(c);
     // A red spike on top: hostile bodies differ by shape, not by colour alone.
     GameObject& spike = e.createObject("Spike", &h);
@@ -171,6 +173,7 @@ void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th,
     auto* c = p.getComponent<Collider>();
     c->friction = 1.0f;
     c->frozen = frozen;
+    c->laidAtRest = true;  // on its rails
     group.push_back(c);
   }
 }
@@ -193,6 +196,7 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const LevelDesign& desig
       c.mass = 0.2f;
       c.restitution = 0.3f;
       c.frozen = frozen;
+      c.laidAtRest = true;  // on the shelf
       auto& m = ball.addComponent<MeshRenderer>();
       m.mesh = MeshKind::Sphere;
       m.setSize({0.3f, 0.3f, 0.3f});
