@@ -36,7 +36,8 @@ int meshSlot(MeshKind mesh, Vec3 size) {
 
 GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
   for (auto& b : buckets_) b.reserve(1024);
-  particleData_.reserve((ParticleSystem::kCapacity + SwallowEffects::kCapacity) * 8);
+  particleData_.reserve(
+      (ParticleSystem::kCapacity + SwallowEffects::kCapacity + HitEffects::kCapacity) * 8);
   ui_.reserve(4096);
   items_.reserve(256);
   seen_.reserve(256);
@@ -442,6 +443,14 @@ void GlRenderer::collectSwallows(const Engine& engine) {
     if (!l.body) continue;
     addInstance(s.mesh, l.pos, s.rotation, l.size, s.color);
   }
+  // A hostile body's shards, in its colour, flying out of where it was hit.
+  for (const Hit& h : engine.hits().items()) {
+    for (int i = 0; i < HitEffects::kShardCount; ++i) {
+      ShardLook l;
+      if (HitEffects::shard(h, i, l))
+        addInstance(MeshKind::Cube, l.pos, l.rotation, {l.size, l.size, l.size}, h.color);
+    }
+  }
 }
 
 void GlRenderer::addInstance(MeshKind mesh, Vec3 p, Quat q, Vec3 size, Color c) {
@@ -469,6 +478,13 @@ void GlRenderer::drawParticles(const Engine& engine) {
     particleData_.insert(particleData_.end(),
                          {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 0.55f * c.r + 0.45f,
                           0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, l.flashAlpha});
+  }
+  for (const Hit& h : engine.hits().items()) {
+    // The hit's flash: a warning red burst, light enough to read on any ground.
+    float size = 0, alpha = 0;
+    if (HitEffects::flash(h, size, alpha))
+      particleData_.insert(particleData_.end(),
+                           {h.at.x, h.at.y + 0.2f, h.at.z, size, 1.0f, 0.45f, 0.35f, alpha});
   }
   if (particleData_.empty()) return;
   std::size_t n = particleData_.size() / 8;

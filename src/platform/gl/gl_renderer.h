@@ -146,6 +146,7 @@ class GlRenderer final : public Renderer {
     const Image& image;
     Rect r;       // screen pixels
     float scale;  // UI scale: reference pixels to screen pixels
+    Vec2 screen;  // the screen's size, pixels
   };
   void drawPanel(const ImageLook& l);
   void drawTitle(const ImageLook& l);
@@ -156,6 +157,7 @@ class GlRenderer final : public Renderer {
   void drawSegment(const ImageLook& l);
   void drawPlate(const ImageLook& l);
   void drawBanner(const ImageLook& l);
+  void drawHand(const ImageLook& l);
   void buildOverlay(Vec2 screen);
 
   // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/ui_geometry.h"
+#include "platform/gl/ui_hand.h"
 #include "platform/gl/ui_paint.h"
 #include "platform/ui.h"
 
@@ -17,9 +18,13 @@ namespace {
 // Panel: a rounded plate with a soft shadow and a lighter inner plate.
 constexpr float kPanelRadius = 40, kPanelShadow = 36, kPanelShadowAlpha = 0.35f;
 constexpr float kPanelInset = 10, kPanelInnerRadius = 32;
+constexpr Color kBackdrop{0.02f, 0.03f, 0.08f, 1};  // a window's dimming of the play behind it
 
-// Title: text of this share of the height; a light one outlined, a dark one shadowed.
+// Title: text of this share of the height; a light one outlined, a dark one shadowed. With a
+// caption the title takes the upper part of its rectangle, the caption below.
 constexpr float kTitleText = 0.85f, kTitleLight = 0.6f;
+constexpr float kCaptionedTitle = 0.55f, kCaptionedTitleRise = 0.2f;
+constexpr float kCaption = 0.3f, kCaptionDrop = 0.3f, kCaptionAlpha = 0.85f;
 constexpr float kTitleOutline = 3.0f, kTitleShadow = 3.5f, kTitleShadowDrop = 1.4f;
 constexpr Color kTitleEdge{0.08f, 0.1f, 0.25f, 1};
 
@@ -62,7 +67,7 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
   if (!img || !rt) return;
   // An unfilled segment still shows its slot; every other style draws only while shown.
   if (!img->shown() && img->style != ImageStyle::Segment) return;
-  const ImageLook look{*img, rt->screenRect(screen), uiScale(screen)};
+  const ImageLook look{*img, rt->screenRect(screen), uiScale(screen), screen};
   switch (img->style) {
     case ImageStyle::Panel:
       return drawPanel(look);
@@ -82,12 +87,17 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
       return drawPlate(look);
     case ImageStyle::Banner:
       return drawBanner(look);
+    case ImageStyle::Hand:
+      return drawHand(look);
   }
 }
 
 void GlRenderer::drawPanel(const ImageLook& l) {
   const float s = l.scale;
   const Color c = l.image.color;
+  // A window dims the play behind it, so it reads as the thing to look at now.
+  if (l.image.backdrop > 0)
+    rect({0, 0, l.screen.x, l.screen.y}, 0, withAlpha(kBackdrop, l.image.backdrop));
   shadow(l.r, kPanelRadius * s, kPanelShadow * s, kPanelShadowAlpha,
          solidCore(l.r, kPanelRadius * s, c.a));
   rect(l.r, kPanelRadius * s, c);
@@ -97,7 +107,9 @@ void GlRenderer::drawPanel(const ImageLook& l) {
 void GlRenderer::drawTitle(const ImageLook& l) {
   const Image& img = l.image;
   const Color c = img.color;
-  const float px = l.r.h * kTitleText;
+  const bool captioned = !img.caption.empty();
+  const float px = l.r.h * (captioned ? kCaptionedTitle : kTitleText);
+  const Vec2 at = l.r.center() + Vec2{0, captioned ? l.r.h * kCaptionedTitleRise : 0.0f};
   // A light title gets a dark outline, a dark one a soft shadow: readable over sky, ground
   // and panels alike.
   const bool light = luma(c) > kTitleLight;
@@ -105,10 +117,13 @@ void GlRenderer::drawTitle(const ImageLook& l) {
   const float d = (light ? kTitleOutline : kTitleShadow) * l.scale;
   if (light) {
     for (Vec2 off : {Vec2{d, 0}, Vec2{-d, 0}, Vec2{0, d}, Vec2{0, -d}})
-      text(img.text, px, l.r.center() + off, edge, l.r.w);
+      text(img.text, px, at + off, edge, l.r.w);
   }
-  text(img.text, px, l.r.center() + Vec2{0, -d * kTitleShadowDrop}, edge, l.r.w);
-  text(img.text, px, l.r.center(), c, l.r.w);
+  text(img.text, px, at + Vec2{0, -d * kTitleShadowDrop}, edge, l.r.w);
+  text(img.text, px, at, c, l.r.w);
+  if (captioned)
+    text(img.caption, l.r.h * kCaption, l.r.center() - Vec2{0, l.r.h * kCaptionDrop},
+         withAlpha(c, kCaptionAlpha), l.r.w);
 }
 
 void GlRenderer::drawButton(Engine& engine, const Button* button, const ImageLook& l) {
@@ -209,6 +224,10 @@ void GlRenderer::drawBanner(const ImageLook& l) {
   const std::string_view words =
       l.image.text.empty() ? std::string_view("Ad") : std::string_view(l.image.text);
   text(words, l.r.h * kBannerText, l.r.center(), kBannerTextColor, l.r.w);
+}
+
+void GlRenderer::drawHand(const ImageLook& l) {
+  for (const UiBlob& b : handBlobs(l.r, l.image.color)) rect(b.r, b.radius, b.color);
 }
 
 }  // namespace corral::gl
