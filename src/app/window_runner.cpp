@@ -30,6 +30,46 @@ bool wantGles(const Options& o) {
   return o.android || (env && env[0] == '1');
 }
 
+// No display: refused at once when the run must draw (as with --headless), else headless.
+int withoutWindow(Session& s, const std::string& error) {
+  if (!s.options.screenshot.empty() || !s.options.bodyMask.empty()) {
+    std::fprintf(stderr, "corral: no display (%s); --screenshot and --body-mask need the window\n",
+                 error.c_str());
+    return 2;
+  }
+  std::fprintf(stderr, "corral: no display (%s); running headless\n", error.c_str());
+  return runHeadless(s);
+}
+
+// A visit away that began and ended within this poll still paused the game: the time since
+// the last frame goes as one paused frame, not as a burst of game time.
+void followFocus(Engine& engine, sdl::TouchRouter& router) {
+  const bool away = router.takeLeft() || router.away();
+  if (away == engine.pausedFor(PauseReason::Focus)) return;
+  if (away) {
+    engine.pause(PauseReason::Focus);
+  } else {
+    engine.resume(PauseReason::Focus);
+  }
+}
+
+// Writes --screenshot and --body-mask; 0 when both went out (or none was asked for), else the
+// run's exit code after its other files went out.
+int writeCaptures(Session& s, const gl::GlRenderer& renderer, const std::vector<std::uint8_t>& shot,
+                  const std::vector<std::uint8_t>& mask) {
+  for (const auto& [path, pixels] :
+       {std::pair{&s.options.screenshot, &shot}, std::pair{&s.options.bodyMask, &mask}}) {
+    if (path->empty()) continue;
+    std::string why;
+    if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels, &why)) {
+      std::fprintf(stderr, "corral: cannot write %s: %s\n", path->c_str(), why.c_str());
+      const int code = s.finish();  // the rest of the run's files still go out
+      return code == Session::kSaveFailed ? code : 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runWindow(Session& s) {
@@ -37,17 +77,7 @@ int runWindow(Session& s) {
   config.gles = wantGles(s.options);
   std::string error;
   auto window = sdl::SdlWindow::open(config, error);
-  if (!window) {
-    if (!s.options.screenshot.empty() || !s.options.bodyMask.empty()) {
-      // No frame would be drawn: refused at once, as with --headless.
-      std::fprintf(stderr,
-                   "corral: no display (%s); --screenshot and --body-mask need the window\n",
-                   error.c_str());
-      return 2;
-    }
-    std::fprintf(stderr, "corral: no display (%s); running headless\n", error.c_str());
-    return runHeadless(s);
-  }
+  if (!window) return withoutWindow(s, error);
   gl::GlRenderer renderer(window->gles() ? gl::GlFlavor::Es30 : gl::GlFlavor::Core33);
   if (!renderer.ok()) {
     std::fprintf(stderr, "corral: renderer on %s: %s\n", window->glVersion().c_str(),
@@ -102,16 +132,7 @@ int runWindow(Session& s) {
     router.beginFrame(input);
     router.poll(input);
     if (router.quit()) break;
-    // A visit away that began and ended within this poll still paused the game: the time
-    // since the last frame goes as one paused frame, not as a burst of game time.
-    const bool away = router.takeLeft() || router.away();
-    if (away != s.engine->pausedFor(PauseReason::Focus)) {
-      if (away) {
-        s.engine->pause(PauseReason::Focus);
-      } else {
-        s.engine->resume(PauseReason::Focus);
-      }
-    }
+    followFocus(*s.engine, router);
     if (router.away()) window->waitForEvent(100);  // nothing to play: idle, not spin
 
     auto now = Clock::now();
@@ -142,16 +163,7 @@ int runWindow(Session& s) {
     renderer.render(*s.engine);  // closed by the window: draw the last state once more
     capture();
   }
-  for (const auto& [path, pixels] :
-       {std::pair{&s.options.screenshot, &shot}, std::pair{&s.options.bodyMask, &mask}}) {
-    if (path->empty()) continue;
-    std::string why;
-    if (!gl::writePng(*path, renderer.width(), renderer.height(), *pixels, &why)) {
-      std::fprintf(stderr, "corral: cannot write %s: %s\n", path->c_str(), why.c_str());
-      const int code = s.finish();  // the rest of the run's files still go out
-      return code == Session::kSaveFailed ? code : 1;
-    }
-  }
+  if (const int failed = writeCaptures(s, renderer, shot, mask)) return failed;
   return s.finish();
 }
 

@@ -219,121 +219,114 @@ void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, const 
   if (hasBallGates(lay.level)) buildBallShelf(e, st.corridor.zEnd, frozen, row, group);
 }
 
-void buildWindows(Engine& e, UIControllScript& ui, const LevelInfo& info) {
-  struct Def {
-    Ref<Image> UIControllScript::*field;
-    const char* name;
-    ImageStyle style;
-    const char* text;
-    Vec2 at;
-    float w, h;
-    int order;
-  };
-  constexpr Color kPanel{0.10f, 0.12f, 0.20f, 0.92f};
-  // No window covers another's buttons, whichever are shown together: the level-complete
-  // window sits above the middle, the game-over window below it, and the rate-us window is
-  // a low card between the game-over window and the banner strip, so the field stays in
-  // view and playable above it.
-  const Def defs[] = {
-      {&UIControllScript::LevelCompleteBackGround,
-       "LevelCompleteBackGround",
-       ImageStyle::Panel,
-       "",
-       {0, 250},
-       560,
-       420,
-       20},
-      {&UIControllScript::LevelComplete,
-       "LevelComplete",
-       ImageStyle::Title,
-       "Level Complete",
-       {0, 390},
-       500,
-       90,
-       21},
-      {&UIControllScript::NextButton,
-       "NextButton",
-       ImageStyle::Button,
-       "Next",
-       {0, 255},
-       380,
-       120,
-       22},
-      {&UIControllScript::ExitButton,
-       "ExitButton",
-       ImageStyle::Button,
-       "Exit",
-       {0, 125},
-       380,
-       90,
-       22},
-      {&UIControllScript::GameOverBackGround,
-       "GameOverBackGround",
-       ImageStyle::Panel,
-       "",
-       {0, -190},
-       560,
-       420,
-       30},
-      {&UIControllScript::GameOver,
-       "GameOver",
-       ImageStyle::Title,
-       "Game Over",
-       {0, -50},
-       500,
-       90,
-       31},
-      {&UIControllScript::Restart,
-       "Restart",
-       ImageStyle::Button,
-       "Restart",
-       {0, -185},
-       380,
-       120,
-       32},
-      {&UIControllScript::ExitButton1,
-       "ExitButton1",
-       ImageStyle::Button,
-       "Exit",
-       {0, -315},
-       380,
-       90,
-       32},
-      {&UIControllScript::rateUsBackGround,
-       "rateUsBackGround",
-       ImageStyle::Panel,
-       "",
-       {0, -465},
-       680,
-       100,
-       40},
-      {&UIControllScript::rateUs,
-       "rateUs",
-       ImageStyle::Title,
-       "Enjoying it?",
-       {-170, -465},
-       290,
-       50,
-       41},
-      {&UIControllScript::rateUsButton,
-       "rateUsButton",
-       ImageStyle::Button,
-       "Rate us",
-       {115, -465},
-       180,
-       72,
-       42},
-      {&UIControllScript::ExitButton2,
-       "ExitButton2",
-       ImageStyle::Button,
-       "Exit",
-       {265, -465},
-       110,
-       72,
-       42},
-  };
+struct WindowDef {
+  Ref<Image> UIControllScript::*field;
+  const char* name;
+  ImageStyle style;
+  const char* text;
+  Vec2 at;
+  float w, h;
+  int order;
+};
+constexpr Color kWindowPanel{0.10f, 0.12f, 0.20f, 0.92f};
+// No window covers another's buttons, whichever are shown together: the level-complete
+// window sits above the middle, the game-over window below it, and the rate-us window is
+// a low card between the game-over window and the banner strip, so the field stays in
+// view and playable above it.
+constexpr WindowDef kWindowDefs[] = {
+    {&UIControllScript::LevelCompleteBackGround,
+     "LevelCompleteBackGround",
+     ImageStyle::Panel,
+     "",
+     {0, 250},
+     560,
+     420,
+     20},
+    {&UIControllScript::LevelComplete,
+     "LevelComplete",
+     ImageStyle::Title,
+     "Level Complete",
+     {0, 390},
+     500,
+     90,
+     21},
+    {&UIControllScript::NextButton,
+     "NextButton",
+     ImageStyle::Button,
+     "Next",
+     {0, 255},
+     380,
+     120,
+     22},
+    {&UIControllScript::ExitButton,
+     "ExitButton",
+     ImageStyle::Button,
+     "Exit",
+     {0, 125},
+     380,
+     90,
+     22},
+    {&UIControllScript::GameOverBackGround,
+     "GameOverBackGround",
+     ImageStyle::Panel,
+     "",
+     {0, -190},
+     560,
+     420,
+     30},
+    {&UIControllScript::GameOver,
+     "GameOver",
+     ImageStyle::Title,
+     "Game Over",
+     {0, -50},
+     500,
+     90,
+     31},
+    {&UIControllScript::Restart, "Restart", ImageStyle::Button, "Restart", {0, -185}, 380, 120, 32},
+    {&UIControllScript::ExitButton1,
+     "ExitButton1",
+     ImageStyle::Button,
+     "Exit",
+     {0, -315},
+     380,
+     90,
+     32},
+    {&UIControllScript::rateUsBackGround,
+     "rateUsBackGround",
+     ImageStyle::Panel,
+     "",
+     {0, -465},
+     680,
+     100,
+     40},
+    {&UIControllScript::rateUs,
+     "rateUs",
+     ImageStyle::Title,
+     "Enjoying it?",
+     {-170, -465},
+     290,
+     50,
+     41},
+    {&UIControllScript::rateUsButton,
+     "rateUsButton",
+     ImageStyle::Button,
+     "Rate us",
+     {115, -465},
+     180,
+     72,
+     42},
+    {&UIControllScript::ExitButton2,
+     "ExitButton2",
+     ImageStyle::Button,
+     "Exit",
+     {265, -465},
+     110,
+     72,
+     42},
+};
 
-  for (const Def& d : defs) {
+void buildWindows(Engine& e, UIControllScript& ui, const LevelInfo& info) {
+  for (const WindowDef& d : kWindowDefs) {
     UiSpec s;
     s.style = d.style;
     s.text = d.text;
@@ -341,7 +334,7 @@ void buildWindows(Engine& e, UIControllScript& ui, const LevelInfo& info) {
     s.w = d.w;
     s.h = d.h;
     s.order = d.order;
-    if (d.style == ImageStyle::Panel) s.color = kPanel;
+    if (d.style == ImageStyle::Panel) s.color = kWindowPanel;
     ui.*d.field = &uiImage(e, d.name, s);
   }
   // The result windows say which level and what happened, over a dimmed play.
