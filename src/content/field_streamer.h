@@ -27,7 +27,10 @@ class FieldStreamer : public Behaviour<FieldStreamer> {
   /// Stages 1 .. this one are simulated (the last perhaps in part); the rest are frozen.
   int simulatedThrough() const { return through_; }
 
-  static constexpr int kPerStep = 100;
+  /// Bodies put into the world per physics step: a count, never a time, so a seed plays the
+  /// same way on any machine. Each costs its broadphase entry (a quarter of a batch of 100
+  /// was the worst step of the fullest levels); the largest stage still enters in 2 s.
+  static constexpr int kPerStep = 25;
 
  private:
   int through_ = 2;

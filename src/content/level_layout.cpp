@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corral::content {
 namespace {
@@ -66,6 +67,20 @@ float densestSpacing(int n) { return n > 640 ? 0.22f : (n > 250 ? 0.26f : 0.3f);
 /// The lattice spacing the pattern is drawn at and the free spots there: the widest at which
 /// the pattern's lines hold every body, else the densest, where the lines thicken. `onLines`
 /// tells which.
+/// Whether at least n of the points lie on the pattern's lines (within the band). Counting
+/// stops as soon as the answer is known, and a band without bounds holds every point: the
+/// field is the costly part of laying out a level.
+bool lineHolds(const PatternField& field, const std::vector<Vec3>& pts, float band, int n) {
+  const auto size = static_cast<int>(pts.size());
+  if (band == std::numeric_limits<float>::infinity() || size < n) return size >= n;
+  int on = 0;
+  for (int i = 0; i < size; ++i) {
+    if (field.value(pts[static_cast<std::size_t>(i)]) <= band && ++on >= n) return true;
+    if (on + (size - 1 - i) < n) return false;  // the rest cannot make up the count
+  }
+  return false;
+}
+
 float chooseSpacing(const PatternField& field, const Area& area, int n,
                     const std::vector<Vec3>& hostiles, Vec3 glide, std::vector<Vec3>& pts,
                     bool& onLines) {
@@ -75,14 +90,10 @@ float chooseSpacing(const PatternField& field, const Area& area, int n,
     const float s = field.widestSpacing() - 0.02f * static_cast<float>(step);
     if (s <= densest) break;
     pts = freePoints(field, area, s, hostiles, glide);
-    const float band = field.band(s);
-    if (std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n)
-      return s;
+    if (lineHolds(field, pts, field.band(s), n)) return s;
   }
   pts = freePoints(field, area, densest, hostiles, glide);
-  const float band = field.band(densest);
-  onLines =
-      std::count_if(pts.begin(), pts.end(), [&](Vec3 p) { return field.value(p) <= band; }) >= n;
+  onLines = lineHolds(field, pts, field.band(densest), n);
   return densest;
 }
 
@@ -145,8 +156,15 @@ StageLayout layoutStage(int level, int stage, std::span<const std::int32_t> thre
   st.bodySize = bodySizeAt(s);
   st.bodyExtents = bodyExtents(st.shape, st.bodySize);
 
-  std::stable_sort(pts.begin(), pts.end(),
-                   [&](Vec3 a, Vec3 b) { return field.value(a) < field.value(b); });
+  {
+    // Each point's value once, not once per comparison.
+    std::vector<std::pair<float, Vec3>> keyed;
+    keyed.reserve(pts.size());
+    for (Vec3 p : pts) keyed.emplace_back(field.value(p), p);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) pts[i] = keyed[i].second;
+  }
   const int take = std::min(n, static_cast<int>(pts.size()));
   st.bodies.reserve(static_cast<std::size_t>(take));
   for (int i = 0; i < take; ++i) {

@@ -9,6 +9,7 @@
 #include "content/drag_hint_ui.h"
 #include "content/field_streamer.h"
 #include "content/firework_places.h"
+#include "content/hud_guard.h"
 #include "content/level_layout.h"
 #include "content/level_themes.h"
 #include "content/pause_panel.h"
@@ -135,6 +136,7 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     // Balls would roll away from a nudge: they stop where they are put.
     if (st.shape == BodyShape::Sphere) c->angularDamping = 0.9f;
     c->frozen = frozen;
+    c->laidAtRest = true;  // on the ground
     group.push_back(c);
   }
   for (Vec3 p : st.hostiles) {
@@ -144,6 +146,7 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     auto* c = h.getComponent<Collider>();
     c->friction = 0.9f;
     c->frozen = frozen;
+    c->laidAtRest = true;
     group.push_back(c);
     // A red spike on top: hostile bodies differ by shape, not by colour alone.
     GameObject& spike = e.createObject("Spike", &h);
@@ -170,6 +173,7 @@ void buildBridge(Engine& e, float zEnd, bool frozen, const Theme& th,
     auto* c = p.getComponent<Collider>();
     c->friction = 1.0f;
     c->frozen = frozen;
+    c->laidAtRest = true;  // on its rails
     group.push_back(c);
   }
 }
@@ -192,6 +196,7 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const LevelDesign& desig
       c.mass = 0.2f;
       c.restitution = 0.3f;
       c.frozen = frozen;
+      c.laidAtRest = true;  // on the shelf
       auto& m = ball.addComponent<MeshRenderer>();
       m.mesh = MeshKind::Sphere;
       m.setSize({0.3f, 0.3f, 0.3f});
@@ -566,8 +571,12 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   restartSpec.w = 100;
   restartSpec.h = 56;
   restartSpec.order = 5;
-  bindButton(uiImage(e, kRestartButton, restartSpec), &ctrl, "RestartGame");
-  buildPausePanel(e, &ctrl);
+  Image& retry = uiImage(e, kRestartButton, restartSpec);
+  bindButton(retry, &ctrl, "RestartGame");
+  Image& pause = buildPausePanel(e, &ctrl);
+  auto& guard = e.createObject("HudGuard").addComponent<HudGuard>();
+  guard.controller = &ctrl;
+  guard.buttons = {&retry, &pause};
   if (info.number == DragHint::kFirstLevel) buildDragHint(e);
 }
 

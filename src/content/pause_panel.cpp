@@ -5,21 +5,21 @@
 
 namespace corral::content {
 
-void buildPausePanel(Engine& e, ComponentRef levelController) {
+Image& buildPausePanel(Engine& e, ComponentRef levelController) {
   GameObject& o = e.createObject("PauseMenu");
   auto& menu = o.addComponent<PauseMenu>();
   menu.levelController = levelController;
 
   // Beside the retry button at the top right, clear of the progress bar and the title.
-  bindButton(uiImage(e, kPauseButton,
-                     {.style = ImageStyle::Button,
-                      .text = "II",
-                      .anchor = {1.0f, 1.0f},
-                      .at = {-172, -100},
-                      .w = 100,
-                      .h = 56,
-                      .order = 5}),
-             &menu, "Pause");
+  Image& pause = uiImage(e, kPauseButton,
+                         {.style = ImageStyle::Button,
+                          .text = "II",
+                          .anchor = {1.0f, 1.0f},
+                          .at = {-172, -100},
+                          .w = 100,
+                          .h = 56,
+                          .order = 5});
+  bindButton(pause, &menu, "Pause");
 
   // Above every window: while it is open nothing else answers.
   menu.panel = &uiImage(e, "PausePanel",
@@ -56,6 +56,7 @@ void buildPausePanel(Engine& e, ComponentRef levelController) {
     bindButton(img, &menu, c.op);
     menu.*c.field = &img;
   }
+  return pause;
 }
 
 }  // namespace corral::content

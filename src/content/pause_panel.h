@@ -8,6 +8,6 @@ namespace corral::content {
 inline constexpr const char* kPauseButton = "PauseButton";
 
 /// Builds the button and the panel; Retry calls "RestartGame" on `levelController`.
-void buildPausePanel(Engine& e, ComponentRef levelController);
+Image& buildPausePanel(Engine& e, ComponentRef levelController);
 
 }  // namespace corral::content

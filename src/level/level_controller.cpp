@@ -62,6 +62,7 @@ void LevelController::collect(GameObject& body) {
 
 void LevelController::hostile(GameObject& body) {
   engine().emit({.kind = EventKind::HostileCaught});
+  hostileCaught_ = true;
   CameraShake();
   for (int k = 1; k <= info_.stageCount(); ++k)
     if (count_ == info_.stageThreshold(k)) DisabledCollision();

@@ -52,6 +52,9 @@ class LevelController : public Component {
   std::int32_t maxCount(int j) const { return info_.maxCount(j); }
   /// Collectable bodies caught since the scene was loaded.
   std::int32_t count() const { return count_; }
+  /// Whether a hostile body has been caught since the scene was loaded (the run is lost).
+  /// Read by looks only; nothing in the controller depends on it.
+  bool hostileCaught() const { return hostileCaught_; }
   /// The class-level stage signal `level` of this controller's class.
   std::int32_t& stageSignal() const { return signal_; }
 
@@ -100,6 +103,7 @@ class LevelController : public Component {
   const LevelInfo& info_;
   std::int32_t& signal_;
   std::int32_t count_ = 0;
+  bool hostileCaught_ = false;
   std::array<Ref<Image>, kMaxThresholds> progress_{};
   std::array<ComponentRef, kLevelCount> doorLerp_{};
   // The collector's own PlayerLerping (level 1 calls the field playerLerp, the others

@@ -36,6 +36,7 @@ void GameObject::setActive(bool on) {
 void GameObject::touchTransform() {
   ++transformVersion_;
   if (meshes_ != 0) engine_->registry().objectMoved(*this);
+  if (bodies_ != 0 && !poseQueued_) engine_->physics().objectMoved(*this);
   for (GameObject* c : children_) c->touchTransform();
 }
 

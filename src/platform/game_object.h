@@ -79,6 +79,7 @@ class GameObject {
 
  private:
   friend class SceneRegistry;
+  friend class Physics;
   GameObject(Engine& e, std::string name) : engine_(&e), name_(std::move(name)) {}
   void attach(std::unique_ptr<Component> c);
   void touchTransform();
@@ -98,6 +99,8 @@ class GameObject {
   Handle handle_{};
   std::uint64_t serial_ = 0;
   std::uint32_t meshes_ = 0;  // MeshRenderers on it: its moves reach the engine's body index
+  std::uint32_t bodies_ = 0;  // colliders of it in the physics: its moves reach the physics
+  bool poseQueued_ = false;   // the physics has it on its list of moved objects
 };
 
 }  // namespace corral

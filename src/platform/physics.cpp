@@ -18,14 +18,18 @@ void Physics::add(Collider& c) {
   if (c.body_ == kNoBody) return;
   c.slot_ = colliders_.size();
   colliders_.push_back({&c, &o, o.transformVersion()});
+  ++o.bodies_;
   // However many bodies move in a step, writing them back allocates nothing.
   if (moved_.capacity() < colliders_.capacity()) moved_.reserve(colliders_.capacity());
+  if (movedObjects_.capacity() < colliders_.capacity())
+    movedObjects_.reserve(colliders_.capacity());
 }
 
 void Physics::remove(Collider& c) {
   if (c.body_ == kNoBody) return;
   backend_->removeBody(c.body_, !c.gameObject().removed());
   c.body_ = kNoBody;
+  --c.gameObject().bodies_;
   if (c.slot_ < colliders_.size() && colliders_[c.slot_].collider == &c) {
     colliders_[c.slot_].collider = nullptr;
     ++holes_;
@@ -34,20 +38,38 @@ void Physics::remove(Collider& c) {
 
 void Physics::layerChanged(GameObject& o) { layerDirty_.push_back(o.handle()); }
 
+void Physics::objectMoved(GameObject& o) {
+  if (o.poseQueued_) return;
+  o.poseQueued_ = true;
+  movedObjects_.push_back(o.handle());
+}
+
 void Physics::preStep() {
   if (holes_ > colliders_.size() / 4 + 16) {
     std::erase_if(colliders_, [](const Entry& e) { return e.collider == nullptr; });
     for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i].collider->slot_ = i;
     holes_ = 0;
   }
-  for (Entry& e : colliders_) {
-    if (!e.collider) continue;
-    std::uint32_t v = e.object->transformVersion();
-    if (v != e.syncedVersion) {
-      backend_->setPose(e.collider->body_, e.object->position(), e.object->rotation());
+  // Only what moved: a resting field costs nothing here. Bodies the last step moved are on
+  // the list too (written back), and skipped as their version is the one written.
+  for (Handle h : movedObjects_) {
+    ObjectRef r;
+    r.handle = h;
+    GameObject* obj = engine_.resolve(r);
+    if (!obj) continue;
+    obj->poseQueued_ = false;
+    const std::uint32_t v = obj->transformVersion();
+    for (const auto& comp : obj->components()) {
+      if (&comp->classInfo() != &Collider::staticInfo()) continue;
+      auto* c = static_cast<Collider*>(comp.get());
+      if (c->body_ == kNoBody || c->slot_ >= colliders_.size()) continue;
+      Entry& e = colliders_[c->slot_];
+      if (e.collider != c || e.syncedVersion == v) continue;
+      backend_->setPose(c->body_, obj->position(), obj->rotation());
       e.syncedVersion = v;
     }
   }
+  movedObjects_.clear();
   for (Handle h : layerDirty_) {
     ObjectRef r;
     r.handle = h;
@@ -79,8 +101,17 @@ void Physics::postStep(std::vector<TriggerReport>& reports) {
 }
 
 void Physics::clear() {
-  for (const Entry& e : colliders_)
-    if (e.collider) e.collider->body_ = kNoBody;
+  for (const Entry& e : colliders_) {
+    if (!e.collider) continue;
+    e.collider->body_ = kNoBody;
+    --e.collider->gameObject().bodies_;
+  }
+  for (Handle h : movedObjects_) {
+    ObjectRef r;
+    r.handle = h;
+    if (GameObject* obj = engine_.resolve(r)) obj->poseQueued_ = false;
+  }
+  std::vector<Handle>().swap(movedObjects_);
   std::vector<Entry>().swap(colliders_);  // its memory too: the next scene may be small
   holes_ = 0;
   std::vector<Handle>().swap(layerDirty_);

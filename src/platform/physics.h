@@ -62,6 +62,9 @@ class Collider : public Builtin<Collider> {
   float angularDamping = 0.05f;
   /// Kept out of the simulation (drawn, not simulated) until unfrozen.
   bool frozen = false;
+  /// Placed by its layout resting on something that holds it from below (the ground, a
+  /// shelf): a dynamic body enters the world asleep without a query for its support.
+  bool laidAtRest = false;
 
   BodyId body() const { return body_; }
   void setFrozen(bool on);
@@ -164,7 +167,9 @@ class Physics {
   void add(Collider& c);
   void remove(Collider& c);
   void layerChanged(GameObject& o);
-  /// Pushes moved kinematic/static bodies and pending layer changes.
+  /// An object with bodies moved (or one of its ancestors did): its poses go out next step.
+  void objectMoved(GameObject& o);
+  /// Pushes the bodies of moved objects and pending layer changes.
   void preStep();
   void step(float h) { backend_->step(h); }
   /// Writes moved dynamic bodies back to their objects and collects the trigger reports.
@@ -175,8 +180,6 @@ class Physics {
   std::size_t bodyCount() const { return colliders_.size() - holes_; }
 
  private:
-  // The per-step pose check walks every collider: keep what it reads side by side, so it
-  // costs one object read per collider.
   struct Entry {
     Collider* collider;  // null: a hole left by a removed collider
     const GameObject* object;
@@ -188,7 +191,8 @@ class Physics {
   LayerMatrix layers_;
   std::vector<Entry> colliders_;  // order of adding
   std::size_t holes_ = 0;
-  std::vector<Handle> layerDirty_;  // objects whose layer changed
+  std::vector<Handle> layerDirty_;    // objects whose layer changed
+  std::vector<Handle> movedObjects_;  // objects moved since the last step, each once
   std::vector<BodyPose> moved_;
 };
 

@@ -54,11 +54,14 @@ Played playLevelOne(const std::string& name, int every, int length, bool panel =
         const double clock = s.engine->time().time;
         const std::uint64_t count = s.engine->time().frameCount;
         const std::size_t calls = s.engine->pendingCalls();
-        const bool byPanel = panel && why == PauseReason::Player;
+        // Once the run is decided (the fireworks before the window) the HUD offers no pause
+        // button: the game is paused as a lost focus would pause it.
+        const GameObject* pauseButton = s.engine->find("PauseButton");
+        const bool byPanel = panel && why == PauseReason::Player && pauseButton &&
+                             pauseButton->getComponent<Image>()->shown();
         if (byPanel) {
-          const Rect button = s.engine->find("PauseButton")
-                                  ->getComponent<RectTransform>()
-                                  ->screenRect(s.engine->input().screenSize());
+          const Rect button = pauseButton->getComponent<RectTransform>()->screenRect(
+              s.engine->input().screenSize());
           EXPECT_TRUE(s.engine->pressAt(button.center()));
         } else {
           s.engine->pause(why);

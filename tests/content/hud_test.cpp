@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/game_scenes.h"
+#include "content/pause_panel.h"
 #include "content/progress_feed.h"
 #include "content/scene_names.h"
 #include "level/level_table.h"
@@ -141,6 +142,51 @@ TEST_F(LevelOne, ASwallowedBodyIsGoneAtOnceAndSeenFallingIntoTheMouth) {
   EXPECT_TRUE(late.flash);
   for (int i = 0; i < 12; ++i) e.frame(1.0f / 60.0f);
   EXPECT_TRUE(e.swallows().items().empty());
+}
+
+// Between the win and its level-complete window (4.2 s) the fireworks play: the HUD's pause
+// and retry buttons are gone, so a tap there cannot reload the level before the window stores
+// the next one; the window then offers its own buttons.
+TEST_F(LevelOne, NoRetryBetweenTheWinAndItsWindow) {
+  auto button = [&](const char* name) { return e.find(name)->getComponent<Image>(); };
+  auto centre = [&](const char* name) {
+    return e.find(name)->getComponent<RectTransform>()->screenRect(e.input().screenSize()).center();
+  };
+  take(82);
+  EXPECT_TRUE(button(kRestartButton)->shown());
+  EXPECT_TRUE(button(kPauseButton)->shown());
+  const Vec2 retry = centre(kRestartButton), pause = centre(kPauseButton);
+  take(1);  // the win
+  EXPECT_FALSE(button(kRestartButton)->shown());
+  EXPECT_FALSE(button(kPauseButton)->shown());
+  for (int i = 0; i < 60 * 5; ++i) {
+    if (i % 20 == 0) {
+      for (Vec2 at : {retry, pause}) {
+        e.input().touchDown(0, at);
+        e.frame(1.0f / 60.0f);
+        e.input().touchUp(0, at);
+      }
+    }
+    e.frame(1.0f / 60.0f);
+    ASSERT_EQ(e.activeSceneIndex(), 1);
+    ASSERT_FALSE(e.paused());
+    ASSERT_EQ(e.find(kCollector), col) << "the level was not reloaded";
+  }
+  EXPECT_TRUE(button("NextButton")->shown());
+  EXPECT_EQ(e.settings().getInt("HighLevel", 1), 2);
+  EXPECT_FALSE(button(kRestartButton)->shown());
+}
+
+TEST_F(LevelOne, NoRetryFromTheHudOnceAHostileBodyIsCaught) {
+  GameObject& h = e.createObject("Hostile");
+  h.setTag("Enemy");
+  auto& c = h.addComponent<Collider>();
+  e.reportTrigger(TriggerPhase::Enter, *trigger, c);
+  e.frame(1.0f / 60.0f);
+  EXPECT_FALSE(e.find(kRestartButton)->getComponent<Image>()->shown());
+  EXPECT_FALSE(e.find(kPauseButton)->getComponent<Image>()->shown());
+  for (int i = 0; i < 80; ++i) e.frame(1.0f / 60.0f);
+  EXPECT_TRUE(e.find("Restart")->getComponent<Image>()->shown()) << "the game-over window's";
 }
 
 }  // namespace

@@ -170,6 +170,24 @@ TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
   EXPECT_EQ(hostile > 0, GetParam() >= 2);
 }
 
+// A body the layout lays at rest enters the world asleep with no query for its support: the
+// layout's word must be true of every such body of every stage.
+TEST_P(LevelScene, WhatTheLayoutLaysAtRestIsHeldFromBelow) {
+  Engine& e = *engine_;
+  for (GameObject* o : e.objects())
+    if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
+  e.frame(0.02f);  // one step: everything enters
+  int laid = 0;
+  for (GameObject* o : e.objects()) {
+    auto* c = o->getComponent<Collider>();
+    if (!c || !c->laidAtRest) continue;
+    ++laid;
+    EXPECT_TRUE(physics_.heldFromBelow(c->body())) << o->name() << " at z " << o->position().z;
+    EXPECT_TRUE(physics_.sleeping(c->body())) << o->name() << " at z " << o->position().z;
+  }
+  EXPECT_GT(laid, 0);
+}
+
 TEST_P(LevelScene, RedOnlyForHostileBodiesBlueOnlyForTheCollectorBodiesStandOut) {
   Engine& e = *engine_;
   const Theme& th = theme(levelDesign(GetParam()).theme);

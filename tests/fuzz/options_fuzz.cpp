@@ -45,12 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (o.frames && *o.frames < 0) fail("negative frame bound");
   if (o.seconds && !(*o.seconds >= 0)) fail("negative or NaN time bound");
   if (o.ads != "offline" && o.ads != "fill" && o.ads != "nofill") fail("unknown ad mode");
-  // An accepted seed was written as a whole number: nothing wrapped into 64 bits.
+  // An accepted seed was written as a whole number: nothing wrapped into 64 bits. An option
+  // that takes a value takes the next argument whatever it looks like ("--data-dir --seed=x"
+  // names a folder), so that argument is skipped.
+  static const std::vector<std::string> kTakesValue{
+      "--level", "--levels",     "--frames",    "--seconds", "--frame-time", "--data-dir",
+      "--ads",   "--screenshot", "--body-mask", "--trace",   "--stats",      "--platform"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string v;
+    bool takes = false;
+    for (const std::string& t : kTakesValue) takes = takes || args[i] == t;
+    if (takes) {
+      ++i;
+      continue;
+    }
     // "--seed=" with nothing after the sign takes the next argument, as "--seed" does.
     if ((args[i] == "--seed" || args[i] == "--seed=") && i + 1 < args.size())
-      v = args[i + 1];
+      v = args[++i];
     else if (args[i].rfind("--seed=", 0) == 0)
       v = args[i].substr(7);
     else

@@ -1,8 +1,8 @@
 // corral_soak: one process plays level after level under the built-in player, from level 20
 // on into level 1 and through several levels again, and prints per level what the process
-// holds: heap in use and RSS once the level has run its first frames, heap peak and frame
-// time while it runs. Exits 1 if a second visit of a level holds more than the tolerance
-// over the first.
+// holds: heap in use and resident anonymous memory (RSS) once the level has run its first frames,
+// heap peak and frame time while it runs. Exits 1 if a second visit of a level holds more than the
+// tolerance over the first.
 //
 //   corral_soak [--start L] [--levels N] [--tolerance F] [--seed N]   (1, 25, 0.05, 1)
 //
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,11 +39,24 @@ double heapBytes() {
 #endif
 }
 
+// What the process holds of its own: anonymous pages, after the allocator has handed back the
+// free ones it keeps from a big level. Code and files mapped in as later levels first run are
+// shared and say nothing about what a level left behind.
 double rssBytes() {
-  std::ifstream in("/proc/self/statm");
-  long long pages = 0, resident = 0;
-  in >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+#if !defined(__SANITIZE_ADDRESS__)
+  ::malloc_trim(0);
+#endif
+  std::ifstream in("/proc/self/status");
+  std::string key;
+  double kib = 0;
+  while (in >> key) {
+    if (key == "RssAnon:") {
+      in >> kib;
+      break;
+    }
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return kib * 1024.0;
 }
 
 struct NoLog final : corral::LogOut {
@@ -165,8 +179,11 @@ int main(int argc, char** argv) {
       continue;
     }
     const Visit& f = *it->second;
+    // A first visit reserves pools it has not touched yet, so its resident figure can fall
+    // short of its heap in use; a later visit finds those pages resident from bigger levels.
+    // Held memory is what a visit keeps beyond the larger of the two.
     const double heapGrowth = v.heapBuilt / f.heapBuilt - 1,
-                 rssGrowth = v.rssBuilt / f.rssBuilt - 1;
+                 rssGrowth = v.rssBuilt / std::max(f.rssBuilt, f.heapBuilt) - 1;
     const double peakGrowth = v.heapPeak / f.heapPeak - 1;
     std::printf("   vs first: heap %+.1f %%, peak %+.1f %%, RSS %+.1f %%", 100 * heapGrowth,
                 100 * peakGrowth, 100 * rssGrowth);

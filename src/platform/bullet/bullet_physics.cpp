@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bullet/contact_world.h"
+#include "platform/bullet/pooled_solver.h"
 #include "platform/bullet/trigger_pairs.h"
 #include "platform/engine.h"
 
@@ -74,12 +75,14 @@ struct BulletPhysics::World {
     int ignores = 0;                    // ignore entries naming it (a hint, may run high)
     BodyType type = BodyType::Static;
     bool live = false, trigger = false, frozen = false, inWorld = false, dirty = false;
+    bool laidAtRest = false;
 
     btRigidBody* rigid() const { return trigger ? nullptr : static_cast<btRigidBody*>(object); }
   };
 
-  // Bullet walks every rigid body on every step, asleep or not; packed by slot they step
-  // markedly faster (about a quarter, measured) than strewn among the engine's objects.
+  // The island pass still reads every rigid body on every step, asleep or not; packed by
+  // slot they step markedly faster (about a quarter, measured) than strewn among the
+  // engine's objects.
   struct RigidStorage {
     alignas(btRigidBody) unsigned char body[sizeof(btRigidBody)];
     alignas(MovedRecorder) unsigned char motion[sizeof(MovedRecorder)];
@@ -124,8 +127,13 @@ struct BulletPhysics::World {
     // A step that swallows a heap should not grow these in the middle of play.
     reports.reserve(kReportsReserved);
     pairs.reserve(kReportsReserved);
+    solver.reserve(kContactsReserved, kSolvedBodiesReserved);
   }
   static constexpr std::size_t kReportsReserved = 512;
+  // Twice the most contact points and bodies one step of any level has solved (level 15:
+  // 512 points, 152 bodies).
+  static constexpr int kContactsReserved = 1024;
+  static constexpr int kSolvedBodiesReserved = 320;
 
   ~World() {
     for (Body& b : bodies) {
@@ -219,7 +227,8 @@ struct BulletPhysics::World {
   }
 
   /// `wasIn`: the body was in the world a moment ago (a refilter) and goes on moving. A body
-  /// that is new or unfrozen and rests on something enters asleep where it stands, so a stage
+  /// that is new or unfrozen and rests on something (its layout says so, or a query finds
+  /// it) enters asleep where it stands, so a stage
   /// laid out at rest stays still and only what something moving touches wakes (Bullet's
   /// island rules), instead of the whole stage being simulated until its sleep timers run
   /// out. One that rests on nothing enters awake and falls.
@@ -229,10 +238,10 @@ struct BulletPhysics::World {
     if (btRigidBody* rb = b.rigid()) {
       world.addRigidBody(rb, b.addedGroup, b.addedMask);
       if (b.type == BodyType::Dynamic) {
-        if (!wasIn && supported(b))
-          rb->forceActivationState(ISLAND_SLEEPING);
+        if (!wasIn && (b.laidAtRest || supported(b)))
+          world.rest(*rb);
         else
-          rb->activate(true);
+          world.wake(*rb);
       }
     } else {
       world.addCollisionObject(b.object, b.addedGroup, b.addedMask);
@@ -297,14 +306,16 @@ struct BulletPhysics::World {
   void wakeAround(const btCollisionObject& gone) {
     struct Waker final : btBroadphaseAabbCallback {
       const btCollisionObject* gone;
+      ContactWorld* world;
       bool process(const btBroadphaseProxy* p) override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
         if (o != gone && !o->isStaticOrKinematicObject() && !isTriggerObject(o) && !o->isActive())
-          o->activate();
+          world->wake(*static_cast<btRigidBody*>(o));  // dynamic objects are rigid bodies
         return true;
       }
     } waker;
     waker.gone = &gone;
+    waker.world = &world;
     btVector3 lo, hi;
     gone.getCollisionShape()->getAabb(gone.getWorldTransform(), lo, hi);
     const btVector3 pad(0.05f, 0.05f, 0.05f);
@@ -321,13 +332,6 @@ struct BulletPhysics::World {
       if (!b.frozen) enter(b, wasIn);
     }
     dirty.clear();
-  }
-
-  void countAwake() {
-    awake = 0;
-    const btAlignedObjectArray<btRigidBody*>& live = world.getNonStaticRigidBodies();
-    for (int i = 0; i < live.size(); ++i)
-      if (!live[i]->isKinematicObject() && live[i]->isActive()) ++awake;
   }
 
   void collectTriggers() {
@@ -394,7 +398,7 @@ struct BulletPhysics::World {
 
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PooledSolver solver;
   ContactWorld world;
   btGhostPairCallback ghostPairs;
   Filter filter;
@@ -445,7 +449,12 @@ BulletPhysics::BulletPhysics()
     : config_(World::makeConfig()), w_(std::make_unique<World>(*config_)) {}
 BulletPhysics::~BulletPhysics() = default;
 
-void BulletPhysics::setGravity(Vec3 g) { w_->world.setGravity(toBt(g)); }
+void BulletPhysics::setGravity(Vec3 g) {
+  // The world gives it only to the bodies awake: the sleeping ones need it too.
+  w_->world.setGravity(toBt(g));
+  for (World::Body& b : w_->bodies)
+    if (b.live && b.type == BodyType::Dynamic && !b.trigger) b.rigid()->setGravity(toBt(g));
+}
 
 BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, int layer) {
   freshWorldIfEmpty();
@@ -477,6 +486,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
   b.type = c.bodyType;
   b.trigger = c.isTrigger;
   b.frozen = c.frozen;
+  b.laidAtRest = c.laidAtRest;
   b.inWorld = false;
   b.dirty = false;
 
@@ -550,7 +560,12 @@ void BulletPhysics::setPose(BodyId id, Vec3 position, Quat rotation) {
   // velocity from it, so they push what they meet. Others are teleported.
   if (b->type == BodyType::Kinematic && !b->trigger) return;
   o->setInterpolationWorldTransform(t);
-  if (b->type == BodyType::Dynamic && !b->trigger) o->activate(true);
+  if (b->type == BodyType::Dynamic && !b->trigger) {
+    if (b->inWorld)
+      w_->world.wake(*b->rigid());
+    else
+      o->activate(true);
+  }
   if (b->inWorld && !b->trigger) w_->world.updateSingleAabb(o);
 }
 
@@ -609,7 +624,7 @@ void BulletPhysics::step(float h) {
   w.reports.clear();
   // Variable-step mode: exactly one substep of h, no clock of Bullet's own.
   if (h > 0) w.world.stepSimulation(h, 0);
-  w.countAwake();
+  w.awake = static_cast<std::size_t>(w.world.awakeDynamic());
   w.collectTriggers();
 }
 
@@ -673,6 +688,11 @@ Vec3 BulletPhysics::velocity(BodyId id) const {
   const World::Body* b = w_->get(id);
   if (!b || !b->rigid()) return {};
   return fromBt(b->rigid()->getLinearVelocity());
+}
+
+bool BulletPhysics::heldFromBelow(BodyId id) {
+  World::Body* b = w_->get(id);
+  return b && b->inWorld && w_->supported(*b);
 }
 
 bool BulletPhysics::sleeping(BodyId id) const {

@@ -50,6 +50,9 @@ class BulletPhysics final : public PhysicsBackend {
   Vec3 velocity(BodyId id) const;
   /// Whether a body is currently asleep (resting, not simulated until woken).
   bool sleeping(BodyId id) const;
+  /// Whether something it collides with holds a body in the world from below: the query a
+  /// body gets when it enters unless its layout lays it at rest.
+  bool heldFromBelow(BodyId id);
 
  private:
   struct World;

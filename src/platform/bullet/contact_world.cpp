@@ -1,34 +1,125 @@
 #include "platform/bullet/contact_world.h"
 
+#include <algorithm>
+
 namespace corral {
 
-void ContactIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
-  // Island tags as Bullet's own manager numbers them (its static-island build): dynamic
-  // bodies in world order; static and kinematic ones join no island.
-  btCollisionObjectArray& objects = world->getCollisionObjectArray();
-  int index = 0;
-  for (int i = 0; i < objects.size(); ++i) {
-    btCollisionObject* o = objects[i];
-    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
-    o->setCompanionId(-1);
-    o->setHitFraction(1);
+void ContactIslands::reserve(std::size_t bodies) {
+  if (members_.capacity() < bodies) members_.reserve(bodies);
+  if (wakes_.capacity() < bodies) wakes_.reserve(bodies);
+  if (unions_.capacity() < 4 * bodies) unions_.reserve(4 * bodies);
+  if (pending_.capacity() < 4 * bodies) pending_.reserve(4 * bodies);
+  if (unionRoom_ < bodies) {
+    // Its elements keep their memory when it is reset to fewer.
+    const int keep = getUnionFind().getNumElements();
+    getUnionFind().allocate(static_cast<int>(bodies));
+    getUnionFind().allocate(keep);
+    unionRoom_ = bodies;
   }
-  initUnionFind(index);
-  // The narrow phase has just refreshed the manifolds of every pair with a body awake; the
-  // manifolds of two sleeping bodies keep their last points, so a resting pile stays one.
+}
+
+void ContactIslands::join(btCollisionObject& body) {
+  body.setIslandTag(static_cast<int>(members_.size()));
+  body.setHitFraction(1);
+  members_.push_back(static_cast<btRigidBody*>(&body));  // only rigid bodies are dynamic here
+}
+
+void ContactIslands::updateActivationState(btCollisionWorld*, btDispatcher* dispatcher) {
+  // Every body outside the islands has tag -1 (new ones, and last step's members released):
+  // a tag of 0 or more means a member. Static and kinematic bodies join no island.
+  members_.clear();
+  unions_.clear();
+  pending_.clear();
+  const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
+  for (int i = 0; i < listed.size(); ++i) join(*listed[i]);
+  auto member = [](const btCollisionObject* o) { return o->getIslandTag() >= 0; };
   for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
     const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    auto* a = const_cast<btCollisionObject*>(manifold->getBody0());
+    auto* b = const_cast<btCollisionObject*>(manifold->getBody1());
+    // A moving kinematic body wakes what it has a manifold with, contact points or not
+    // (Bullet's island pass does, after its islands): that body is solved in this step.
+    for (auto [pusher, other] : {std::pair{a, b}, std::pair{b, a}}) {
+      if (pusher->isKinematicObject() && pusher->getActivationState() != ISLAND_SLEEPING &&
+          pusher->hasContactResponse() && !other->isStaticOrKinematicObject() &&
+          other->getActivationState() == ISLAND_SLEEPING && !member(other)) {
+        join(*other);
+        world_.list(*static_cast<btRigidBody*>(other));
+      }
+    }
+    // The narrow phase has just refreshed the manifolds of every pair with a body awake; the
+    // manifolds of two sleeping bodies keep their last points, so a resting pile stays one.
     if (manifold->getNumContacts() == 0) continue;
-    const btCollisionObject* a = manifold->getBody0();
-    const btCollisionObject* b = manifold->getBody1();
-    if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
-      getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+    if (!a->mergesSimulationIslands() || !b->mergesSimulationIslands()) continue;
+    if (!member(a) && !member(b)) {
+      pending_.push_back(manifold);
+      continue;
+    }
+    if (!member(a)) join(*a);
+    if (!member(b)) join(*b);
+    unions_.emplace_back(a->getIslandTag(), b->getIslandTag());
+  }
+  // Contacts between sleeping bodies count where a chain of them reaches a member.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = 0; i < pending_.size();) {
+      auto* a = const_cast<btCollisionObject*>(pending_[i]->getBody0());
+      auto* b = const_cast<btCollisionObject*>(pending_[i]->getBody1());
+      if (!member(a) && !member(b)) {
+        ++i;
+        continue;
+      }
+      if (!member(a)) join(*a);
+      if (!member(b)) join(*b);
+      unions_.emplace_back(a->getIslandTag(), b->getIslandTag());
+      pending_[i] = pending_.back();
+      pending_.pop_back();
+      grew = true;
+    }
+  }
+  initUnionFind(static_cast<int>(members_.size()));
+  for (auto [x, y] : unions_) getUnionFind().unite(x, y);
+  listWoken();
+}
+
+void ContactIslands::storeIslandActivationState(btCollisionWorld*) {
+  // As Bullet's own (static-island build) does for all bodies, for the members only: the
+  // element keeps the body's index in the world's array, the tag its island.
+  for (std::size_t k = 0; k < members_.size(); ++k) {
+    const int index = static_cast<int>(k);
+    members_[k]->setIslandTag(getUnionFind().find(index));
+    getUnionFind().getElement(index).m_sz = members_[k]->getWorldArrayIndex();
+    members_[k]->setCompanionId(-1);
+  }
+}
+
+void ContactIslands::release() {
+  for (btRigidBody* b : members_) b->setIslandTag(-1);
+  members_.clear();
+}
+
+void ContactIslands::listWoken() {
+  // What Bullet's island pass is about to wake, found the way it will: every sleeping body of
+  // an island that holds a body awake (and not merely about to sleep).
+  const std::size_t n = members_.size();
+  wakes_.assign(n, 0);
+  bool any = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int state = members_[i]->getActivationState();
+    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) continue;
+    wakes_[static_cast<std::size_t>(getUnionFind().find(static_cast<int>(i)))] = 1;
+    any = true;
+  }
+  if (!any) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!wakes_[static_cast<std::size_t>(getUnionFind().find(static_cast<int>(i)))]) continue;
+    if (members_[i]->getActivationState() == ISLAND_SLEEPING) world_.list(*members_[i]);
   }
 }
 
 ContactWorld::ContactWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                            btConstraintSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands_(*this) {
   // Replace the manager the base made for itself; ours lives and dies with this world.
   if (m_ownsIslandManager) {
     m_islandManager->~btSimulationIslandManager();
@@ -39,5 +130,87 @@ ContactWorld::ContactWorld(btDispatcher* dispatcher, btBroadphaseInterface* broa
 }
 
 ContactWorld::~ContactWorld() = default;
+
+void ContactWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  // Bullet lists every body that is not static; ours come in awake and are listed.
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  if (!body->isStaticObject()) body->setUserIndex2(kListed);
+  if (body->isKinematicObject()) kinematic_.push_back(body);
+}
+
+void ContactWorld::removeRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::removeRigidBody(body);  // drops it from the list if it is there
+  body->setUserIndex2(-1);
+  if (body->isKinematicObject()) kinematic_.remove(body);
+}
+
+void ContactWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) ghosts_.push_back(object);
+  // Room for every body to wake at once, taken while bodies are added (which grows Bullet's
+  // own arrays too), so a step allocates nothing, however many it wakes.
+  const int room = m_collisionObjects.capacity();
+  if (m_nonStaticRigidBodies.capacity() < room) m_nonStaticRigidBodies.reserve(room);
+  islands_.reserve(static_cast<std::size_t>(room));
+}
+
+void ContactWorld::removeCollisionObject(btCollisionObject* object) {
+  if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) ghosts_.remove(object);
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void ContactWorld::updateAabbs() {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    updateSingleAabb(m_nonStaticRigidBodies[i]);
+  for (int i = 0; i < kinematic_.size(); ++i) updateSingleAabb(kinematic_[i]);
+  for (int i = 0; i < ghosts_.size(); ++i) updateSingleAabb(ghosts_[i]);
+}
+
+void ContactWorld::list(btRigidBody& body) {
+  if (isListed(body)) return;
+  body.setUserIndex2(kListed);
+  m_nonStaticRigidBodies.push_back(&body);
+}
+
+void ContactWorld::wake(btRigidBody& body) {
+  body.activate(true);
+  if (body.getBroadphaseHandle() && !body.isStaticOrKinematicObject()) list(body);
+}
+
+void ContactWorld::rest(btRigidBody& body) {
+  body.forceActivationState(ISLAND_SLEEPING);
+  if (!isListed(body)) return;
+  body.setUserIndex2(-1);
+  const int last = m_nonStaticRigidBodies.size() - 1;
+  if (last >= 0 && m_nonStaticRigidBodies[last] == &body)
+    m_nonStaticRigidBodies.pop_back();  // just added: the usual case
+  else
+    m_nonStaticRigidBodies.remove(&body);
+}
+
+int ContactWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+  const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+  islands_.release();
+  // What fell asleep leaves the list, in order, so the next steps walk only what moves.
+  int kept = 0;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* b = m_nonStaticRigidBodies[i];
+    if (b->isActive()) {
+      m_nonStaticRigidBodies[kept++] = b;
+    } else {
+      b->setUserIndex2(-1);
+    }
+  }
+  m_nonStaticRigidBodies.resize(kept);
+  awakeDynamic_ = kept;
+  return steps;
+}
+
+void ContactWorld::saveKinematicState(btScalar timeStep) {
+  // Bullet walks every object for its kinematic ones; ours are known.
+  for (int i = 0; i < kinematic_.size(); ++i)
+    if (kinematic_[i]->getActivationState() != ISLAND_SLEEPING)
+      kinematic_[i]->saveKinematicState(timeStep);
+}
 
 }  // namespace corral

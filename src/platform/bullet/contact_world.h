@@ -1,19 +1,54 @@
 #pragma once
-// A Bullet world whose sleep islands are made of bodies that really touch.
+// A Bullet world whose sleep islands are made of bodies that really touch, and whose steps
+// walk only the bodies that can move.
 //
 // Bullet joins two bodies into one island when their bounding boxes overlap, so a field of
 // resting bodies laid close together becomes one island and a touch anywhere wakes all of
 // it. Here only a contact manifold with points joins two bodies: a pile that touches stays
 // one island and topples together, its neighbours a hair apart sleep on.
+//
+// Bullet also damps, predicts, integrates and checks for sleep every non-static body on every
+// step, asleep or not, and builds and sorts islands of all of them. Here the islands hold
+// only the bodies awake and what touches them, and its list of non-static bodies holds only
+// the dynamic ones awake
+// (kinematic bodies have no mass, so Bullet counts them static and keeps them apart). A body joins
+// it when it is added, when the backend wakes it (`wake`) and when the island pass sees that the
+// step wakes it (an island with an awake body in it, or a kinematic body's contact); it leaves when
+// it falls asleep.
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace corral {
+
+class ContactWorld;
 
 class ContactIslands final : public btSimulationIslandManager {
  public:
+  explicit ContactIslands(ContactWorld& world) : world_(world) {}
+  /// The bodies of this step's islands: every body awake, and whatever touches one of them,
+  /// directly or through other touching bodies. The rest sleep on untouched.
   void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+  /// After the step: the members leave their islands (tag -1), so the next pass can tell a
+  /// member by its tag alone.
+  void release();
+  /// Room for this many bodies, so the island pass allocates nothing.
+  void reserve(std::size_t bodies);
+
+ private:
+  void join(btCollisionObject& body);
+  /// Lists the sleeping bodies this step's island pass wakes, before it wakes them.
+  void listWoken();
+
+  ContactWorld& world_;
+  std::vector<btRigidBody*> members_;                 // by island tag
+  std::vector<std::pair<int, int>> unions_;           // tags of bodies in contact
+  std::vector<const btPersistentManifold*> pending_;  // contacts of two non-members
+  std::vector<char> wakes_;                           // by island root: an awake body is in it
+  std::size_t unionRoom_ = 0;                         // elements the union-find has memory for
 };
 
 class ContactWorld final : public btDiscreteDynamicsWorld {
@@ -24,8 +59,36 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   ContactWorld(const ContactWorld&) = delete;
   ContactWorld& operator=(const ContactWorld&) = delete;
 
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  /// Bounding boxes of what can move: awake, kinematic and ghost bodies. Static ones are
+  /// refreshed by whoever moves them (`updateSingleAabb`), sleeping ones do not move.
+  void updateAabbs() override;
+  int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
+                     btScalar fixedTimeStep = btScalar(1) / btScalar(60)) override;
+
+  /// Wakes a dynamic body in the world (moved by hand, or its support gone).
+  void wake(btRigidBody& body);
+  /// Puts a dynamic body that has just been added to sleep where it is.
+  void rest(btRigidBody& body);
+  /// Dynamic bodies the last step left awake.
+  int awakeDynamic() const { return awakeDynamic_; }
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+
  private:
+  friend class ContactIslands;
+  void list(btRigidBody& body);
+  static bool isListed(const btRigidBody& b) { return b.getUserIndex2() == kListed; }
+  static constexpr int kListed = 1;  // in userIndex2; Bullet's default there is -1
+
   ContactIslands islands_;
+  btAlignedObjectArray<btRigidBody*> kinematic_;  // Bullet counts them static: never listed
+  btAlignedObjectArray<btCollisionObject*> ghosts_;
+  int awakeDynamic_ = 0;
 };
 
 }  // namespace corral

@@ -427,6 +427,55 @@ TEST(BulletSleep, OnlyTouchingBodiesWakeTogether) {
   EXPECT_EQ(f.bullet.awakeBodies(), near.size());
 }
 
+// The world steps only the bodies awake, told of every wake and sleep: a kinematic paddle
+// that sweeps through stacks (waking whole stacks through their contacts), a support taken
+// away and a body moved by hand. On every step the awake count is what a scan of every body
+// finds, and the bodies woken really move: the one whose support went falls, the one lifted
+// by hand settles back and sleeps again.
+TEST(BulletSleep, TheAwakeListFollowsEveryWakeAndSleep) {
+  Field f;
+  f.ground();
+  const BodySpec cube{Shape::Box, {0.5f, 0.5f, 0.5f}};
+  std::vector<std::vector<GameObject*>> stacks;
+  for (int i = 0; i < 6; ++i) {
+    stacks.emplace_back();
+    for (int k = 0; k < 3; ++k)
+      stacks.back().push_back(&f.add("Cube",
+                                     {-4.0f + 1.5f * static_cast<float>(i),
+                                      0.25f + 0.5f * static_cast<float>(k), 2.0f * (i % 2)},
+                                     cube));
+  }
+  GameObject& paddle =
+      f.add("Paddle", {-6.0f, 0.25f, 0}, {Shape::Box, {0.5f, 0.5f, 0.5f}, BodyType::Kinematic});
+  auto scanned = [&] {
+    std::size_t awake = 0;
+    for (const auto& stack : stacks)
+      for (GameObject* o : stack)
+        if (o && !f.bullet.sleeping(Field::collider(*o).body())) ++awake;
+    return awake;
+  };
+  std::size_t mostAwake = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    if (frame < 100) paddle.setPosition(paddle.position() + Vec3{0.06f, 0, 0});
+    if (frame == 30) {  // the support of the second stack on the back row goes
+      f.e.destroy(*stacks[3][0]);
+      stacks[3][0] = nullptr;
+    }
+    if (frame == 40) stacks[5][2]->setPosition({3.5f, 1.5f, 2.0f});  // lifted a little, by hand
+    f.run(1);
+    // The removal comes after the frame's step and wakes what it held: the count is the
+    // step's, so those join it at the next step.
+    if (frame != 30) {
+      ASSERT_EQ(f.bullet.awakeBodies(), scanned()) << "frame " << frame;
+    }
+    mostAwake = std::max(mostAwake, f.bullet.awakeBodies());
+  }
+  EXPECT_GE(mostAwake, 6u);                     // the front stacks the paddle met, at least
+  EXPECT_LT(stacks[3][1]->position().y, 0.3f);  // fell onto the ground
+  EXPECT_NEAR(stacks[5][2]->position().y, 1.25f, 0.05f);  // settled back on its stack
+  EXPECT_TRUE(f.bullet.sleeping(Field::collider(*stacks[5][2]).body()));
+}
+
 // A scene's teardown empties the world and the next body starts a fresh one: what was set
 // on the world still holds there, and ids of the old bodies name none of the new ones.
 TEST(BulletWorld, AFreshWorldAfterTeardownKeepsSettingsAndRetiresOldIds) {
