@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "content/level_layout.h"
 #include "content/level_scene.h"
@@ -37,6 +38,44 @@ int cellsAlong(const ct::Corridor& c, float cell) {
   return static_cast<int>(std::ceil((c.zEnd - c.zStart) / cell)) + 1;
 }
 
+// How the trigger meets the bodies near a threshold.
+constexpr float kTriggerHalf = 0.7f;            // the collector's trigger box, half size
+constexpr std::size_t kDescentCandidates = 40;  // highest bodies tried as descent columns
+// A column puts one face of the trigger just past a body, or centres it on the body.
+constexpr float kColumnOffsets[] = {-0.65f, 0.0f, 0.65f};
+constexpr float kRowDepth = 0.03f;     // bodies this little below a row's top are in the row
+constexpr float kDescentLead = 0.25f;  // a descent starts this far above the row's reach
+constexpr float kHostileLead = 0.4f;   // and a little farther from a hostile body along z
+constexpr float kNearWidth = 0.06f;    // a last catch: no other body this close beside...
+constexpr float kNearDepth = 0.15f;    // ...or this little lower
+constexpr float kGlideSample = 0.05f;  // the glide from a last catch, checked this often
+constexpr float kGlideMargin = 0.02f;  // with this room around the trigger
+constexpr float kOnColumn = 0.02f;     // on the column: descend from here
+constexpr float kAboveStart = 0.05f;
+constexpr float kDescendStep = 0.02f;  // how far below the collector a descent aims
+constexpr float kStepBack = 0.06f;     // the step back from bodies too close to plan among
+constexpr int kStepBackWays = 8;
+constexpr float kOffCentreMost = 0.6f;         // a stalled catch aims this far off a body's centre
+constexpr float kNearGoal = 0.3f;              // a travel's aim nearer than this: the slow pace
+constexpr float kSweepDistanceWeight = 0.35f;  // the sweep's pull to the near end per unit
+// Slower near a hostile body, whatever the move.
+constexpr float kHostileSlowRadius = 2.5f, kHostileSlowSpeed = 600.0f;
+constexpr float kStillFrame = 1.0f / 60.0f;  // the frame time of a frame that had none
+
+struct Pace {
+  float speed;    // pixels per second
+  float stepCap;  // pixels per fixed step
+};
+constexpr Pace kDescend{60.0f, 1.0f};  // a finger's pixel at a time
+constexpr Pace kNudge{180.0f, 3.0f};   // a stalled catch, a step back
+constexpr Pace kApproach{240.0f, 4.0f}, kTravel{720.0f, 40.0f};
+constexpr Pace kSweepSlow{300.0f, 12.0f};  // near a threshold: a row a step
+constexpr float kSweepStepCap = 40.0f;     // never a big group in one step at a slow frame rate
+
+bool inBox(Vec2 a, Vec2 b, float halfX, float halfZ) {
+  return std::fabs(a.x - b.x) < halfX && std::fabs(a.y - b.y) < halfZ;
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(std::uint64_t seed, AdOverlay* overlay)
@@ -66,13 +105,15 @@ void AutoPlayer::dropLevelState() {
   auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
   release(stages_);
   release(thresholds_);
-  release(grid_);
-  release(parent_);
-  release(queue_);
-  release(path_);
   release(bodies_);
   release(hostiles_);
   release(order_);
+  release(descents_);
+  sweepGrid_.release();
+  carefulGrid_.release();
+  planner_.release();
+  sweepFrom_.release();
+  carefulFrom_.release();
 }
 
 void AutoPlayer::resetForScene(Engine& e) {
@@ -121,8 +162,15 @@ void AutoPlayer::resetForScene(Engine& e) {
   }
   for (auto* v : {&bodies_, &hostiles_}) v->reserve(most);
   order_.reserve(most);
-  grid_.reserve(cells);
-  for (auto* v : {&parent_, &queue_, &path_}) v->reserve(cells);
+  for (GridInputs* g : {&sweepFrom_, &carefulFrom_}) {
+    g->release();  // the grids are built afresh for this level
+    g->reserve(most);
+  }
+  descentsToGo_ = -1;
+  descents_.reserve(kDescentCandidates * std::size(kColumnOffsets));
+  sweepGrid_.reserve(cells);
+  carefulGrid_.reserve(cells);
+  planner_.reserve(cells);
 }
 
 bool AutoPlayer::shownButton(Engine& e, ObjectRef ref, Vec2& centre) const {
@@ -243,109 +291,33 @@ void AutoPlayer::beforeFrame(Engine& e) {
   }
 }
 
-namespace {
+// ---- steering: the steps of a frame in a level --------------------------------------------
 
-/// Cells over a corridor, each free or blocked for the collector's centre.
-struct Grid {
-  float x0, z0, cell;
-  int nx, nz;
-  std::vector<std::uint8_t>* g;
-  int cellOf(float x, float z) const {
-    int cx = std::clamp(static_cast<int>(std::lround((x - x0) / cell)), 0, nx - 1);
-    int cz = std::clamp(static_cast<int>(std::lround((z - z0) / cell)), 0, nz - 1);
-    return cz * nx + cx;
-  }
-  Vec2 centre(int i) const {
-    return {x0 + static_cast<float>(i % nx) * cell, z0 + static_cast<float>(i / nx) * cell};
-  }
-  std::uint8_t& at(int i) const { return (*g)[static_cast<std::size_t>(i)]; }
-  /// Blocks every cell whose centre lies within the box of half size `half` around p.
-  void block(Vec2 p, float half) const {
-    int r = static_cast<int>(half / cell) + 1;
-    int c = cellOf(p.x, p.y), cx = c % nx, cz = c / nx;
-    for (int z = std::max(0, cz - r); z <= std::min(nz - 1, cz + r); ++z)
-      for (int x = std::max(0, cx - r); x <= std::min(nx - 1, cx + r); ++x) {
-        Vec2 q = centre(z * nx + x);
-        if (std::fabs(q.x - p.x) < half && std::fabs(q.y - p.y) < half) at(z * nx + x) = 1;
-      }
-  }
-  bool clearLine(Vec2 a, Vec2 b) const {
-    float len = std::hypot(b.x - a.x, b.y - a.y);
-    int steps = static_cast<int>(len / (cell * 0.5f)) + 1;
-    for (int i = 1; i <= steps; ++i) {
-      float t = static_cast<float>(i) / static_cast<float>(steps);
-      if (at(cellOf(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t)) == 1) return false;
-    }
-    return true;
-  }
-};
-
-}  // namespace
-
-bool AutoPlayer::planTo(const void* gridPtr, Vec2 from, Vec2 goal, Vec2& aim) {
-  const Grid& grid = *static_cast<const Grid*>(gridPtr);
-  const int cells = grid.nx * grid.nz;
-  const int start = grid.cellOf(from.x, from.y), target = grid.cellOf(goal.x, goal.y);
-  if (grid.at(target) == 1) return false;
-  if (grid.clearLine(from, goal)) {
-    aim = goal;
-    return true;
-  }
-  parent_.assign(static_cast<std::size_t>(cells), -1);
-  queue_.clear();
-  parent_[static_cast<std::size_t>(start)] = start;
-  if (grid.at(start) == 1) {
-    // The collector may stand clear of every body while its cell's centre does not: the way
-    // out starts at the free cells next to it.
-    const int sx = start % grid.nx, sz = start / grid.nx;
-    for (int z = std::max(0, sz - 1); z <= std::min(grid.nz - 1, sz + 1); ++z)
-      for (int x = std::max(0, sx - 1); x <= std::min(grid.nx - 1, sx + 1); ++x)
-        if (int n = z * grid.nx + x; grid.at(n) == 0) {
-          parent_[static_cast<std::size_t>(n)] = start;
-          queue_.push_back(n);
-        }
-  } else {
-    queue_.push_back(start);
-  }
-  bool found = target != start && parent_[static_cast<std::size_t>(target)] >= 0;
-  for (std::size_t qi = 0; qi < queue_.size() && !found; ++qi) {
-    int cell = queue_[qi], cx = cell % grid.nx, cz = cell / grid.nx;
-    for (int dz = -1; dz <= 1 && !found; ++dz)
-      for (int dx = -1; dx <= 1; ++dx) {
-        int x = cx + dx, z = cz + dz;
-        if ((dx == 0 && dz == 0) || x < 0 || z < 0 || x >= grid.nx || z >= grid.nz) continue;
-        int n = z * grid.nx + x;
-        if (parent_[static_cast<std::size_t>(n)] >= 0 || grid.at(n) == 1) continue;
-        parent_[static_cast<std::size_t>(n)] = cell;
-        if (n == target) {
-          found = true;
-          break;
-        }
-        queue_.push_back(n);
-      }
-  }
-  if (!found) return false;
-  path_.clear();
-  for (int c = target; c != start; c = parent_[static_cast<std::size_t>(c)]) path_.push_back(c);
-  std::reverse(path_.begin(), path_.end());
-  aim = grid.centre(path_.front());
-  for (std::size_t i = std::min<std::size_t>(path_.size(), 24); i-- > 0;) {
-    Vec2 p = i + 1 == path_.size() ? goal : grid.centre(path_[i]);
-    if (grid.clearLine(from, p)) {
-      aim = p;
-      break;
-    }
-  }
-  return true;
+bool AutoPlayer::GridInputs::same(int stage, float reach, const std::vector<Vec2>& bodies,
+                                  const std::vector<Vec2>& hostiles) const {
+  return stage == stage_ && reach == reach_ && bodies == bodies_ && hostiles == hostiles_;
 }
 
-void AutoPlayer::steer(Engine& e, GameObject& collector) {
-  const int s = std::min(advancesSeen_ + 1, static_cast<int>(stages_.size()));
-  Stage& stage = stages_[static_cast<std::size_t>(s - 1)];
-  const ct::Corridor cor = ct::corridor(s);
-  const bool lastStage = s == static_cast<int>(stages_.size());
-  const int toGo = thresholds_[static_cast<std::size_t>(s - 1)] - count_;
+void AutoPlayer::GridInputs::take(int stage, float reach, const std::vector<Vec2>& bodies,
+                                  const std::vector<Vec2>& hostiles) {
+  stage_ = stage;
+  reach_ = reach;
+  bodies_.assign(bodies.begin(), bodies.end());
+  hostiles_.assign(hostiles.begin(), hostiles.end());
+}
 
+void AutoPlayer::GridInputs::reserve(std::size_t most) {
+  bodies_.reserve(most);
+  hostiles_.reserve(most);
+}
+
+void AutoPlayer::GridInputs::release() {
+  stage_ = -1;
+  std::vector<Vec2>().swap(bodies_);
+  std::vector<Vec2>().swap(hostiles_);
+}
+
+float AutoPlayer::readStage(Engine& e, Stage& stage) {
   hostiles_.clear();
   std::erase_if(stage.hostiles, [&](ObjectRef r) {
     GameObject* h = e.resolve(r);
@@ -362,234 +334,268 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
     bodies_.push_back({b->position().x, b->position().z});
     return false;
   });
+  return half;
+}
+
+void AutoPlayer::steer(Engine& e, GameObject& collector) {
+  const int s = std::min(advancesSeen_ + 1, static_cast<int>(stages_.size()));
+  const ct::Corridor cor = ct::corridor(s);
+  const bool lastStage = s == static_cast<int>(stages_.size());
+  const int toGo = thresholds_[static_cast<std::size_t>(s - 1)] - count_;
+  const float half = readStage(e, stages_[static_cast<std::size_t>(s - 1)]);
   const Vec3 cp = collector.position();
   const Vec2 from{cp.x, cp.z};
   if (bodies_.empty()) {
     lift(e);
     return;
   }
-  const float h = e.time().fixedDeltaTime;
-  // A drag reaches the collector at the next fixed step. Moving in a frame without one would
-  // stack two frames' drags onto one step and overshoot the aim: hold still in such frames.
-  const Time& time = e.time();
-  const bool stepComing = time.accumulator + time.deltaTime + 1e-6 >= time.fixedDeltaTime;
-  // Speeds in pixels per second, so a slow frame rate steers as far per second; the careful
-  // moves also keep to a few pixels per fixed step, as only one step a frame takes the drag.
-  const float dt = time.deltaTime > 0 ? time.deltaTime : 1.0f / 60.0f;
-  auto drive = [&](Vec2 aim, float speed, float stepCap = 1e9f) {
-    if (!stepComing && down_) return;
-    Vec2 px{(aim.x - from.x) / h, (aim.y - from.y) / h};  // a pixel of drag moves h units
-    for (Vec2 ho : hostiles_)
-      if (std::hypot(ho.x - from.x, ho.y - from.y) < 2.5f) speed = std::min(speed, 600.0f);
-    const float limit = std::min({speed, kMaxPixelsPerSecond}) * dt;
-    float len = std::hypot(px.x, px.y);
-    const float most = std::min(limit, stepCap);
-    if (len > most) px = px * (most / len);
-    moveFinger(e, px);
-  };
-
   // Near a threshold the count must land on it exactly, with nothing left on the glide
   // path: otherwise leftovers carried into the next stage can set off its advance too.
   stalled_ = sinceCatch_ > kStall;
-  if (Vec2 aim; toGo <= kCarefulCount && toGo > 0) {
-    if (float speed = 0, cap = 0; careful(cor, lastStage, toGo, half, from, aim, speed, cap)) {
-      drive(aim, speed, cap);
-      return;
-    }
+  std::optional<Move> move;
+  if (toGo <= kCarefulCount && toGo > 0) move = careful(s, cor, lastStage, toGo, half, from);
+  if (!move) move = sweep(s, cor, toGo, from);
+  if (move) {
+    drive(e, from, *move);
+  } else {
+    lift(e);  // nothing reachable: the watchdog restarts the level
   }
+}
 
-  // Otherwise sweep from the far end down, so the glide to the door crosses cleared ground.
-  Grid grid{ct::kXMin, cor.zStart, kSweepCell, cellsAcross(kSweepCell), cellsAlong(cor, kSweepCell),
-            &grid_};
-  grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
-  for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
+void AutoPlayer::drive(Engine& e, Vec2 from, const Move& m) {
+  const Time& time = e.time();
+  // A drag reaches the collector at the next fixed step. Moving in a frame without one would
+  // stack two frames' drags onto one step and overshoot the aim: hold still in such frames.
+  const bool stepComing = time.accumulator + time.deltaTime + 1e-6 >= time.fixedDeltaTime;
+  if (!stepComing && down_) return;
+  const float h = time.fixedDeltaTime;
+  // Speeds in pixels per second, so a slow frame rate steers as far per second; the careful
+  // moves also keep to a few pixels per fixed step, as only one step a frame takes the drag.
+  const float dt = time.deltaTime > 0 ? time.deltaTime : kStillFrame;
+  Vec2 px{(m.aim.x - from.x) / h, (m.aim.y - from.y) / h};  // a pixel of drag moves h units
+  float speed = m.speed;
+  for (Vec2 ho : hostiles_)
+    if (std::hypot(ho.x - from.x, ho.y - from.y) < kHostileSlowRadius)
+      speed = std::min(speed, kHostileSlowSpeed);
+  const float limit = std::min(speed, kMaxPixelsPerSecond) * dt;
+  const float len = std::hypot(px.x, px.y);
+  const float most = std::min(limit, m.stepCap);
+  if (len > most) px = px * (most / len);
+  moveFinger(e, px);
+}
+
+// Sweeps from the far end down, so the glide to the door crosses cleared ground. Only the
+// hostile bodies block its grid: it is built again only when they have moved.
+std::optional<AutoPlayer::Move> AutoPlayer::sweep(int stage, const ct::Corridor& cor, int toGo,
+                                                  Vec2 from) {
+  if (!sweepFrom_.same(stage, 0, {}, hostiles_)) {
+    sweepGrid_.reset(ct::kXMin, cor.zStart, kSweepCell, cellsAcross(kSweepCell),
+                     cellsAlong(cor, kSweepCell));
+    for (Vec2 ho : hostiles_) sweepGrid_.block(ho, kHostileKeepOut);
+    sweepFrom_.take(stage, 0, {}, hostiles_);
+  }
   Vec2 best{};
   float bestScore = -1e9f;
   for (Vec2 b : bodies_) {
-    if (grid.at(grid.cellOf(b.x, b.y)) == 1) continue;
-    float score = b.y - 0.35f * std::hypot(b.x - from.x, b.y - from.y);
+    if (sweepGrid_.blockedAt(b)) continue;
+    float score = b.y - kSweepDistanceWeight * std::hypot(b.x - from.x, b.y - from.y);
     if (score > bestScore) {
       bestScore = score;
       best = b;
     }
   }
   Vec2 aim;
-  if (bestScore < -1e8f || !planTo(&grid, from, best, aim)) {
-    lift(e);  // nothing reachable: the watchdog restarts the level
-    return;
-  }
-  // Capped per fixed step as well: slow enough near a threshold to catch a row a step, and
-  // never a big group in one step at a slow frame rate.
-  drive(aim, toGo <= kSlowCount ? 300.0f : pace_, toGo <= kSlowCount ? 12.0f : 40.0f);
+  if (bestScore < -1e8f || !planner_.planTo(sweepGrid_, from, best, aim)) return std::nullopt;
+  const bool slow = toGo <= kSlowCount;
+  return Move{aim, slow ? kSweepSlow.speed : pace_, slow ? kSweepSlow.stepCap : kSweepStepCap};
 }
 
-bool AutoPlayer::careful(const ct::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
-                         Vec2& aimOut, float& speedOut, float& capOut) {
-  auto drive = [&](Vec2 aim, float speed, float stepCap) {
-    aimOut = aim;
-    speedOut = speed;
-    capOut = stepCap;
-  };
-  const float reach = 0.7f + half;  // trigger half size plus body half size
-  const Vec2 glide{ct::kXMid, cor.zEnd + ct::kGlideOffset};
-  struct Option {
-    float cx, topZ;
-    int taken;
-    float dist;
-  };
-  Option best{0, 0, 0, 1e9f};
+std::optional<AutoPlayer::Move> AutoPlayer::careful(int stage, const ct::Corridor& cor,
+                                                    bool lastStage, int toGo, float half,
+                                                    Vec2 from) {
+  const float reach = kTriggerHalf + half;  // trigger half size plus body half size
   // Cells clear of every body: the way to a descent's start runs over them, so a start
-  // whose cell is not clear cannot be reached.
-  Grid grid{
-      ct::kXMin, cor.zStart, kCarefulCell, cellsAcross(kCarefulCell), cellsAlong(cor, kCarefulCell),
-      &grid_};
-  grid_.assign(static_cast<std::size_t>(grid.nx * grid.nz), 0);
-  for (Vec2 ho : hostiles_) grid.block(ho, kHostileKeepOut);
-  for (Vec2 o : bodies_) grid.block(o, reach + kTravelMargin);
-  // Candidate columns: one face of the trigger just past a high body, or centred on it.
-  std::vector<std::size_t>& order = order_;
-  order.resize(bodies_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::size_t top = std::min<std::size_t>(order.size(), 40);
-  std::partial_sort(order.begin(), order.begin() + static_cast<long>(top), order.end(),
-                    [&](std::size_t a, std::size_t b) { return bodies_[a].y > bodies_[b].y; });
-  for (std::size_t oi = 0; oi < top; ++oi) {
-    const Vec2 b = bodies_[order[oi]];
-    for (float off : {-0.65f, 0.0f, 0.65f}) {
-      float cx = std::clamp(b.x + off, ct::kXMin, ct::kXMax);
-      // The highest bodies under the column are the first the descending trigger touches.
-      float topZ = -1e9f;
-      for (Vec2 o : bodies_)
-        if (std::fabs(o.x - cx) < reach) topZ = std::max(topZ, o.y);
-      int taken = 0;
-      for (Vec2 o : bodies_)
-        if (std::fabs(o.x - cx) < reach && o.y >= topZ - 0.03f) ++taken;
-      if (taken > toGo - (toGo > 1 ? 1 : 0) || (toGo == 1 && taken != 1)) continue;
-      // Where the descent starts must be clear of every body, and of hostile ones.
-      Vec2 p{cx, topZ + reach + 0.25f};
-      if (p.y > cor.zEnd) continue;
-      bool ok = true;
-      for (Vec2 o : bodies_)
-        if (std::fabs(o.x - p.x) < reach + kTravelMargin &&
-            std::fabs(o.y - p.y) < reach + kTravelMargin)
-          ok = false;
-      for (Vec2 ho : hostiles_)
-        if (std::fabs(ho.x - p.x) < kHostileKeepOut &&
-            std::fabs(ho.y - p.y) < kHostileKeepOut + 0.4f)
-          ok = false;
-      if (!ok || grid.at(grid.cellOf(p.x, p.y)) == 1) continue;
-      if (toGo == taken) {
-        // The last catch of a stage must take no more than these: no other body lies just
-        // beyond the trigger's reach or a little lower, where a round body's edge or a step
-        // off the column would reach it first or with them.
-        int near = 0;
-        for (Vec2 o : bodies_)
-          if (std::fabs(o.x - cx) < reach + 0.06f && o.y >= topZ - 0.15f) ++near;
-        if (near != taken) continue;
-        // And the glide from there must touch nothing.
-        Vec2 c{cx, topZ + reach - 0.02f};
-        float len = std::hypot(glide.x - c.x, glide.y - c.y);
-        int steps = static_cast<int>(len / 0.05f) + 1;
-        for (int i = 1; i <= steps && ok && !lastStage; ++i) {
-          float t = static_cast<float>(i) / static_cast<float>(steps);
-          Vec2 q{c.x + (glide.x - c.x) * t, c.y + (glide.y - c.y) * t};
-          for (Vec2 o : bodies_) {
-            if (std::fabs(o.x - cx) < reach && o.y >= topZ - 0.03f) continue;  // caught first
-            if (std::fabs(o.x - q.x) < reach + 0.02f && std::fabs(o.y - q.y) < reach + 0.02f) {
-              ok = false;
-              break;
-            }
-          }
-        }
-        if (!ok) continue;
-      }
-      float dist = std::hypot(p.x - from.x, p.y - from.y);
-      if (taken > best.taken || (taken == best.taken && dist < best.dist))
-        best = {cx, topZ, taken, dist};
-    }
+  // whose cell is not clear cannot be reached. Built again only when a body has gone or moved.
+  if (!carefulFrom_.same(stage, reach, bodies_, hostiles_)) {
+    carefulGrid_.reset(ct::kXMin, cor.zStart, kCarefulCell, cellsAcross(kCarefulCell),
+                       cellsAlong(cor, kCarefulCell));
+    for (Vec2 ho : hostiles_) carefulGrid_.block(ho, kHostileKeepOut);
+    for (Vec2 o : bodies_) carefulGrid_.block(o, reach + kTravelMargin);
+    carefulFrom_.take(stage, reach, bodies_, hostiles_);
+    descentsToGo_ = -1;
   }
-  if (stalled_) {
-    // No catch for a while (boxed in, say, in the pocket of a picture's corner): take the
-    // nearest body the straight way. Going past the threshold by a few is harmless, as a
-    // stage's surplus never reaches the next stage's quota.
-    int near = -1;
-    float nearDist = 1e9f;
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-      const Vec2 b = bodies_[i];
-      const float d = std::hypot(b.x - from.x, b.y - from.y);
-      bool safe = true;  // the way there keeps clear of hostile bodies
-      for (Vec2 ho : hostiles_)
-        if (!ct::glideClears({from.x, 0, from.y}, {b.x, 0, b.y}, {ho.x, 0, ho.y},
-                             kHostileKeepOut * 1.5f))
-          safe = false;
-      if (safe && d < nearDist) {
-        near = static_cast<int>(i);
-        nearDist = d;
-      }
-    }
-    if (near >= 0) {
-      // Off the body's centre, away from its nearest neighbour along the axis that parts them
-      // most: the trigger takes it alone where it can.
-      const Vec2 b = bodies_[static_cast<std::size_t>(near)];
-      Vec2 aim = b, n{1e9f, 1e9f};
-      for (Vec2 o : bodies_)
-        if ((o.x != b.x || o.y != b.y) &&
-            std::hypot(o.x - b.x, o.y - b.y) < std::hypot(n.x - b.x, n.y - b.y))
-          n = o;
-      const float shift = std::min(0.6f, reach - 0.05f);
-      if (n.x < 1e8f) {
-        if (std::fabs(n.x - b.x) > std::fabs(n.y - b.y))
-          aim.x = std::clamp(b.x + (b.x > n.x ? shift : -shift), ct::kXMin, ct::kXMax);
-        else
-          aim.y = std::clamp(b.y + (b.y > n.y ? shift : -shift), cor.zStart, cor.zEnd);
-      }
-      drive(aim, 180.0f, 3.0f);
-      return true;
-    }
+  if (descentsToGo_ != toGo) {
+    findDescents(cor, lastStage, toGo, reach);
+    descentsToGo_ = toGo;
   }
-  if (best.taken == 0) return false;
-  const float startZ = best.topZ + reach + 0.25f;
-  if (std::fabs(from.x - best.cx) < 0.02f && from.y <= startZ + 0.05f && from.y > best.topZ) {
-    drive({best.cx, from.y - 0.02f}, 60.0f, 1.0f);  // descend a finger's pixel at a time
-    return true;
-  }
-  // Too close to a body to plan among them (just after a catch): first step back to where
-  // the nearest body is farthest, a pixel or two at a time. The planner starts from the
-  // collector's cell, so stepping back goes on until that cell is free as well.
-  auto clearance = [&](Vec2 p) {
-    float d = 1e9f;
-    for (Vec2 o : bodies_) d = std::min(d, std::max(std::fabs(o.x - p.x), std::fabs(o.y - p.y)));
-    return d;
-  };
-  if (clearance(from) < reach + kTravelMargin || grid.at(grid.cellOf(from.x, from.y)) == 1) {
-    // Between two bodies the clearance can stay level along a slot: a step that keeps it and
-    // comes nearer the descent's start leads out of the slot.
-    const Vec2 goal{best.cx, startZ};
-    auto toGoal = [&](Vec2 q) { return std::hypot(goal.x - q.x, goal.y - q.y); };
-    Vec2 bestStep = from;
-    float bestClear = clearance(from), bestDist = toGoal(from);
-    for (int i = 0; i < 8; ++i) {
-      float a = static_cast<float>(i) * 0.785398f;
-      Vec2 q{std::clamp(from.x + 0.06f * std::cos(a), ct::kXMin, ct::kXMax),
-             std::clamp(from.y + 0.06f * std::sin(a), cor.zStart, cor.zEnd)};
-      float c = clearance(q), d = toGoal(q);
-      if (c > bestClear + 1e-4f || (c >= bestClear - 1e-4f && d < bestDist)) {
-        bestClear = std::max(c, bestClear);
-        bestDist = d;
-        bestStep = q;
-      }
-    }
-    if (bestStep.x != from.x || bestStep.y != from.y) {
-      drive(bestStep, 180.0f, 3.0f);
-      return true;
-    }
-  }
+  const Descent best = bestDescent(reach, from);
+  if (stalled_)
+    if (std::optional<Move> m = straightToNearest(cor, reach, from)) return m;
+  if (best.taken == 0) return std::nullopt;
+  const float startZ = best.topZ + reach + kDescentLead;
+  if (std::fabs(from.x - best.cx) < kOnColumn && from.y <= startZ + kAboveStart &&
+      from.y > best.topZ)
+    return Move{{best.cx, from.y - kDescendStep}, kDescend.speed, kDescend.stepCap};
+  const Vec2 goal{best.cx, startZ};
+  if (std::optional<Move> m = stepBack(cor, reach, from, goal)) return m;
   // Travel there without touching a body.
   Vec2 aim;
-  if (!planTo(&grid, from, {best.cx, startZ}, aim)) return false;
-  float d = std::hypot(aim.x - from.x, aim.y - from.y);
-  drive(aim, d < 0.3f ? 240.0f : 720.0f, d < 0.3f ? 4.0f : 40.0f);
+  if (!planner_.planTo(carefulGrid_, from, goal, aim)) return std::nullopt;
+  const Pace pace = std::hypot(aim.x - from.x, aim.y - from.y) < kNearGoal ? kApproach : kTravel;
+  return Move{aim, pace.speed, pace.stepCap};
+}
+
+int AutoPlayer::rowUnder(float cx, float reach, float& topZ) const {
+  // The highest bodies under the column are the first the descending trigger touches.
+  topZ = -1e9f;
+  for (Vec2 o : bodies_)
+    if (std::fabs(o.x - cx) < reach) topZ = std::max(topZ, o.y);
+  int taken = 0;
+  for (Vec2 o : bodies_)
+    if (std::fabs(o.x - cx) < reach && o.y >= topZ - kRowDepth) ++taken;
+  return taken;
+}
+
+bool AutoPlayer::descentStartFree(Vec2 p, float reach) const {
+  for (Vec2 o : bodies_)
+    if (inBox(o, p, reach + kTravelMargin, reach + kTravelMargin)) return false;
+  for (Vec2 ho : hostiles_)
+    if (inBox(ho, p, kHostileKeepOut, kHostileKeepOut + kHostileLead)) return false;
+  return !carefulGrid_.blockedAt(p);
+}
+
+bool AutoPlayer::lastCatchAlone(float cx, float topZ, float reach, int taken, bool lastStage,
+                                Vec2 glide) const {
+  // No other body lies just beyond the trigger's reach or a little lower, where a round
+  // body's edge or a step off the column would reach it first or with them.
+  int near = 0;
+  for (Vec2 o : bodies_)
+    if (std::fabs(o.x - cx) < reach + kNearWidth && o.y >= topZ - kNearDepth) ++near;
+  if (near != taken) return false;
+  if (lastStage) return true;
+  // And the glide from there must touch nothing.
+  const Vec2 c{cx, topZ + reach - kGlideMargin};
+  const float len = std::hypot(glide.x - c.x, glide.y - c.y);
+  const int steps = static_cast<int>(len / kGlideSample) + 1;
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    const Vec2 q{c.x + (glide.x - c.x) * t, c.y + (glide.y - c.y) * t};
+    for (Vec2 o : bodies_) {
+      if (std::fabs(o.x - cx) < reach && o.y >= topZ - kRowDepth) continue;  // caught first
+      if (inBox(o, q, reach + kGlideMargin, reach + kGlideMargin)) return false;
+    }
+  }
   return true;
+}
+
+// The columns worth descending on depend on the bodies alone, not on where the collector is:
+// they are found again only when the careful grid's inputs or the count to go changed.
+void AutoPlayer::findDescents(const ct::Corridor& cor, bool lastStage, int toGo, float reach) {
+  const Vec2 glide{ct::kXMid, cor.zEnd + ct::kGlideOffset};
+  descents_.clear();
+  order_.resize(bodies_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  const std::size_t top = std::min(order_.size(), kDescentCandidates);
+  std::partial_sort(order_.begin(), order_.begin() + static_cast<long>(top), order_.end(),
+                    [&](std::size_t a, std::size_t b) { return bodies_[a].y > bodies_[b].y; });
+  for (std::size_t oi = 0; oi < top; ++oi) {
+    const Vec2 b = bodies_[order_[oi]];
+    for (float off : kColumnOffsets) {
+      const float cx = std::clamp(b.x + off, ct::kXMin, ct::kXMax);
+      float topZ;
+      const int taken = rowUnder(cx, reach, topZ);
+      if (taken > toGo - (toGo > 1 ? 1 : 0) || (toGo == 1 && taken != 1)) continue;
+      // Where the descent starts must be clear of every body, and of hostile ones.
+      const Vec2 p{cx, topZ + reach + kDescentLead};
+      if (p.y > cor.zEnd || !descentStartFree(p, reach)) continue;
+      // The last catch of a stage must take no more than these.
+      if (toGo == taken && !lastCatchAlone(cx, topZ, reach, taken, lastStage, glide)) continue;
+      descents_.push_back({cx, topZ, taken, 0});
+    }
+  }
+}
+
+// The most bodies, then the nearest start; the first found wins ties.
+AutoPlayer::Descent AutoPlayer::bestDescent(float reach, Vec2 from) const {
+  Descent best;
+  for (const Descent& d : descents_) {
+    const float dist = std::hypot(d.cx - from.x, d.topZ + reach + kDescentLead - from.y);
+    if (d.taken > best.taken || (d.taken == best.taken && dist < best.dist))
+      best = {d.cx, d.topZ, d.taken, dist};
+  }
+  return best;
+}
+
+// No catch for a while (boxed in, say, in the pocket of a picture's corner): take the nearest
+// body the straight way. Going past the threshold by a few is harmless, as a stage's surplus
+// never reaches the next stage's quota.
+std::optional<AutoPlayer::Move> AutoPlayer::straightToNearest(const ct::Corridor& cor, float reach,
+                                                              Vec2 from) const {
+  int near = -1;
+  float nearDist = 1e9f;
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    const Vec2 b = bodies_[i];
+    const float d = std::hypot(b.x - from.x, b.y - from.y);
+    bool safe = true;  // the way there keeps clear of hostile bodies
+    for (Vec2 ho : hostiles_)
+      if (!ct::glideClears({from.x, 0, from.y}, {b.x, 0, b.y}, {ho.x, 0, ho.y},
+                           kHostileKeepOut * 1.5f))
+        safe = false;
+    if (safe && d < nearDist) {
+      near = static_cast<int>(i);
+      nearDist = d;
+    }
+  }
+  if (near < 0) return std::nullopt;
+  // Off the body's centre, away from its nearest neighbour along the axis that parts them
+  // most: the trigger takes it alone where it can.
+  const Vec2 b = bodies_[static_cast<std::size_t>(near)];
+  Vec2 aim = b, n{1e9f, 1e9f};
+  for (Vec2 o : bodies_)
+    if ((o.x != b.x || o.y != b.y) &&
+        std::hypot(o.x - b.x, o.y - b.y) < std::hypot(n.x - b.x, n.y - b.y))
+      n = o;
+  const float shift = std::min(kOffCentreMost, reach - 0.05f);
+  if (n.x < 1e8f) {
+    if (std::fabs(n.x - b.x) > std::fabs(n.y - b.y))
+      aim.x = std::clamp(b.x + (b.x > n.x ? shift : -shift), ct::kXMin, ct::kXMax);
+    else
+      aim.y = std::clamp(b.y + (b.y > n.y ? shift : -shift), cor.zStart, cor.zEnd);
+  }
+  return Move{aim, kNudge.speed, kNudge.stepCap};
+}
+
+float AutoPlayer::clearance(Vec2 p) const {
+  float d = 1e9f;
+  for (Vec2 o : bodies_) d = std::min(d, std::max(std::fabs(o.x - p.x), std::fabs(o.y - p.y)));
+  return d;
+}
+
+// Too close to a body to plan among them (just after a catch): first step back to where the
+// nearest body is farthest, a pixel or two at a time. The planner starts from the collector's
+// cell, so stepping back goes on until that cell is free as well.
+std::optional<AutoPlayer::Move> AutoPlayer::stepBack(const ct::Corridor& cor, float reach,
+                                                     Vec2 from, Vec2 goal) const {
+  if (clearance(from) >= reach + kTravelMargin && !carefulGrid_.blockedAt(from))
+    return std::nullopt;
+  // Between two bodies the clearance can stay level along a slot: a step that keeps it and
+  // comes nearer the descent's start leads out of the slot.
+  auto toGoal = [&](Vec2 q) { return std::hypot(goal.x - q.x, goal.y - q.y); };
+  Vec2 bestStep = from;
+  float bestClear = clearance(from), bestDist = toGoal(from);
+  for (int i = 0; i < kStepBackWays; ++i) {
+    const float a = static_cast<float>(i) * 0.785398f;  // an eighth of a turn
+    const Vec2 q{std::clamp(from.x + kStepBack * std::cos(a), ct::kXMin, ct::kXMax),
+                 std::clamp(from.y + kStepBack * std::sin(a), cor.zStart, cor.zEnd)};
+    const float c = clearance(q), d = toGoal(q);
+    if (c > bestClear + 1e-4f || (c >= bestClear - 1e-4f && d < bestDist)) {
+      bestClear = std::max(c, bestClear);
+      bestDist = d;
+      bestStep = q;
+    }
+  }
+  if (bestStep == from) return std::nullopt;
+  return Move{bestStep, kNudge.speed, kNudge.stepCap};
 }
 
 }  // namespace corral

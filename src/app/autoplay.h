@@ -10,8 +10,10 @@
 // menu it presses the play button; after a loss it presses the game-over window's restart.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "app/autoplay_grid.h"
 #include "content/level_layout.h"
 #include "platform/component.h"
 #include "platform/engine.h"
@@ -46,16 +48,67 @@ class AutoPlayer final : public EventSink {
     ObjectRef play, next, restart, restartButton, collector;
   };
 
+  /// Where to drive, how fast at most (pixels per second) and how far at most in one fixed
+  /// step (pixels).
+  struct Move {
+    Vec2 aim;
+    float speed;
+    float stepCap;
+  };
+  /// A column to descend on near a threshold: the trigger's centre x, the top of the row it
+  /// meets first, how many bodies that row gives, and how far away its start lies.
+  struct Descent {
+    float cx = 0, topZ = 0;
+    int taken = 0;
+    float dist = 1e9f;
+  };
+  /// What a planning grid was last built from: it is built again only when that changed.
+  class GridInputs {
+   public:
+    bool same(int stage, float reach, const std::vector<Vec2>& bodies,
+              const std::vector<Vec2>& hostiles) const;
+    void take(int stage, float reach, const std::vector<Vec2>& bodies,
+              const std::vector<Vec2>& hostiles);
+    void reserve(std::size_t most);
+    void release();
+
+   private:
+    int stage_ = -1;
+    float reach_ = 0;
+    std::vector<Vec2> bodies_, hostiles_;
+  };
+
   void resetForScene(Engine& e);
   void dropLevelState();
+
+  // The steps of a steering frame, in order: read the stage, choose a move (careful near a
+  // threshold, else a sweep), drive the finger towards it.
   void steer(Engine& e, GameObject& collector);
+  /// The stage's bodies and hostile ones that are left, into bodies_ and hostiles_; returns
+  /// the bodies' half size.
+  float readStage(Engine& e, Stage& stage);
   /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
-  /// True with where to drive, how fast at most (pixels per second) and how far at most in
-  /// one fixed step (pixels) when it has a move.
-  bool careful(const content::Corridor& cor, bool lastStage, int toGo, float half, Vec2 from,
-               Vec2& aim, float& speed, float& stepCap);
-  /// Plans a way over the grid to `goal`; `aim` is where to head now.
-  bool planTo(const void* grid, Vec2 from, Vec2 goal, Vec2& aim);
+  std::optional<Move> careful(int stage, const content::Corridor& cor, bool lastStage, int toGo,
+                              float half, Vec2 from);
+  /// The body to head for next, sweeping the stage from its far end.
+  std::optional<Move> sweep(int stage, const content::Corridor& cor, int toGo, Vec2 from);
+  void drive(Engine& e, Vec2 from, const Move& m);
+
+  // careful's steps
+  void findDescents(const content::Corridor& cor, bool lastStage, int toGo, float reach);
+  Descent bestDescent(float reach, Vec2 from) const;
+  /// How many bodies the row first met under column `cx` gives, and its top.
+  int rowUnder(float cx, float reach, float& topZ) const;
+  bool descentStartFree(Vec2 p, float reach) const;
+  /// The last catch of a stage takes that row alone and leaves its glide clear.
+  bool lastCatchAlone(float cx, float topZ, float reach, int taken, bool lastStage,
+                      Vec2 glide) const;
+  std::optional<Move> straightToNearest(const content::Corridor& cor, float reach, Vec2 from) const;
+  std::optional<Move> stepBack(const content::Corridor& cor, float reach, Vec2 from,
+                               Vec2 goal) const;
+  /// Distance (the larger axis) from p to the nearest body.
+  float clearance(Vec2 p) const;
+
   /// Taps the button if it is shown; true when it acted this frame.
   bool tap(Engine& e, ObjectRef button);
   bool shownButton(Engine& e, ObjectRef button, Vec2& centre) const;
@@ -87,13 +140,14 @@ class AutoPlayer final : public EventSink {
   Vec2 tapAt_{};
   int cooldown_ = 0;
   float pace_ = 1440.0f;  // pixels per second while sweeping
-  std::vector<std::uint8_t> grid_;
-  std::vector<int> parent_;
-  std::vector<int> queue_;
-  std::vector<int> path_;
+  // The planning buffers keep their memory: a steady frame allocates nothing.
+  PlanGrid sweepGrid_, carefulGrid_;
+  GridInputs sweepFrom_, carefulFrom_;
+  PathPlanner planner_;
   std::vector<Vec2> bodies_, hostiles_;
-  std::vector<std::size_t>
-      order_;  // kept, like the buffers above: a steady frame allocates nothing
+  std::vector<std::size_t> order_;
+  std::vector<Descent> descents_;          // the columns worth descending on (findDescents)
+  int descentsToGo_ = -1;                  // the count to go they were found for; -1: none
   static constexpr int kCarefulCount = 8;  // catches left to a threshold: one group at a time
   static constexpr int kSlowCount = 25;    // below this, slow enough to catch one row a step
 };

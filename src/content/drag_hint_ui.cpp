@@ -17,14 +17,14 @@ void buildDragHint(Engine& e) {
                          .w = 460,
                          .h = 64,
                          .order = 10});
-  const Vec2 home{0, -510};
-  // A pointing hand; its strokes read dark on the light ground.
+  const Vec2 home{0, -530};
+  // A pointing hand, light with a dark outline: it reads on light and dark grounds alike.
   hint.hand = &uiImage(e, "DragHintHand",
-                       {.style = ImageStyle::Title,
-                        .text = "\u261D",
+                       {.style = ImageStyle::Hand,
+                        .text = "",
                         .at = home,
-                        .w = 170,
-                        .h = 160,
+                        .w = 112,
+                        .h = 140,
                         .color = {0.12f, 0.16f, 0.36f, 1},
                         .order = 10});
   hint.handHome = {home.x, home.y, 0};

@@ -51,6 +51,7 @@ enum class ImageStyle : std::uint8_t {
   Segment,  // one segment of the progress bar
   Banner,   // an advertisement strip
   Plate,    // a flat rounded plate behind a row of controls
+  Hand,     // a drawn hand pointing up, outlined in the image's colour (the drag hint's)
 };
 
 class Image : public Builtin<Image> {

@@ -22,8 +22,11 @@ TEST(FireworkPlaces, OneSeedRepeatsTwoSeedsDiffer) {
   const std::uint32_t seeds[] = {0x1001, 0x2002, 0x3003, 7, 8, 0xffffffffU};
   for (std::uint32_t a : seeds) {
     EXPECT_EQ(farthest(fireworkPlaces(a, 40.0f), fireworkPlaces(a, 40.0f)), 0.0f) << a;
-    for (std::uint32_t b : seeds)
-      if (a != b) EXPECT_GT(farthest(fireworkPlaces(a, 40.0f), fireworkPlaces(b, 40.0f)), 0.3f);
+    for (std::uint32_t b : seeds) {
+      if (a != b) {
+        EXPECT_GT(farthest(fireworkPlaces(a, 40.0f), fireworkPlaces(b, 40.0f)), 0.3f);
+      }
+    }
   }
 }
 
@@ -44,7 +47,9 @@ TEST(FireworkPlaces, EverySeedFillsTheSkyNearToFarOnBothSides) {
       ASSERT_EQ(p.y, r.height);
       left += p.x < kXMid ? 1 : 0;
       // Neighbours from near to far stand on opposite sides.
-      if (i > 0) ASSERT_NE(p.x < kXMid, at[static_cast<std::size_t>(i - 1)].x < kXMid) << seed;
+      if (i > 0) {
+        ASSERT_NE(p.x < kXMid, at[static_cast<std::size_t>(i - 1)].x < kXMid) << seed;
+      }
     }
     ASSERT_EQ(left, 2) << seed;
   }

@@ -170,18 +170,36 @@ class Page {
 function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
 /// The project's own server (scripts/serve-web) on a free port of 127.0.0.1: compressed
-/// files, their types and caching, as a player gets them. Resolves to { port, close }.
+/// files, their types and caching, as a player gets them. Resolves to { port, close, answers },
+/// where `answers` collects { method, path, status, encoding, bytes } of every answer sent.
 function serve(dir) {
   const script = path.resolve(__dirname, '../../scripts/serve-web');
-  const proc = spawn('python3', [script, '--port', '0', dir], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const proc = spawn('python3', [script, '--port', '0', dir], {
+    stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, CORRAL_SERVE_LOG: '1' },
+  });
+  const answers = [];
   return new Promise((resolve, reject) => {
-    let err = '';
+    let err = '', said = '', port = 0;
     proc.stderr.on('data', (d) => {
       err += d;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(err);
-      if (m) resolve({ port: Number(m[1]), close: () => proc.kill() });
+      let end;
+      while ((end = err.indexOf('\n')) >= 0) {
+        const line = err.slice(0, end);
+        err = err.slice(end + 1);
+        const a = /^serve-web: (\S+) (\S+) (\d+) (\S+) (\d+)$/.exec(line);
+        if (a) {
+          answers.push({ method: a[1], path: a[2], status: Number(a[3]), encoding: a[4], bytes: Number(a[5]) });
+          continue;
+        }
+        const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
+        if (m && !port) {
+          port = Number(m[1]);
+          resolve({ port, close: () => proc.kill(), answers });
+        }
+        said += `${line}\n`;
+      }
     });
-    proc.on('exit', (code) => reject(new Error(`serve-web exited (${code}): ${err}`)));
+    proc.on('exit', (code) => reject(new Error(`serve-web exited (${code}): ${said}${err}`)));
   });
 }
 

@@ -15,10 +15,11 @@
 // figure is the median of several runs taken in turn.
 //
 //   node tests/web/page_budget.js [--page build-wasm/page] [--seconds 4] [--runs 3]
-//                                 [--cpus 2 | --cpus all] [--uncapped]
+//                                 [--cpus 2 | --cpus all] [--uncapped] [--loads 3] [--load-only]
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { Browser, serve, sleep } = require('./cdp');
@@ -33,6 +34,19 @@ const runs = Math.max(1, Number(opt('--runs', '3')));
 // keeps up with vsync here.
 const cpus = opt('--cpus', '2');
 const uncapped = args.includes('--uncapped');
+const loads = Number(opt('--loads', '3'));  // cold loads on slow 4G
+const loadOnly = args.includes('--load-only');
+
+/// The body size of `url` as the server sends it to a browser accepting only `encoding`.
+function fetchSize(url, encoding) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: { 'Accept-Encoding': encoding } }, (res) => {
+      let n = 0;
+      res.on('data', (d) => { n += d.length; });
+      res.on('end', () => resolve(n));
+    }).on('error', reject);
+  });
+}
 
 const framesOf = 'typeof Module !== "undefined" && Module.calledRun ? Module.ccall("corral_probe_frames", "number", [], []) : 0';
 // Scene width and height, drawable width and height, seconds in the game's own frames.
@@ -44,31 +58,69 @@ const renderOf = `(() => {
   return ok ? v : null;
 })()`;
 
-async function coldLoad(browser, origin, network) {
+/// One first visit from an empty profile: when each file was asked for and ended, when the
+/// runtime was up and the first frame drawn (seconds from the navigation's start), and the
+/// bytes the server sent, the offline worker's own fetches included.
+async function coldLoad(browser, server, origin, network) {
   const page = await browser.newPage();
   await page.phone(390, 844, 3);
   await page.send('Network.enable');
-  await page.send('Network.setCacheDisabled', { cacheDisabled: true });
   if (network) await page.send('Network.emulateNetworkConditions', network);
-  const bytes = new Map();
-  const urls = new Map();
-  browser.listeners.push((msg) => {
+  // Polled on every animation frame: the first one after the game's own.
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(function poll() {
+    if (typeof Module !== "undefined" && Module.calledRun) {
+      if (window.corralReadyAt === undefined) window.corralReadyAt = performance.now();
+      if (Module.ccall("corral_probe_frames", "number", [], []) >= 1) { window.corralFirstFrameAt = performance.now(); return; }
+    }
+    requestAnimationFrame(poll);
+  })();` });
+  const requests = new Map();  // requestId -> { url, asked, ended }
+  let t0 = null;
+  const listener = (msg) => {
     if (msg.sessionId !== page.sessionId) return;
-    if (msg.method === 'Network.requestWillBeSent') urls.set(msg.params.requestId, msg.params.request.url);
-    if (msg.method === 'Network.loadingFinished') bytes.set(msg.params.requestId, msg.params.encodedDataLength);
-  });
-  const t0 = Date.now();
+    const p = msg.params;
+    if (msg.method === 'Network.requestWillBeSent' && !requests.has(p.requestId)) {
+      if (t0 === null) t0 = p.timestamp;
+      requests.set(p.requestId, { url: p.request.url, asked: p.timestamp });
+    }
+    if (msg.method === 'Network.loadingFinished' && requests.has(p.requestId)) requests.get(p.requestId).ended = p.timestamp;
+  };
+  browser.listeners.push(listener);
+  const answered = server.answers.length;
   await page.goto(`${origin}/`);
-  await page.waitFor(`${framesOf} >= 1`, 120000, 'the first frame');
-  const firstFrame = (Date.now() - t0) / 1000;
-  await sleep(2000);  // the offline worker fetches its copy
+  await page.waitFor('window.corralFirstFrameAt', 120000, 'the first frame');
+  const [ready, firstFrame] = await page.eval('[window.corralReadyAt / 1000, window.corralFirstFrameAt / 1000]');
+  await page.waitFor('navigator.serviceWorker.ready.then((r) => r.active.state === "activated")', 30000, 'the offline copy');
+  await sleep(1000);  // late requests (icons) come in
+  browser.listeners.splice(browser.listeners.indexOf(listener), 1);
+  const timeline = [];
+  for (const r of requests.values()) {
+    const name = r.url.replace(origin, '') || '/';
+    timeline.push({ name, asked: r.asked - t0, ended: r.ended === undefined ? null : r.ended - t0 });
+  }
   const files = {};
-  for (const [id, n] of bytes) {
-    const name = (urls.get(id) || '?').replace(origin, '') || '/';
-    files[name] = (files[name] || 0) + n;
+  for (const a of server.answers.slice(answered)) {
+    const f = files[a.path] || (files[a.path] = { bytes: 0, times: 0, encodings: new Set() });
+    f.bytes += a.bytes;
+    f.times += 1;
+    f.encodings.add(a.encoding);
   }
   await browser.send('Target.disposeBrowserContext', { browserContextId: page.browserContextId });
-  return { firstFrame, files, total: Object.values(files).reduce((a, b) => a + b, 0) };
+  return { ready, firstFrame, timeline, files, total: Object.values(files).reduce((a, f) => a + f.bytes, 0) };
+}
+
+function printLoad(what, load) {
+  console.log(`${what}:`);
+  for (const r of load.timeline) {
+    const ended = r.ended === null ? '-' : `${(1000 * r.ended).toFixed(0)} ms`;
+    console.log(`  ${r.name.padEnd(28)} asked ${(1000 * r.asked).toFixed(0).padStart(5)} ms, ended ${ended.padStart(8)}`);
+  }
+  console.log(`  runtime ready ${(1000 * load.ready).toFixed(0)} ms, first frame ${(1000 * load.firstFrame).toFixed(0)} ms`);
+  console.log('  sent by the server (body bytes; the page and its offline worker):');
+  for (const [name, f] of Object.entries(load.files).sort()) {
+    console.log(`    ${name.padEnd(28)} ${String(f.bytes).padStart(8)}  ${[...f.encodings].join('/')}${f.times > 1 ? `, ${f.times} times` : ''}`);
+  }
+  console.log(`    total                        ${String(load.total).padStart(8)} (${(load.total / 1024).toFixed(1)} KiB)`);
 }
 
 // ---- frame times ---------------------------------------------------------------------
@@ -260,30 +312,28 @@ async function main() {
   const server = await serve(served);
   const origin = `http://127.0.0.1:${server.port}`;
   try {
-    // Every file of the page as the server sends it (the offline worker fetches them all on a
-    // first load, partly outside the tab's own requests counted below).
-    let all = 0;
-    console.log('page files as served gzipped (PNGs as they are):');
+    // Every file of the page as the server sends it with brotli and with gzip.
+    const sizes = { br: 0, gzip: 0 };
+    console.log('page files as served (body bytes):        brotli      gzip');
     for (const f of fs.readdirSync(pageDir).filter((n) => !/\.(gz|br)$/.test(n)).sort()) {
-      const gz = path.join(pageDir, `${f}.gz`);
-      const n = fs.statSync(fs.existsSync(gz) ? gz : path.join(pageDir, f)).size;
-      all += n;
-      console.log(`  ${f.padEnd(28)} ${n}`);
+      const row = {};
+      for (const enc of ['br', 'gzip']) {
+        const r = await fetchSize(`${origin}/${f}`, enc);
+        row[enc] = r;
+        sizes[enc] += r;
+      }
+      console.log(`  ${f.padEnd(36)} ${String(row.br).padStart(9)} ${String(row.gzip).padStart(9)}`);
     }
-    console.log(`  total                        ${all} (${(all / 1000).toFixed(1)} kB)`);
+    console.log(`  ${'total'.padEnd(36)} ${String(sizes.br).padStart(9)} ${String(sizes.gzip).padStart(9)}`);
     const browser = Browser.launch();
     try {
-      const cold = await coldLoad(browser, origin, null);
-      console.log('cold load, bytes transferred (headers included):');
-      for (const [name, n] of Object.entries(cold.files).sort()) console.log(`  ${name.padEnd(28)} ${n}`);
-      console.log(`  total                        ${cold.total} (${(cold.total / 1024).toFixed(1)} KiB)`);
-      console.log(`first frame, local: ${cold.firstFrame.toFixed(2)} s`);
+      printLoad('cold load, local', await coldLoad(browser, server, origin, null));
       const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
-      const slow = await coldLoad(browser, origin, slow4g);
-      console.log(`first frame, slow 4G (150 ms, 1.6 Mbit/s): ${slow.firstFrame.toFixed(2)} s`);
+      for (let i = 0; i < loads; ++i) printLoad('cold load, slow 4G (150 ms, 1.6 Mbit/s)', await coldLoad(browser, server, origin, slow4g));
     } finally {
       await browser.close();
     }
+    if (loadOnly) return;
     printFrameTimes(await frameTimes(origin));
   } finally {
     server.close();

@@ -14,6 +14,7 @@ const os = require('os');
 const path = require('path');
 const { Browser, serve, sleep } = require('./cdp');
 const { decodePng } = require('./png');
+const zlib = require('zlib');
 
 const args = process.argv.slice(2);
 const opt = (name, def) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : def; };
@@ -383,21 +384,38 @@ test('a phone turned sideways shows a card and the game stands still until it is
   assert.ok(await probe.time(page) > t1 + 0.3, 'the game stayed still upright');
 });
 
-test('on Android the back gesture is the back key: it opens the rate-us window', async (ctx) => {
+// Chromium's back gesture and button skip an entry pushed without a user action since the
+// last navigation (headless chromium does not, so the test checks the pushes' activation).
+test('on Android every back gesture after a touch is the back key and the game stays, through the browser\'s own back navigation', async (ctx) => {
   const ua = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
-  const page = await phonePage(ctx, '?level=1', (p) => p.send('Emulation.setUserAgentOverride', { userAgent: ua }));
+  const page = await phonePage(ctx, '?level=1', async (p) => {
+    await p.send('Emulation.setUserAgentOverride', { userAgent: ua });
+    await p.send('Page.addScriptToEvaluateOnNewDocument', { source: `window.corralPushes = [];
+      history.pushState = ((push) => function(...a) {
+        window.corralPushes.push(navigator.userActivation.isActive);
+        return push.apply(this, a);
+      })(history.pushState);` });
+  });
+  const before = await page.send('Page.getNavigationHistory');
+  const back = async () => {
+    const h = await page.send('Page.getNavigationHistory');
+    assert.ok(h.currentIndex > before.currentIndex, 'no entry of the page to go back from');
+    await page.send('Page.navigateToHistoryEntry', { entryId: h.entries[h.currentIndex - 1].id });
+    await sleep(500);
+  };
+  const backKeys = () => page.logLines().filter((l) => l === 'Pressed Android Back Button.').length;
   assert.strictEqual((await probe.rect(page, 'rateUs')).shown, false);
-  await page.touch('touchStart', [{ x: 195, y: 700, id: 1 }]);  // the first gesture pushes the page's entry
-  await page.touch('touchEnd', []);
-  await sleep(200);
-  const length = await page.eval('history.length');
-  await page.eval('history.back()');
-  await page.waitFor('Module.ccall("corral_probe_frames", "number", [], []) > 0', 1000);
-  await sleep(500);
-  assert.ok(page.logLines().includes('Pressed Android Back Button.'), 'the back key reached the game');
+  for (let i = 1; i <= 3; ++i) {
+    await page.touch('touchStart', [{ x: 30, y: 420, id: 1 }]);
+    await page.touch('touchEnd', []);
+    await sleep(200);
+    await back();
+    assert.strictEqual(backKeys(), i, `back gesture ${i} reached the game`);
+    assert.ok(await probe.position(page, 'Collector'), `still on the level after back gesture ${i}`);
+    assert.strictEqual((await page.send('Page.getNavigationHistory')).currentIndex, before.currentIndex);
+  }
   assert.strictEqual((await probe.rect(page, 'rateUs')).shown, true);
-  assert.ok(await probe.position(page, 'Collector'), 'still on the level, not gone back');
-  assert.strictEqual(await page.eval('history.length'), length);
+  assert.deepStrictEqual(await page.eval('window.corralPushes'), [true, true, true], 'every entry pushed in a user action');
 });
 
 test('the page installs: manifest, icons, an active service worker, and an offline reload opens the start menu', async (ctx) => {
@@ -440,6 +458,189 @@ test('storage that refuses writes shows "Progress cannot be saved in this browse
   await page.waitFor('Module.ccall("corral_probe_scene", "number", [], []) === 1', 10000, 'play goes on');
 });
 
+// ---- serving and loading ----
+
+/// One GET of `url` with `headers`: status, headers and the body as sent.
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
+
+const decode = (r) => ({ br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync }[r.headers['content-encoding']] || ((b) => b))(r.body);
+
+test('serve-web sends brotli when it is accepted, gzip otherwise, copies made from the present content only, and never an uncompressed file to a browser asking for a compression', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corral-serve-'));
+  const wasm = Buffer.from(Array.from({ length: 40000 }, (_, i) => (i * 7919) % 251));
+  const html = Buffer.from(`<!doctype html><title>t</title>${'<p>corral</p>'.repeat(500)}`);
+  const write = (name, data, secondsAgo) => {
+    fs.writeFileSync(path.join(dir, name), data);
+    const t = Date.now() / 1000 - secondsAgo;
+    fs.utimesSync(path.join(dir, name), t, t);
+  };
+  write('index.wasm', wasm, 10);
+  // A .br left by an older build and newer than the file (a time check takes it), and a
+  // current .gz that is older than the file (a time check refuses it).
+  write('index.wasm.br', zlib.brotliCompressSync(Buffer.from('an older build')), 0);
+  write('index.wasm.gz', zlib.gzipSync(wasm), 20);
+  // As the brotli tool leaves it: the source's time cut to whole seconds, so older.
+  const htmlBr = zlib.brotliCompressSync(html);
+  write('index.html', html, 10.5);
+  write('index.html.br', htmlBr, 11);
+  write('icon.png', Buffer.from('not compressed again'), 10);
+  const server = await serve(dir);
+  const url = (name) => `http://127.0.0.1:${server.port}/${name}`;
+  try {
+    for (const [name, accept, encoding, content, asOnDisk] of [
+      ['index.wasm', 'br', 'br', wasm],  // the stale .br is not sent: compressed here
+      ['index.wasm', 'gzip, deflate, br', 'br', wasm],
+      ['index.wasm', '*', 'br', wasm],
+      ['index.wasm', 'gzip', 'gzip', wasm, 'index.wasm.gz'],
+      ['index.wasm', 'br;q=0, gzip', 'gzip', wasm, 'index.wasm.gz'],
+      ['index.wasm', 'identity', undefined, wasm],
+      ['index.wasm', '', undefined, wasm],
+      ['index.html', 'br', 'br', html, 'index.html.br'],
+      ['index.html', 'gzip', 'gzip', html],  // no .gz beside it: compressed here
+      ['icon.png', 'br, gzip', undefined, Buffer.from('not compressed again')],
+    ]) {
+      const r = await get(url(name), { 'Accept-Encoding': accept });
+      const what = `${name} with Accept-Encoding "${accept}"`;
+      assert.strictEqual(r.status, 200, what);
+      assert.strictEqual(r.headers['content-encoding'], encoding, what);
+      assert.ok(decode(r).equals(content), `${what}: the content`);
+      if (asOnDisk) assert.ok(r.body.equals(fs.readFileSync(path.join(dir, asOnDisk))), `${what}: the build's own copy`);
+      assert.strictEqual(Number(r.headers['content-length']), r.body.length, what);
+      assert.strictEqual(r.headers.vary, 'Accept-Encoding', what);
+    }
+    assert.strictEqual((await get(url('index.wasm'))).headers['content-type'], 'application/wasm');
+    assert.strictEqual((await get(url('index.wasm.br'))).status, 404);
+    // Revalidation follows the content: the same bytes are a 304, new bytes a new answer.
+    const first = await get(url('index.wasm'), { 'Accept-Encoding': 'br' });
+    assert.strictEqual((await get(url('index.wasm'), { 'Accept-Encoding': 'br', 'If-None-Match': first.headers.etag })).status, 304);
+    const rebuilt = Buffer.concat([wasm, Buffer.from('rebuilt')]);
+    write('index.wasm', rebuilt, 0);
+    const again = await get(url('index.wasm'), { 'Accept-Encoding': 'br', 'If-None-Match': first.headers.etag });
+    assert.strictEqual(again.status, 200);
+    assert.ok(decode(again).equals(rebuilt), 'the rebuilt content');
+    const gz = await get(url('index.wasm'), { 'Accept-Encoding': 'gzip' });
+    assert.strictEqual(gz.headers['content-encoding'], 'gzip', 'the .gz of the old content is not sent either');
+    assert.ok(decode(gz).equals(rebuilt));
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a first visit on slow 4G asks for the wasm with the document, fetches every file once (the offline worker keeps the page\'s own), and the big icons only when asked', async (ctx) => {
+  const requests = new Map();  // requestId -> { url, asked, ended, initiator }
+  const answered = ctx.server.answers.length;
+  const page = await ctx.page('', {
+    phone: 'big',
+    before: async (p) => {
+      p.browser.listeners.push((msg) => {
+        if (msg.sessionId !== p.sessionId) return;
+        const e = msg.params;
+        if (msg.method === 'Network.requestWillBeSent') requests.set(e.requestId, { url: e.request.url, asked: e.timestamp, initiator: e.initiator });
+        if (msg.method === 'Network.loadingFinished' && requests.has(e.requestId)) requests.get(e.requestId).ended = e.timestamp;
+      });
+      await p.send('Network.enable');
+      await p.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+    },
+  });
+  await running(page, 5);
+  const find = (name) => [...requests.values()].find((r) => new URL(r.url).pathname === `/${name}`);
+  const js = find('index.js'), wasm = find('index.wasm');
+  assert.ok(js && wasm, 'index.js and index.wasm loaded by the page');
+  assert.ok(wasm.asked < js.ended, 'the wasm waited for index.js');
+  const by = (wasm.initiator.stack?.callFrames || []).map((f) => new URL(f.url).pathname);
+  assert.ok(by.length && by.every((p) => p === '/'), `the wasm asked for by the document itself, not by ${by}`);
+  await page.waitFor('navigator.serviceWorker.controller', 30000, 'the offline worker');
+  await sleep(500);
+  const sent = ctx.server.answers.slice(answered).filter((a) => a.status === 200).map((a) => a.path);
+  const twice = sent.filter((p, i) => sent.indexOf(p) !== i);
+  assert.deepStrictEqual(twice, [], `files sent twice in ${sent}`);
+  assert.ok(sent.includes('/') && sent.includes('/index.wasm') && sent.includes('/sw.js'), `sent: ${sent}`);
+  assert.deepStrictEqual(sent.filter((p) => /icon-.*512/.test(p)), [], 'big icons before anyone asked');
+  // Asked for (as an install prompt does), an icon is kept for offline use.
+  assert.strictEqual(await page.eval('fetch("icon-512.png").then((r) => r.status)'), 200);
+  await page.waitFor('caches.match("icon-512.png").then((r) => !!r)', 5000, 'the icon kept');
+});
+
+test('a new build\'s offline worker takes no stale copy from the HTTP cache', async (ctx) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corral-update-'));
+  fs.cpSync(pageDir, dir, { recursive: true });
+  const server = await serve(dir);
+  try {
+    const origin = `http://127.0.0.1:${server.port}`;
+    const page = await ctx.page('', { phone: 'big' });
+    await page.goto(`${origin}/`);
+    await running(page, 5);
+    await page.waitFor('navigator.serviceWorker.controller', 30000, 'the offline worker');
+    // The next build: index.js changes, the worker names its hash and a new cache. The old
+    // index.js still sits in the browser's HTTP cache.
+    const js = fs.readFileSync(path.join(dir, 'index.js'));
+    const next = Buffer.concat([js, Buffer.from('\n// the next build\n')]);
+    fs.writeFileSync(path.join(dir, 'index.js'), next);
+    const sri = (b) => `sha256-${require('crypto').createHash('sha256').update(b).digest('base64')}`;
+    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+    const cache = /const CACHE = '([^']+)'/.exec(sw)[1];
+    fs.writeFileSync(path.join(dir, 'sw.js'), sw.replace(cache, `${cache}-next`).replace(sri(js), sri(next)));
+    for (const f of ['index.js', 'sw.js']) for (const ext of ['.br', '.gz']) fs.rmSync(path.join(dir, f + ext), { force: true });
+    await page.eval('navigator.serviceWorker.getRegistration().then((r) => r.update())');
+    // Active once it has replaced the old cache.
+    await page.waitFor(`caches.keys().then((k) => k.join() === ${JSON.stringify(`${cache}-next`)})`, 20000, 'the next build\'s worker');
+    const kept = await page.eval(`caches.open(${JSON.stringify(`${cache}-next`)}).then((c) => c.match("index.js")).then((r) => r.text())`);
+    assert.ok(kept.endsWith('// the next build\n'), 'the next build\'s cache holds the old index.js');
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// ---- a third party's audit ----
+
+const lighthouseCli = path.join(__dirname, 'node_modules/lighthouse/cli/index.js');
+
+/// Lighthouse's mobile audit of the page at `url`, with its own chromium (headless, on
+/// SwiftShader, as the tests' own). Resolves to its JSON report.
+function lighthouse(url) {
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'corral-lighthouse-')), 'report.json');
+  const flags = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+  const chromium = process.env.CORRAL_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  execFileSync(process.execPath, [lighthouseCli, url, '--quiet', '--output=json', `--output-path=${out}`,
+    '--only-categories=performance,accessibility,best-practices,seo', `--chrome-flags=${flags.join(' ')}`],
+  { env: { ...process.env, CHROME_PATH: chromium }, stdio: ['ignore', 'ignore', 'inherit'], timeout: 240000 });
+  const report = JSON.parse(fs.readFileSync(out, 'utf8'));
+  fs.rmSync(path.dirname(out), { recursive: true, force: true });
+  return report;
+}
+
+test('Lighthouse\'s mobile audit: accessibility at least 0.9, best practices and SEO 1 (performance reported)', async (ctx) => {
+  assert.ok(fs.existsSync(lighthouseCli), `${lighthouseCli} is missing (scripts/setup --web-tests installs it)`);
+  const report = lighthouse(ctx.url(''));
+  assert.strictEqual(report.runtimeError, undefined, `Lighthouse could not run: ${JSON.stringify(report.runtimeError)}`);
+  const failed = (category) => category.auditRefs.filter((a) => a.weight > 0).map((a) => report.audits[a.id])
+    .filter((a) => a.score !== null && a.score < 1)
+    .map((a) => `${a.id} (${a.score}${a.displayValue ? `, ${a.displayValue}` : ''})`);
+  const scores = {};
+  for (const [id, c] of Object.entries(report.categories)) {
+    scores[id] = c.score;
+    console.log(`      lighthouse ${id}: ${c.score}${failed(c).length ? `; below 1: ${failed(c).join(', ')}` : ''}`);
+  }
+  const m = (id) => report.audits[id].displayValue;
+  console.log(`      lighthouse metrics: FCP ${m('first-contentful-paint')}, LCP ${m('largest-contentful-paint')}, TBT ${m('total-blocking-time')}, SI ${m('speed-index')}`);
+  const bar = { accessibility: 0.9, 'best-practices': 1, seo: 1 };
+  const low = Object.entries(bar).filter(([id, min]) => !(scores[id] >= min))
+    .map(([id, min]) => `${id} ${scores[id]} < ${min}: ${failed(report.categories[id]).join(', ')}`);
+  assert.deepStrictEqual(low, [], 'categories below the bar');
+  assert.notStrictEqual(scores.performance, null, `no performance score: ${report.audits['largest-contentful-paint'].errorMessage}`);
+});
+
 async function main() {
   for (const f of [path.join(pageDir, 'index.html'), native]) {
     if (!fs.existsSync(f)) { console.error(`web tests: ${f} is missing (build it first)`); process.exit(2); }
@@ -454,6 +655,8 @@ async function main() {
       ++ran;
       const pages = [];
       const ctx = {
+        server,
+        browser,
         url: (query) => `${origin}/${query}`,
         async page(query, { phone, before } = {}) {
           const page = await browser.newPage();

@@ -13,6 +13,7 @@
 #include "platform/gl/mat4.h"
 #include "platform/gl/meshes.h"
 #include "platform/gl/ui_geometry.h"
+#include "platform/gl/ui_hand.h"
 #include "platform/ui.h"
 
 namespace corral::gl {
@@ -848,6 +849,10 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
     case ImageStyle::Plate:
       if (!shown) return;
       rect(r, std::min(r.h * 0.5f, 28 * s), c);
+      break;
+    case ImageStyle::Hand:
+      if (!shown) return;
+      for (const UiBlob& b : handBlobs(r, c)) rect(b.r, b.radius, b.color);
       break;
     case ImageStyle::Banner:
       if (!shown) return;

@@ -1,0 +1,118 @@
+#include "app/autoplay_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corral {
+
+void PlanGrid::reset(float x0, float z0, float cell, int nx, int nz) {
+  x0_ = x0;
+  z0_ = z0;
+  cell_ = cell;
+  nx_ = nx;
+  nz_ = nz;
+  cells_.assign(static_cast<std::size_t>(nx * nz), 0);
+}
+
+int PlanGrid::cellOf(Vec2 p) const {
+  int cx = std::clamp(static_cast<int>(std::lround((p.x - x0_) / cell_)), 0, nx_ - 1);
+  int cz = std::clamp(static_cast<int>(std::lround((p.y - z0_) / cell_)), 0, nz_ - 1);
+  return cz * nx_ + cx;
+}
+
+Vec2 PlanGrid::centre(int i) const {
+  return {x0_ + static_cast<float>(i % nx_) * cell_, z0_ + static_cast<float>(i / nx_) * cell_};
+}
+
+void PlanGrid::block(Vec2 p, float half) {
+  int r = static_cast<int>(half / cell_) + 1;
+  int c = cellOf(p), cx = c % nx_, cz = c / nx_;
+  for (int z = std::max(0, cz - r); z <= std::min(nz_ - 1, cz + r); ++z)
+    for (int x = std::max(0, cx - r); x <= std::min(nx_ - 1, cx + r); ++x) {
+      Vec2 q = centre(z * nx_ + x);
+      if (std::fabs(q.x - p.x) < half && std::fabs(q.y - p.y) < half)
+        cells_[static_cast<std::size_t>(z * nx_ + x)] = 1;
+    }
+}
+
+bool PlanGrid::clearLine(Vec2 a, Vec2 b) const {
+  float len = std::hypot(b.x - a.x, b.y - a.y);
+  int steps = static_cast<int>(len / (cell_ * 0.5f)) + 1;
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    if (blockedAt({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})) return false;
+  }
+  return true;
+}
+
+void PathPlanner::reserve(std::size_t cells) {
+  for (auto* v : {&parent_, &queue_, &path_}) v->reserve(cells);
+}
+
+void PathPlanner::release() {
+  for (auto* v : {&parent_, &queue_, &path_}) std::vector<int>().swap(*v);
+}
+
+void PathPlanner::seed(const PlanGrid& grid, int start) {
+  parent_.assign(static_cast<std::size_t>(grid.cellCount()), -1);
+  queue_.clear();
+  parent_[static_cast<std::size_t>(start)] = start;
+  if (!grid.blocked(start)) {
+    queue_.push_back(start);
+    return;
+  }
+  // The collector may stand clear of every body while its cell's centre does not: the way
+  // out starts at the free cells next to it.
+  const int sx = start % grid.nx(), sz = start / grid.nx();
+  for (int z = std::max(0, sz - 1); z <= std::min(grid.nz() - 1, sz + 1); ++z)
+    for (int x = std::max(0, sx - 1); x <= std::min(grid.nx() - 1, sx + 1); ++x)
+      if (int n = z * grid.nx() + x; !grid.blocked(n)) {
+        parent_[static_cast<std::size_t>(n)] = start;
+        queue_.push_back(n);
+      }
+}
+
+// Breadth first over the eight neighbours; true once `target` has a parent.
+bool PathPlanner::search(const PlanGrid& grid, int target) {
+  for (std::size_t qi = 0; qi < queue_.size(); ++qi) {
+    int cell = queue_[qi], cx = cell % grid.nx(), cz = cell / grid.nx();
+    for (int dz = -1; dz <= 1; ++dz)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int x = cx + dx, z = cz + dz;
+        if ((dx == 0 && dz == 0) || x < 0 || z < 0 || x >= grid.nx() || z >= grid.nz()) continue;
+        int n = z * grid.nx() + x;
+        if (parent_[static_cast<std::size_t>(n)] >= 0 || grid.blocked(n)) continue;
+        parent_[static_cast<std::size_t>(n)] = cell;
+        if (n == target) return true;
+        queue_.push_back(n);
+      }
+  }
+  return false;
+}
+
+bool PathPlanner::planTo(const PlanGrid& grid, Vec2 from, Vec2 goal, Vec2& aim) {
+  const int start = grid.cellOf(from), target = grid.cellOf(goal);
+  if (grid.blocked(target)) return false;
+  if (grid.clearLine(from, goal)) {
+    aim = goal;
+    return true;
+  }
+  seed(grid, start);
+  const bool found =
+      (target != start && parent_[static_cast<std::size_t>(target)] >= 0) || search(grid, target);
+  if (!found) return false;
+  path_.clear();
+  for (int c = target; c != start; c = parent_[static_cast<std::size_t>(c)]) path_.push_back(c);
+  std::reverse(path_.begin(), path_.end());
+  aim = grid.centre(path_.front());
+  for (std::size_t i = std::min(path_.size(), kLookAhead); i-- > 0;) {
+    Vec2 p = i + 1 == path_.size() ? goal : grid.centre(path_[i]);
+    if (grid.clearLine(from, p)) {
+      aim = p;
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace corral

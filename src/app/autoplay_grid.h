@@ -1,0 +1,59 @@
+#pragma once
+// The built-in player's planning: cells over a corridor, each free or blocked for the
+// collector's centre, and a breadth-first way over the free ones. The buffers keep their
+// memory from frame to frame, so steady play allocates nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace corral {
+
+class PlanGrid {
+ public:
+  /// Every cell free: `nx` by `nz` cells of `cell` units from (x0, z0).
+  void reset(float x0, float z0, float cell, int nx, int nz);
+  void reserve(std::size_t cells) { cells_.reserve(cells); }
+  void release() { std::vector<std::uint8_t>().swap(cells_); }
+
+  int nx() const { return nx_; }
+  int nz() const { return nz_; }
+  int cellCount() const { return nx_ * nz_; }
+  /// The cell nearest (x, z), clamped into the grid.
+  int cellOf(Vec2 p) const;
+  Vec2 centre(int i) const;
+  bool blocked(int i) const { return cells_[static_cast<std::size_t>(i)] != 0; }
+  bool blockedAt(Vec2 p) const { return blocked(cellOf(p)); }
+  /// Blocks every cell whose centre lies within the box of half size `half` around p.
+  void block(Vec2 p, float half);
+  /// Whether the straight line from a to b crosses no blocked cell (sampled at half cells).
+  bool clearLine(Vec2 a, Vec2 b) const;
+
+ private:
+  float x0_ = 0, z0_ = 0, cell_ = 1;
+  int nx_ = 0, nz_ = 0;
+  std::vector<std::uint8_t> cells_;
+};
+
+class PathPlanner {
+ public:
+  void reserve(std::size_t cells);
+  void release();
+  /// A way over the free cells of `grid` from `from` to `goal`; `aim` is where to head now:
+  /// the farthest point along the way (of the next few cells) the straight line reaches.
+  bool planTo(const PlanGrid& grid, Vec2 from, Vec2 goal, Vec2& aim);
+
+ private:
+  /// Cells along the way checked for a straight line from the start.
+  static constexpr std::size_t kLookAhead = 24;
+
+  void seed(const PlanGrid& grid, int start);
+  bool search(const PlanGrid& grid, int target);
+
+  std::vector<int> parent_;
+  std::vector<int> queue_;
+  std::vector<int> path_;
+};
+
+}  // namespace corral
