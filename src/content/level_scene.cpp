@@ -219,7 +219,7 @@ void buildStage(Engine& e, const LevelLayout& lay, const StageLayout& st, const 
   if (hasBallGates(lay.level)) buildBallShelf(e, st.corridor.zEnd, frozen, row, group);
 }
 
-void buildWindows(Engine& e, UIControllScript& ui) {
+void buildWindows(Engine& e, UIControllScript& ui, const LevelInfo& info) {
   struct Def {
     Ref<Image> UIControllScript::*field;
     const char* name;
@@ -344,6 +344,14 @@ void buildWindows(Engine& e, UIControllScript& ui) {
     if (d.style == ImageStyle::Panel) s.color = kPanel;
     ui.*d.field = &uiImage(e, d.name, s);
   }
+  // The result windows say which level and what happened, over a dimmed play.
+  const std::string level = "Level " + std::to_string(info.number);
+  auto look = [&e](Ref<Image> r) -> Image& { return *e.resolve(r); };
+  look(ui.LevelComplete).text = level + " complete";
+  look(ui.LevelComplete).caption = std::to_string(info.winThreshold()) + " bodies collected";
+  look(ui.GameOver).caption = level + ": you hit a spiked block";
+  look(ui.LevelCompleteBackGround).backdrop = 0.45f;
+  look(ui.GameOverBackGround).backdrop = 0.45f;
 }
 
 /// The transition markers of every stage advance.
@@ -587,7 +595,7 @@ void buildScreens(Engine& e, LevelController& ctrl) {
   GameObject& uiObj = e.createObject("UiControll");
   auto& ui = uiObj.addComponent<UIControllScript>();
   ui.adManger = &ads;
-  buildWindows(e, ui);
+  buildWindows(e, ui, ctrl.info());
   GameObject& urlObj = e.createObject("URLOPenScript");
   auto& urls = urlObj.addComponent<URLOPenScript>();
   bindWindowButtons(ui, &ctrl, &urls);

@@ -68,7 +68,7 @@ void LevelController::hostile(GameObject& body) {
     if (count_ == info_.stageThreshold(k)) DisabledCollision();
   signal_ = 0;
   engine().invoke(UiControll, "GameOverWindow", 1.1f);
-  engine().destroy(body);
+  engine().shatter(body);
 }
 
 void LevelController::stageAdvance(int k) {

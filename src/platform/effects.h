@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/hit_effects.h"
 #include "platform/particle_system.h"
 #include "platform/swallow_effects.h"
 
@@ -20,9 +21,12 @@ class Effects {
   ParticleSystem& particles() { return particles_; }
   const ParticleSystem& particles() const { return particles_; }
   const SwallowEffects& swallows() const { return swallows_; }
+  const HitEffects& hits() const { return hits_; }
 
   /// Shows `body` going into `into`.
   void swallow(const GameObject& body, const GameObject& into) { swallows_.add(body, into); }
+  /// Shows `body` breaking where it stands.
+  void shatter(const GameObject& body) { hits_.add(body); }
   /// Frame step 10; a swallow's mouth follows its swallower while that lives.
   void advance(const Engine& e, float dt);
   /// Effects belong to the scene they were seen in.
@@ -31,6 +35,7 @@ class Effects {
  private:
   ParticleSystem particles_;
   SwallowEffects swallows_;
+  HitEffects hits_;
 };
 
 }  // namespace corral

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/ads_sdk.h"
+#include "platform/settings_keys.h"
 
 namespace corral {
 namespace {
@@ -96,6 +97,17 @@ void Engine::swallow(GameObject& body, const GameObject& into) {
   if (body.removed()) return;
   effects_.swallow(body, into);
   destroy(body);
+}
+
+void Engine::shatter(GameObject& body) {
+  if (body.removed()) return;
+  effects_.shatter(body);
+  playEffectSound("hit");
+  destroy(body);
+}
+
+void Engine::playEffectSound(std::string_view clip) {
+  if (settings().getInt(keys::kSound, 1) == 1) audio().play(clip, 1.0f);
 }
 
 void Engine::processRemovals() {

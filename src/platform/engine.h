@@ -129,6 +129,12 @@ class Engine {
   void destroy(GameObject& o) { scene_.destroy(o); }
   /// Removes `body` as destroy does; the renderer shows it going into `into`.
   void swallow(GameObject& body, const GameObject& into);
+  /// Removes `body` as destroy does; the renderer shows it breaking where it stood, and the
+  /// hit is heard (a look-only sound: see playEffectSound).
+  void shatter(GameObject& body);
+  /// A sound of the platform's own looks (a hit, a button's click), not one of the game's:
+  /// heard only while "SOUND" reads exactly 1, as the collection sound is, and never traced.
+  void playEffectSound(std::string_view clip);
   /// First active object of that name in creation order, or nullptr.
   GameObject* find(std::string_view name) const { return scene_.find(name); }
   GameObject* resolve(ObjectRef r) const { return scene_.object(r.handle); }
@@ -210,6 +216,7 @@ class Engine {
   ParticleSystem& particleSystem() { return effects_.particles(); }
   const ParticleSystem& particleSystem() const { return effects_.particles(); }
   const SwallowEffects& swallows() const { return effects_.swallows(); }
+  const HitEffects& hits() const { return effects_.hits(); }
   AdsSdk& ads() { return *ads_; }
   void addFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
   void removeFrameHook(FrameHook* hook);

@@ -71,4 +71,34 @@ std::vector<float> synthFireworks(std::uint32_t seed) {
   return out;
 }
 
+std::vector<float> synthHit(std::uint32_t seed) {
+  const int n = kSampleRate * 4 / 10;
+  std::vector<float> out(static_cast<std::size_t>(n));
+  Noise noise{seed};
+  float phase = 0, grit = 0;
+  for (int i = 0; i < n; ++i) {
+    float t = static_cast<float>(i) / kSampleRate;
+    float freq = 70.0f + 160.0f * std::exp(-t * 18.0f);
+    phase += kTwoPi * freq / kSampleRate;
+    float attack = std::min(1.0f, t * 800.0f);
+    grit += 0.35f * (noise.next() - grit);  // noise with its top cut: grit, not hiss
+    out[static_cast<std::size_t>(i)] = attack * (0.75f * std::exp(-t * 9.0f) * std::sin(phase) +
+                                                 0.5f * std::exp(-t * 22.0f) * grit);
+  }
+  return out;
+}
+
+std::vector<float> synthClick() {
+  const int n = kSampleRate * 25 / 1000;
+  std::vector<float> out(static_cast<std::size_t>(n));
+  float phase = 0;
+  for (int i = 0; i < n; ++i) {
+    float t = static_cast<float>(i) / kSampleRate;
+    phase += kTwoPi * 1800.0f / kSampleRate;
+    float attack = std::min(1.0f, t * 4000.0f);
+    out[static_cast<std::size_t>(i)] = 0.35f * attack * std::exp(-t * 220.0f) * std::sin(phase);
+  }
+  return out;
+}
+
 }  // namespace corral

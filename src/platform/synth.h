@@ -13,5 +13,9 @@ std::vector<float> synthPop();
 /// A firework: a low thump, then a spray of crackles dying away, about 1.8 s. Seeded, so
 /// every run sounds the same.
 std::vector<float> synthFireworks(std::uint32_t seed = 12345);
+/// A hit: a low falling thud under a burst of grit, about 0.4 s.
+std::vector<float> synthHit(std::uint32_t seed = 777);
+/// A button's click: a short dry tick, under 0.03 s.
+std::vector<float> synthClick();
 
 }  // namespace corral

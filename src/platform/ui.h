@@ -65,6 +65,11 @@ class Image : public Builtin<Image> {
   /// How much of it is drawn full, 0..1: a shown progress segment's fill, a switch track's
   /// accent (1: the feature is on). Looks only.
   float fill = 1.0f;
+  /// A second, smaller line under a title (what a result window says happened). Looks only.
+  std::string caption;
+  /// How much a shown panel dims the whole screen behind it, 0..1 (a window's backdrop).
+  /// Looks only.
+  float backdrop = 0.0f;
 
   bool shown() const { return shown_; }
   /// Switches drawing (and, for buttons, presses) on or off. Reported as an event.

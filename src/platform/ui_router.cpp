@@ -43,6 +43,7 @@ Button* UiRouter::buttonAt(Vec2 pos) const {
 bool UiRouter::press(Button* b) {
   if (!b) return false;
   b->lastPress = engine_.frameClock();
+  engine_.playEffectSound("click");
   engine_.call(b->target, b->op);
   return true;
 }

@@ -92,6 +92,11 @@ TEST(HostileRender, EveryThemesHostileBodyStandsOutFromItsGround) {
       figures += " " + std::to_string(ratio).substr(0, 5);
     }
     std::printf("%-8s  %5.2f : 1  (%s )\n", std::string(th.name).c_str(), worst, figures.c_str());
+    if (th.name == "night") {  // the darkest ground, kept for a person to look at
+      for (MeshRenderer* m : meshes) m->visible = true;
+      h.run();
+      h.save("hostile_night");
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/game_scenes.h"
+#include "content/scene_names.h"
 #include "platform/ad_overlay_layout.h"
 #include "platform/audio_source.h"
 #include "platform/environment.h"
@@ -432,6 +433,85 @@ TEST(ParticleRender, FireworksBurstAndFade) {
   EXPECT_GT(h.count(kWholeScreen, sparks), calm + 500);
   h.run(360);
   EXPECT_TRUE(h.engine().particleSystem().live().empty());
+}
+
+Collider* triggerOf(Engine& e) {
+  for (const auto& c : e.find(content::kCollector)->components())
+    if (auto* k = dynamic_cast<Collider*>(c.get()); k && k->isTrigger) return k;
+  return nullptr;
+}
+
+// Mean brightness of a strip along the screen's bottom, outside every window.
+double bottomStrip(const RenderHarness& h) {
+  double sum = 0;
+  int n = 0;
+  for (int y = h.height() - 120; y < h.height() - 20; y += 2)
+    for (int x = 0; x < h.width(); x += 2) {
+      const Rgb c = h.at(x, y);
+      sum += c.r + c.g + c.b;
+      ++n;
+    }
+  return sum / n;
+}
+
+// A hostile body caught in the real level: it breaks in a red flash and shards where it
+// stood, and 1.1 s later the game-over window dims the play behind it.
+TEST(WindowRender, AHitThenTheGameOverWindowOverADimmedLevel) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  Engine& e = h.engine();
+  openScene(h, 2);
+  GameObject* hostile = nullptr;
+  for (GameObject* o : e.objects())
+    if (o->compareTag(kEnemyTag) && (!hostile || o->position().z < hostile->position().z))
+      hostile = o;
+  ASSERT_NE(hostile, nullptr);
+  h.run(2);
+  const double before = bottomStrip(h);
+  std::vector<Rgb> still;
+  for (int y = 200; y < h.height(); ++y)
+    for (int x = 0; x < h.width(); ++x) still.push_back(h.at(x, y));
+  e.reportTrigger(TriggerPhase::Enter, *triggerOf(e), *hostile->getComponent<Collider>());
+  h.run(6);
+  h.save("hit");
+  // Nothing else moves: what changed below the HUD is the flash and the shards.
+  int changed = 0;
+  for (int y = 200; y < h.height(); ++y)
+    for (int x = 0; x < h.width(); ++x) {
+      const Rgb a = h.at(x, y), b = still[static_cast<std::size_t>((y - 200) * h.width() + x)];
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++changed;
+    }
+  EXPECT_GT(changed, 1500) << "the flash and the shards";
+  h.run(70);
+  h.save("game_over_window");
+  ASSERT_TRUE(e.find("GameOver")->getComponent<Image>()->shown());
+  EXPECT_LT(bottomStrip(h), before * 0.75) << "the play dimmed behind the window";
+}
+
+// The level won: the level-complete window names the level and its count over the dimmed play.
+TEST(WindowRender, TheLevelCompleteWindowNamesTheLevelAndItsCount) {
+  RenderHarness h;
+  ASSERT_TRUE(h.ok());
+  Engine& e = h.engine();
+  openScene(h, 1);
+  h.run(2);
+  const double before = bottomStrip(h);
+  Collider* trigger = triggerOf(e);
+  int taken = 0;
+  for (GameObject* o : std::vector<GameObject*>(e.objects()))
+    if (taken < 83 && o->compareTag(kFinishTag)) {
+      e.reportTrigger(TriggerPhase::Enter, *trigger, *o->getComponent<Collider>());
+      ++taken;
+    }
+  h.run(60 * 5);
+  h.save("level_complete_window");
+  ASSERT_TRUE(e.find("NextButton")->getComponent<Image>()->shown());
+  const Rect title = screenRectOf(e, "LevelComplete");
+  // The caption's line, in the lower part of the title's rectangle, is written.
+  EXPECT_GT(h.count({title.x, title.y, title.w, title.h * 0.4f},
+                    [](Rgb c) { return c.r + c.g + c.b > 500; }),
+            300);
+  EXPECT_LT(bottomStrip(h), before * 0.75);
 }
 
 }  // namespace

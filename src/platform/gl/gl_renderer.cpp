@@ -51,7 +51,8 @@ float luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
   for (auto& b : buckets_) b.reserve(1024);
-  particleData_.reserve((ParticleSystem::kCapacity + SwallowEffects::kCapacity) * 8);
+  particleData_.reserve(
+      (ParticleSystem::kCapacity + SwallowEffects::kCapacity + HitEffects::kCapacity) * 8);
   ui_.reserve(4096);
   items_.reserve(256);
   seen_.reserve(256);
@@ -457,6 +458,14 @@ void GlRenderer::collectSwallows(const Engine& engine) {
     if (!l.body) continue;
     addInstance(s.mesh, l.pos, s.rotation, l.size, s.color);
   }
+  // A hostile body's shards, in its colour, flying out of where it was hit.
+  for (const Hit& h : engine.hits().items()) {
+    for (int i = 0; i < HitEffects::kShardCount; ++i) {
+      ShardLook l;
+      if (HitEffects::shard(h, i, l))
+        addInstance(MeshKind::Cube, l.pos, l.rotation, {l.size, l.size, l.size}, h.color);
+    }
+  }
 }
 
 void GlRenderer::addInstance(MeshKind mesh, Vec3 p, Quat q, Vec3 size, Color c) {
@@ -484,6 +493,13 @@ void GlRenderer::drawParticles(const Engine& engine) {
     particleData_.insert(particleData_.end(),
                          {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 0.55f * c.r + 0.45f,
                           0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, l.flashAlpha});
+  }
+  for (const Hit& h : engine.hits().items()) {
+    // The hit's flash: a warning red burst, light enough to read on any ground.
+    float size = 0, alpha = 0;
+    if (HitEffects::flash(h, size, alpha))
+      particleData_.insert(particleData_.end(),
+                           {h.at.x, h.at.y + 0.2f, h.at.z, size, 1.0f, 0.45f, 0.35f, alpha});
   }
   if (particleData_.empty()) return;
   std::size_t n = particleData_.size() / 8;
@@ -735,13 +751,19 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
   switch (img->style) {
     case ImageStyle::Panel:
       if (!shown) return;
+      // A window dims the play behind it, so it reads as the thing to look at now.
+      if (img->backdrop > 0)
+        rect({0, 0, screen.x, screen.y}, 0, {0.02f, 0.03f, 0.08f, img->backdrop});
       shadow(r, 40 * s, 36 * s, 0.35f, solidCore(r, 40 * s, c.a));
       rect(r, 40 * s, c);
       rect(inset(r, 10 * s), 32 * s, withAlpha(shade(c, 1.12f), 0.6f));  // a lighter inner plate
       break;
     case ImageStyle::Title: {
       if (!shown) return;
-      float px = r.h * 0.85f;
+      // With a caption the title takes the upper part of its rectangle, the caption below.
+      const bool captioned = !img->caption.empty();
+      float px = r.h * (captioned ? 0.55f : 0.85f);
+      const Vec2 at = r.center() + Vec2{0, captioned ? r.h * 0.2f : 0.0f};
       // A light title gets a dark outline, a dark one a soft shadow: readable over sky,
       // ground and panels alike.
       bool light = luma(c) > 0.6f;
@@ -749,10 +771,12 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
       float o = (light ? 3.0f : 3.5f) * s;
       if (light) {
         for (Vec2 d : {Vec2{o, 0}, Vec2{-o, 0}, Vec2{0, o}, Vec2{0, -o}})
-          text(img->text, px, r.center() + d, edge, r.w);
+          text(img->text, px, at + d, edge, r.w);
       }
-      text(img->text, px, r.center() + Vec2{0, -o * 1.4f}, edge, r.w);
-      text(img->text, px, r.center(), c, r.w);
+      text(img->text, px, at + Vec2{0, -o * 1.4f}, edge, r.w);
+      text(img->text, px, at, c, r.w);
+      if (captioned)
+        text(img->caption, r.h * 0.3f, r.center() - Vec2{0, r.h * 0.3f}, withAlpha(c, 0.85f), r.w);
       break;
     }
     case ImageStyle::Button: {

@@ -36,6 +36,8 @@ SdlAudio::SdlAudio(std::uint64_t seed) : random_(seed) {
   }
   pop_ = synthPop();
   fireworks_ = synthFireworks();
+  hit_ = synthHit();
+  click_ = synthClick();
   buffer_.resize(kSampleRate / 10);
   SDL_PauseAudioDevice(device_, 0);
 }
@@ -54,6 +56,10 @@ void SdlAudio::play(std::string_view clip, float volume) {
     mixer_.play(&pop_, volume, std::pow(2.0f, semitones / 12.0f));
   } else if (clip == "fireworks") {
     mixer_.play(&fireworks_, volume, 1.0f);
+  } else if (clip == "hit") {
+    mixer_.play(&hit_, volume, 1.0f);
+  } else if (clip == "click") {
+    mixer_.play(&click_, volume, 1.0f);
   } else if (std::find(unknown_.begin(), unknown_.end(), clip) == unknown_.end()) {
     unknown_.emplace_back(clip);
     Engine::diagnostic("no sound named '" + std::string(clip) + "'");

@@ -34,7 +34,7 @@ class SdlAudio final : public AudioOut {
   std::uint32_t device_ = 0;
   Mixer mixer_;
   Random random_;
-  std::vector<float> pop_, fireworks_;
+  std::vector<float> pop_, fireworks_, hit_, click_;
   std::vector<float> buffer_;
   std::vector<std::string> unknown_;  // clip names already reported
 };

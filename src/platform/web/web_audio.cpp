@@ -11,7 +11,7 @@
 namespace corral::web {
 namespace {
 
-enum Clip { kPop = 0, kFireworks = 1 };
+enum Clip { kPop = 0, kFireworks = 1, kHit = 2, kClick = 3 };
 
 // EM_JS bodies are JavaScript: the C++ formatter would break them (=== and regexes).
 // clang-format off
@@ -83,6 +83,10 @@ WebAudio::WebAudio(std::uint64_t seed) : random_(seed) {
   std::vector<float> fireworks = synthFireworks();
   corral_audio_clip(kPop, pop.data(), static_cast<int>(pop.size()), kSampleRate);
   corral_audio_clip(kFireworks, fireworks.data(), static_cast<int>(fireworks.size()), kSampleRate);
+  std::vector<float> hit = synthHit();
+  std::vector<float> click = synthClick();
+  corral_audio_clip(kHit, hit.data(), static_cast<int>(hit.size()), kSampleRate);
+  corral_audio_clip(kClick, click.data(), static_cast<int>(click.size()), kSampleRate);
 }
 
 void WebAudio::setPaused(bool on) { corral_audio_pause(on ? 1 : 0); }
@@ -94,6 +98,10 @@ void WebAudio::play(std::string_view clip, float volume) {
     corral_audio_play(kPop, volume, std::pow(2.0f, semitones / 12.0f));
   } else if (clip == "fireworks") {
     corral_audio_play(kFireworks, volume, 1.0f);
+  } else if (clip == "hit") {
+    corral_audio_play(kHit, volume, 1.0f);
+  } else if (clip == "click") {
+    corral_audio_play(kClick, volume, 1.0f);
   } else if (std::find(unknown_.begin(), unknown_.end(), clip) == unknown_.end()) {
     unknown_.emplace_back(clip);
     Engine::diagnostic("no sound named '" + std::string(clip) + "'");
