@@ -385,7 +385,10 @@ Field buildField(Engine& e, const LevelLayout& lay, const Theme& th, const Level
 
 /// Sky, sunlight and fog of the level's theme.
 void buildEnvironment(Engine& e, const Theme& th) {
-  e.createObject("Environment").addComponent<Environment>().look = th.look;
+  SceneLook& look = e.createObject("Environment").addComponent<Environment>().look;
+  look = th.look;
+  look.contactShadows = true;  // the ground plates' top is at y = 0
+  look.groundY = 0;
 }
 
 std::vector<DoorLerping*> buildDoors(Engine& e, const LevelLayout& lay, const Markers& m,

@@ -15,6 +15,9 @@ struct SceneLook {
   Color light{1.0f, 0.96f, 0.88f, 1};  // the sun's colour; the shade side takes the sky's
   Color fog{0.86f, 0.93f, 1.0f, 1};
   float fogStart = 32.0f, fogEnd = 95.0f;  // distances from the eye
+  // Soft contact shadows under the bodies that stand on the ground, whose top is at groundY.
+  bool contactShadows = false;
+  float groundY = 0.0f;
 };
 
 class Environment : public Builtin<Environment> {

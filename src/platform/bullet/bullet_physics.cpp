@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bullet/contact_world.h"
+#include "platform/bullet/convex_collision_config.h"
 #include "platform/bullet/pooled_dispatcher.h"
 #include "platform/bullet/pooled_solver.h"
 #include "platform/bullet/trigger_pairs.h"
@@ -124,7 +125,7 @@ struct BulletPhysics::World {
     }
   };
 
-  explicit World(btDefaultCollisionConfiguration& config)
+  explicit World(ConvexCollisionConfig& config)
       : dispatcher(&config, kManifoldPool), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity({0, -9.81f, 0});
     // Resting bodies cost nothing for their bounding boxes; moved ones are refreshed by hand.
@@ -152,13 +153,10 @@ struct BulletPhysics::World {
     }
   }
 
-  static std::unique_ptr<btDefaultCollisionConfiguration> makeConfig() {
+  static std::unique_ptr<ConvexCollisionConfig> makeConfig() {
     // Pools large enough for a full level's resting contacts, so steps do not fall back to
     // the general allocator.
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
-    return std::make_unique<btDefaultCollisionConfiguration>(info);
+    return std::make_unique<ConvexCollisionConfig>(kManifoldPool, kManifoldPool);
   }
 
   bool pairAllowed(const Body& a, const Body& b) const {

@@ -74,6 +74,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &fontTexture_);
   target_.release();
+  shadows_.release();
   releasePictures();
   for (unsigned p :
        {meshProgram_, meshTranslucentProgram_, ballProgram_, ballTranslucentProgram_, skyProgram_,
@@ -91,6 +92,7 @@ void GlRenderer::rebuild() {
   skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
   uiCapacity_ = particleCapacity_ = 0;
   target_.forget();
+  shadows_.forget();
   error_.clear();
   buildPipeline();
 }
@@ -138,6 +140,7 @@ void GlRenderer::buildPipeline() {
   uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
   uiPictureProgram_ = program(ShaderId::UiVertex, ShaderId::UiPictureFragment);
   particleProgram_ = program(ShaderId::ParticleVertex, ShaderId::ParticleFragment);
+  shadows_.build(program(ShaderId::ShadowVertex, ShaderId::ShadowFragment));
   presentProgram_ = program(ShaderId::PresentVertex, ShaderId::PresentFragment);
 
   constexpr int kinds = static_cast<int>(MeshKind::Count);
@@ -248,6 +251,8 @@ void GlRenderer::render(Engine& engine) {
   beginMeshes(false);
   drawMeshPass(false);
   endMeshes();
+  stats_.shadows = static_cast<int>(shadows_.count());
+  stats_.drawCalls += shadows_.draw(viewProj_, eye_, look_);
   drawSky();
   beginMeshes(true);
   drawMeshPass(true);
@@ -305,6 +310,7 @@ std::size_t placeOnObject(const Component& c) {
 
 void GlRenderer::collect(Engine& engine) {
   for (auto& b : buckets_) b.clear();
+  shadows_.clear();
   items_.clear();
 
   // The camera: the one found last frame while it lives, else the first active one.
@@ -364,6 +370,7 @@ void GlRenderer::collect(Engine& engine) {
     const GameObject& o = mr.gameObject();
     if (o.removed() || !mr.visible || !mr.enabled() || !o.activeInHierarchy()) continue;
     addInstance(mr.mesh, s.centre, o.rotation(), mr.size(), mr.color);
+    shadows_.add(look_, s.centre, mr.size(), mr.color, o.parent() != nullptr);
   }
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/engine.h"
 #include "platform/environment.h"
+#include "platform/gl/contact_shadows.h"
 #include "platform/gl/font.h"
 #include "platform/gl/render_scale.h"
 #include "platform/gl/scene_target.h"
@@ -38,6 +39,7 @@ struct RenderStats {
   int uiDrawCalls = 0;     // of drawCalls: one per run of shapes or of text, last frame
   long long uiPixels = 0;  // area of the UI's quads (its fill, blended), last frame
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
+  int shadows = 0;                      // contact shadows drawn, last frame
   long long frames = 0;
 };
 
@@ -174,6 +176,7 @@ class GlRenderer final : public Renderer {
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
   unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
+  ContactShadows shadows_;
   std::size_t particleCapacity_ = 0;
   unsigned fontTexture_ = 0;
   std::array<MeshGpu, static_cast<std::size_t>(kMeshSlots)> meshes_{};

@@ -261,6 +261,36 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
+// A contact shadow: a disc on the plane under a body, darkest in the middle, fading with
+// the fog as the bodies do.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iDisc;  // centre x, bottom y, centre z, radius
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec2 uFog;
+out vec2 vCorner;
+out float vKeep;
+void main() {
+  vec3 p = vec3(iDisc.x + aCorner.x * iDisc.w, iDisc.y, iDisc.z + aCorner.y * iDisc.w);
+  vCorner = aCorner;
+  vKeep = 1.0 - clamp((distance(p, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+in vec2 vCorner;
+in float vKeep;
+uniform float uDarkness;
+out vec4 fragColor;
+void main() {
+  float a = uDarkness * vKeep * (1.0 - smoothstep(0.55, 1.0, length(vCorner)));
+  if (a <= 0.004) discard;
+  fragColor = vec4(0.02, 0.03, 0.06, a);
+}
+)";
+
 std::string body(ShaderId id) {
   switch (id) {
     case ShaderId::MeshVertex:
@@ -295,6 +325,10 @@ std::string body(ShaderId id) {
       return kPresentVertex;
     case ShaderId::PresentFragment:
       return kPresentFragment;
+    case ShaderId::ShadowVertex:
+      return kShadowVertex;
+    case ShaderId::ShadowFragment:
+      return kShadowFragment;
   }
   return "";
 }

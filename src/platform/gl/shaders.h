@@ -26,7 +26,9 @@ enum class ShaderId {
   ParticleVertex,
   ParticleFragment,
   PresentVertex,
-  PresentFragment
+  PresentFragment,
+  ShadowVertex,
+  ShadowFragment
 };
 
 /// The complete source: the flavor's version line, then the shared body.
