@@ -54,7 +54,9 @@ void RenderScale::frame(double seconds) {
 
   if (mean > kBudget * kLate) {
     keptUp_ = 0;
-    if (scale_ > floor_)
+    if (effects_)
+      effects_ = false;  // the first to give way: they cost a little on every frame
+    else if (scale_ > floor_)
       scale_ = std::max(floor_, scale_ * kStep);
     else if (!sparse_ && ratio_ > 1)
       askSparse(true);  // the last step: the drawable itself
@@ -65,7 +67,7 @@ void RenderScale::frame(double seconds) {
     sinceRaise_ = -1;
     return;
   }
-  if (mean > kBudget * kKeptUp || (scale_ >= cap_ && !sparse_)) {
+  if (mean > kBudget * kKeptUp || (scale_ >= cap_ && !sparse_ && effects_)) {
     keptUp_ = 0;
     return;
   }
@@ -74,8 +76,10 @@ void RenderScale::frame(double seconds) {
   keptUp_ = 0;
   if (sparse_)
     askSparse(false);  // the dense drawable again, the scene at the floor
-  else
+  else if (scale_ < cap_)
     scale_ = std::min(cap_, scale_ / kStep);
+  else
+    effects_ = true;  // the last to come back
   sinceRaise_ = 0;
 }
 

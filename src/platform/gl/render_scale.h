@@ -8,7 +8,9 @@
 // Stretching a small scene over a dense drawable is a full-screen pass of its own, so when
 // frames still run late with the scene at its floor, a host that sizes its own drawable (the
 // page's canvas) is asked for one pixel per CSS pixel: scene and drawable are then one, and
-// it is asked for the dense drawable again once frames keep up.
+// it is asked for the dense drawable again once frames keep up. Before any of that, the
+// scene's effects give way (contact shadows; they come back last): effects first, then the
+// scene's resolution, then the drawable's; never the user interface.
 
 namespace corral::gl {
 
@@ -40,6 +42,8 @@ class RenderScale {
   /// Linear factor of the drawable at which the scene is drawn, in [floor, cap].
   double scale() const { return scale_; }
   double cap() const { return cap_; }
+  /// Whether the scene's effects (contact shadows) are drawn.
+  bool effects() const { return effects_; }
   double floor() const { return floor_; }
   int sceneWidth() const;
   int sceneHeight() const;
@@ -52,8 +56,9 @@ class RenderScale {
   int windowFrames_ = 0;
   int keptUp_ = 0;  // frames in a row of windows that kept up
   int probeWait_ = kFirstProbe;
-  int sinceRaise_ = -1;     // frames since the last step up, -1 if it has held
-  bool sparse_ = false;     // the host is asked for one pixel per CSS pixel
+  int sinceRaise_ = -1;  // frames since the last step up, -1 if it has held
+  bool sparse_ = false;  // the host is asked for one pixel per CSS pixel
+  bool effects_ = true;
   double keepDensity_ = 0;  // scene pixels per CSS pixel to keep through the asked resize
 
   void askSparse(bool on);
