@@ -179,10 +179,9 @@ class Page {
   void fitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    // The canvas's density as the frame budget wants it: capped, and one pixel per CSS pixel
-    // while even the smallest scene runs late (stretching it would cost a pass of its own).
-    double ratio =
-        renderer_->renderScale().drawableRatio(cssW, cssH, emscripten_get_device_pixel_ratio());
+    // The canvas has the screen's own pixels (up to three per CSS pixel) whatever the frame
+    // budget, so the UI drawn on it stays sharp; only the 3D scene follows the budget.
+    double ratio = gl::RenderScale::backingRatio(emscripten_get_device_pixel_ratio());
     int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     int cw = 0, ch = 0;
@@ -300,7 +299,8 @@ EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
   return p ? static_cast<double>(p->frames()) : -1;
 }
 // What the last frame drew: the scene's size as the frame budget chose it, the drawable's
-// size, and the seconds spent in the game's frames so far.
+// size, the seconds spent in the game's frames so far, and the budget (the display's refresh
+// as the frames showed it).
 EMSCRIPTEN_KEEPALIVE int corral_probe_render(double* out) {
   corral::Page* p = corral::Page::current;
   if (!p || !p->renderer()) return 0;
@@ -310,6 +310,7 @@ EMSCRIPTEN_KEEPALIVE int corral_probe_render(double* out) {
   out[2] = r.width();
   out[3] = r.height();
   out[4] = p->frameSeconds();
+  out[5] = r.renderScale().budget();
   return 1;
 }
 }

@@ -15,8 +15,8 @@ namespace {
 // One row: the icon with the state in words at the left, the switch at the right, and a
 // plate under both that takes a tap anywhere on the row as a press of the switch.
 template <class Switch>
-void buildSwitch(Engine& e, const char* name, const char* offSymbol, const char* onSymbol,
-                 float y) {
+void buildSwitch(Engine& e, const char* name, IconSymbol symbol, const char* offWords,
+                 const char* onWords, float y) {
   UiSpec row;
   row.style = ImageStyle::Plate;
   row.at = {0, y};
@@ -43,10 +43,13 @@ void buildSwitch(Engine& e, const char* name, const char* offSymbol, const char*
   icon.at = {-125, y};
   icon.w = 270;
   icon.h = 76;
-  icon.text = offSymbol;
+  icon.text = offWords;
   Image& onIcon = uiImage(e, std::string(name) + "OnIcon", icon);  // shown while the feature is off
-  icon.text = onSymbol;
+  onIcon.symbol = symbol;
+  onIcon.symbolOff = true;
+  icon.text = onWords;
   Image& offIcon = uiImage(e, std::string(name) + "OffIcon", icon);
+  offIcon.symbol = symbol;
 
   auto& sw = trackImg.gameObject().addComponent<Switch>();
   sw.handle = &handleImg.gameObject();
@@ -106,8 +109,9 @@ void buildStartMenuScene(Engine& e) {
   play.h = 150;
   bindButton(uiImage(e, kPlayButton, play), &menu, "PlayGame");
 
-  buildSwitch<SoundButtonController>(e, "Sound", "sound-off", "sound-on", -130);
-  buildSwitch<VibrationButtonController>(e, "Vibration", "vibrate-off", "vibrate-on", -250);
+  buildSwitch<SoundButtonController>(e, "Sound", IconSymbol::Sound, "Sound off", "Sound on", -130);
+  buildSwitch<VibrationButtonController>(e, "Vibration", IconSymbol::Vibration, "Vibration off",
+                                         "Vibration on", -250);
 
   GameObject& urlObj = e.createObject("URLOPenScript");
   auto& urls = urlObj.addComponent<URLOPenScript>();

@@ -45,7 +45,7 @@ enum class ImageStyle : std::uint8_t {
   Panel,    // a window's background
   Title,    // large text
   Button,   // a pressable plate with a label
-  Icon,     // a small symbol named by `text`
+  Icon,     // a symbol on a round plate (Image::symbol) with `text` beside it, or `text` alone
   Track,    // a switch's track
   Handle,   // a switch's handle
   Segment,  // one segment of the progress bar
@@ -54,12 +54,19 @@ enum class ImageStyle : std::uint8_t {
   Hand,     // a drawn hand pointing up, outlined in the image's colour (the drag hint's)
 };
 
+/// What an Icon image shows on its round plate: the content says, the renderer never guesses.
+enum class IconSymbol : std::uint8_t { None, Sound, Vibration };
+
 class Image : public Builtin<Image> {
  public:
   static std::string className() { return "Image"; }
   ImageStyle style = ImageStyle::Panel;
   Color color{};
   std::string text;
+  /// An Icon's symbol (None: the text alone, written as it is), struck through when its
+  /// feature is off; the text then is the state in words beside it.
+  IconSymbol symbol = IconSymbol::None;
+  bool symbolOff = false;
   /// Later images draw over earlier ones; ties by creation order.
   int order = 0;
   /// How much of it is drawn full, 0..1: a shown progress segment's fill, a switch track's

@@ -78,7 +78,7 @@ TEST_P(LevelRender, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
   h.run();
   h.save(GetParam() ? "level_ratio3_gles" : "level_ratio3");
   const gl::RenderStats& st = h.renderer().stats();
-  EXPECT_EQ(st.sceneWidth, h.width() * 2 / 3);  // two pixels per CSS pixel at most
+  EXPECT_EQ(st.sceneWidth, h.width() * 2 / 3);  // starts at two pixels per CSS pixel
   EXPECT_NEAR(st.sceneHeight, h.height() * 2 / 3, 1);
   EXPECT_NEAR(h.count(field, greenish), greenFull, greenFull / 10);  // the same picture
   std::size_t i = 0, differ = 0;

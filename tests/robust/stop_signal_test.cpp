@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -145,6 +146,30 @@ TEST(StopSignal, AReaderOfTheLogThatGoesAwayEndsTheRunAsAQuitDoes) {
       EXPECT_EQ(err, "corral: the standard output was closed (broken pipe); the run ends\n");
     }
     expectEndedAsAQuit(dir, c.code == 0 ? "HighLevel=4" : "HighLevel=2");
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A signal that kills the run outright (no handler: SIGUSR1, SIGQUIT, SIGKILL) can leave a
+// temporary of the settings writer behind; the next start sweeps it, whatever the signal.
+TEST(StopSignal, AFatalSignalLeavesNoTemporaryAtTheNextStart) {
+  int i = 0;
+  for (int sig : {SIGUSR1, SIGQUIT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    const auto dir = freshDir("fatal-" + std::to_string(i++));
+    // A temporary the way a killed writer leaves it: named after a process that is gone.
+    const pid_t pid = spawn(runArgs(dir, false, 20), dir / "stdout.txt", dir / "stderr.txt");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForSetting(dir / "trace.jsonl"));
+    ::kill(pid, sig);
+    const Exit x = wait(pid);
+    ASSERT_TRUE(x.signaled) << "the signal did not end the run";
+    writeFile(dir / ("settings.ini.tmp-" + std::to_string(pid) + "-1-7"), "HighLevel=");
+    const RunResult next =
+        run({"--headless", "--level", "1", "--frames", "5", "--data-dir", dir.string()}, dir);
+    EXPECT_EQ(next.exit.code, 0) << next.err;
+    for (const std::string& name : namesIn(dir))
+      EXPECT_EQ(name.find("settings.ini.tmp"), std::string::npos) << "left behind: " << name;
     std::filesystem::remove_all(dir);
   }
 }

@@ -213,15 +213,16 @@ async function measure(browser, origin, ratio, url, frames, game, pinned) {
   await page.waitFor(`(${frames}) >= 30`, 120000, url);
   const allowed = pinned ? pinThreads(browser.proc.pid, pinned) : [];
   await sleep(6000);  // the scene's resolution (and the canvas's) settles for this screen
-  const scenes = new Map();
+  const scenes = new Map(), canvases = new Map();
   const r = await presentedDuring(browser, async () => {
     const c0 = treeCpuSeconds(browser.proc.pid), tc0 = Date.now();
     const f0 = await page.eval(frames), g0 = game ? await page.eval(renderOf) : null, t0 = Date.now();
     while (Date.now() < t0 + seconds * 1000) {
       await sleep(200);
       if (!game) continue;
-      const [w, h] = await page.eval(renderOf);
+      const [w, h, cw, ch] = await page.eval(renderOf);
       scenes.set(`${w}x${h}`, (scenes.get(`${w}x${h}`) || 0) + 1);
+      canvases.set(`${cw}x${ch}`, (canvases.get(`${cw}x${ch}`) || 0) + 1);
     }
     const f1 = await page.eval(frames), g1 = game ? await page.eval(renderOf) : null, t1 = Date.now();
     const c1 = treeCpuSeconds(browser.proc.pid), tc1 = Date.now();
@@ -234,6 +235,7 @@ async function measure(browser, origin, ratio, url, frames, game, pinned) {
   r.presentedMs = (1000 * r.seconds) / Math.max(1, r.presented);
   r.allowed = allowed;
   r.scenes = [...scenes.keys()];
+  r.canvases = [...canvases.keys()];
   await browser.send('Target.disposeBrowserContext', { browserContextId: page.browserContextId });
   return r;
 }
@@ -265,6 +267,7 @@ async function frameTimes(origin) {
     for (const f of ['wallMs', 'presentedMs', 'cpuMs', 'scriptMs']) m[k][f] = rs[0][f] === null ? null : median(rs.map((r) => r[f]));
     m[k].canvas = rs[0].canvas;
     m[k].scenes = [...new Set(rs.flatMap((r) => r.scenes))];
+    m[k].canvases = [...new Set(rs.flatMap((r) => r.canvases))];
   }
   const allowed = [...new Set(Object.values(results).flat().flatMap((r) => r.allowed))];
   return { pinned, allowed, m };
@@ -288,7 +291,7 @@ function printFrameTimes({ pinned, allowed, m }) {
   row('clear-only page: CPU per frame', m.clear3.cpuMs, m.clear1.cpuMs);
   row('game less clear-only: CPU per frame', m.game3.cpuMs - m.clear3.cpuMs, m.game1.cpuMs - m.clear1.cpuMs);
   for (const [r, k] of [[3, 'game3'], [1, 'game1']]) {
-    console.log(`  ratio ${r}: canvas ${m[k].canvas.join('x')}, scene as the frame budget chose it: ${m[k].scenes.join(', ')}`);
+    console.log(`  ratio ${r}: canvas ${m[k].canvases.join(', ')} (sampled every 200 ms), scene as the frame budget chose it: ${m[k].scenes.join(', ')}`);
   }
   const held = (k) => Math.abs(m[k].wallMs - 1000 / 60) < 0.5;
   if (held('game1')) console.log('  (ratio 1 is held at the display\'s 60 Hz: give chromium fewer cores for a period ratio)');

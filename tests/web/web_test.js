@@ -315,8 +315,8 @@ async function phonePage(ctx, query, before) {
 test('on a phone a tap on Play opens the stored level and a touch drag steers it', async (ctx) => {
   const page = await phonePage(ctx, '');
   assert.strictEqual(await probe.scene(page), 0);
-  // Two pixels per CSS pixel are enough at ratio 3: the backing store is capped there.
-  assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), [780, 1688]);
+  // The screen's own pixels: the UI is drawn at ratio 3.
+  assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), [1170, 2532]);
   await tap(page, 'PlayButton');
   await page.waitFor('Module.ccall("corral_probe_scene", "number", [], []) === 1', 10000, 'level 1');
   await running(page, (await probe.frames(page)) + 10);
@@ -328,6 +328,34 @@ test('on a phone a tap on Play opens the stored level and a touch drag steers it
   await sleep(300);
   const after = await probe.position(page, 'Collector');
   assert.ok(after[2] > before[2] + 0.5 && after[0] > before[0] + 0.2, `steered ${before} -> ${after}`);
+});
+
+// Scene width and height, drawable width and height, seconds in the game's frames, budget.
+const renderProbe = (page) => page.eval(`(() => {
+  const p = Module._malloc(48);
+  const ok = Module.ccall("corral_probe_render", "number", ["number"], [p]);
+  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 6));
+  Module._free(p);
+  return ok ? v : null;
+})()`);
+
+test('on a dense phone the UI keeps three device pixels per CSS pixel through level 17, and only the scene follows the budget the probe reports', async (ctx) => {
+  const page = await phonePage(ctx, '?level=17');
+  const scenes = new Set(), drawables = new Set();
+  let budget = 0;
+  for (let i = 0; i < 24; ++i) {  // six seconds
+    await sleep(250);
+    const [sw, sh, dw, dh, , b] = await renderProbe(page);
+    drawables.add(`${dw}x${dh}`);
+    scenes.add(`${sw}x${sh}`);
+    assert.ok(sw >= 390 && sw <= dw && sh >= 844 && sh <= dh, `scene ${sw}x${sh} in drawable ${dw}x${dh}`);
+    assert.ok(Math.abs(sw / sh - dw / dh) < 0.01, `scene ${sw}x${sh} keeps the screen's shape`);
+    budget = b;
+  }
+  assert.deepStrictEqual([...drawables], ['1170x2532'], 'the drawable, and with it the UI');
+  assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), [1170, 2532]);
+  assert.ok(budget > 1 / 250 && budget <= 1 / 60 + 1e-9, `budget ${budget} s: the display's refresh`);
+  console.log(`      scene sizes the budget chose: ${[...scenes].join(', ')}; budget ${(1000 * budget).toFixed(1)} ms`);
 });
 
 test('Exit shows "Thanks for playing", and Play starts a fresh run', async (ctx) => {

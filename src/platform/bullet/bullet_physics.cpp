@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/bullet/contact_world.h"
+#include "platform/bullet/convex_collision_config.h"
+#include "platform/bullet/pooled_dispatcher.h"
 #include "platform/bullet/pooled_solver.h"
 #include "platform/bullet/trigger_pairs.h"
 #include "platform/engine.h"
@@ -111,13 +113,20 @@ struct BulletPhysics::World {
         return false;
       const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
       const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-      return w->pairAllowed(w->bodies[static_cast<std::size_t>(o0->getUserIndex())],
-                            w->bodies[static_cast<std::size_t>(o1->getUserIndex())]);
+      const Body& b0 = w->bodies[static_cast<std::size_t>(o0->getUserIndex())];
+      const Body& b1 = w->bodies[static_cast<std::size_t>(o1->getUserIndex())];
+      // Two solids that the simulation does not move (the collector's body against the
+      // ground and the walls) never push each other and report nothing: without a pair the
+      // narrow phase does not test them on every step.
+      if (b0.type != BodyType::Dynamic && b1.type != BodyType::Dynamic && !b0.trigger &&
+          !b1.trigger)
+        return false;
+      return w->pairAllowed(b0, b1);
     }
   };
 
-  explicit World(btDefaultCollisionConfiguration& config)
-      : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  explicit World(ConvexCollisionConfig& config)
+      : dispatcher(&config, kManifoldPool), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity({0, -9.81f, 0});
     // Resting bodies cost nothing for their bounding boxes; moved ones are refreshed by hand.
     world.setForceUpdateAllAabbs(false);
@@ -130,6 +139,7 @@ struct BulletPhysics::World {
     solver.reserve(kContactsReserved, kSolvedBodiesReserved);
   }
   static constexpr std::size_t kReportsReserved = 512;
+  static constexpr int kManifoldPool = 16384;  // manifolds (and algorithms) of the largest level
   // Twice the most contact points and bodies one step of any level has solved (level 15:
   // 512 points, 152 bodies).
   static constexpr int kContactsReserved = 1024;
@@ -143,13 +153,10 @@ struct BulletPhysics::World {
     }
   }
 
-  static std::unique_ptr<btDefaultCollisionConfiguration> makeConfig() {
+  static std::unique_ptr<ConvexCollisionConfig> makeConfig() {
     // Pools large enough for a full level's resting contacts, so steps do not fall back to
     // the general allocator.
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 16384;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
-    return std::make_unique<btDefaultCollisionConfiguration>(info);
+    return std::make_unique<ConvexCollisionConfig>(kManifoldPool, kManifoldPool);
   }
 
   bool pairAllowed(const Body& a, const Body& b) const {
@@ -396,7 +403,7 @@ struct BulletPhysics::World {
     for (std::uint32_t s : scratch) out.push_back(bodies[s].collider);
   }
 
-  btCollisionDispatcher dispatcher;
+  PooledDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   PooledSolver solver;
   ContactWorld world;

@@ -13,9 +13,9 @@
 
 #include "platform/physics.h"
 
-class btDefaultCollisionConfiguration;
-
 namespace corral {
+
+class ConvexCollisionConfig;
 
 class BulletPhysics final : public PhysicsBackend {
  public:
@@ -59,7 +59,7 @@ class BulletPhysics final : public PhysicsBackend {
   void freshWorldIfEmpty();
   // Outlives every world: its contact and algorithm pools are sized once for the largest
   // level and reused by each scene's world, so a scene switch neither frees nor re-touches them.
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<ConvexCollisionConfig> config_;
   std::unique_ptr<World> w_;
 };
 

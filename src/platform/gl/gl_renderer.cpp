@@ -13,27 +13,15 @@
 #include "platform/gl/mat4.h"
 #include "platform/gl/meshes.h"
 #include "platform/gl/ui_geometry.h"
-#include "platform/gl/ui_hand.h"
+#include "platform/gl/ui_paint.h"
 #include "platform/ui.h"
 
 namespace corral::gl {
 namespace {
 
 constexpr float kSkyGradientFrom = 0.35f;  // screen height where the sky leaves the horizon colour
-constexpr Color kSwitchOn{0.2f, 0.74f, 0.42f,
-                          1};  // a feature that is on: green, never the collector's blue
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
-
-Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
-
-Rect inset(Rect r, float d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
-Rect shifted(Rect r, float dx, float dy) { return {r.x + dx, r.y + dy, r.w, r.h}; }
-Rect scaledAbout(Rect r, float k) {
-  Vec2 c = r.center();
-  return {c.x - r.w * k * 0.5f, c.y - r.h * k * 0.5f, r.w * k, r.h * k};
-}
 
 // A box this long on the ground (a plate, a wall) is drawn cut into sections along its length.
 constexpr float kLongBox = 6.0f;
@@ -43,9 +31,6 @@ int meshSlot(MeshKind mesh, Vec3 size) {
   if (mesh != MeshKind::Cube || std::max(size.x, size.z) < kLongBox) return static_cast<int>(mesh);
   return size.x >= size.z ? kinds : kinds + 1;
 }
-
-// Perceived brightness: dark plates get light labels.
-float luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 }  // namespace
 
@@ -749,153 +734,6 @@ void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
   drawImage(engine, o, screen);
   splitRun_ = false;
   if (picture) keepAsPicture(mark);
-}
-
-void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
-  const auto* img = o.getComponent<Image>();
-  const auto* rt = o.getComponent<RectTransform>();
-  if (!img || !rt) return;
-  const float s = uiScale(screen);
-  Rect r = rt->screenRect(screen);
-  const Color c = img->color;
-  const bool shown = img->shown();
-  switch (img->style) {
-    case ImageStyle::Panel:
-      if (!shown) return;
-      // A window dims the play behind it, so it reads as the thing to look at now.
-      if (img->backdrop > 0)
-        rect({0, 0, screen.x, screen.y}, 0, {0.02f, 0.03f, 0.08f, img->backdrop});
-      shadow(r, 40 * s, 36 * s, 0.35f, solidCore(r, 40 * s, c.a));
-      rect(r, 40 * s, c);
-      rect(inset(r, 10 * s), 32 * s, withAlpha(shade(c, 1.12f), 0.6f));  // a lighter inner plate
-      break;
-    case ImageStyle::Title: {
-      if (!shown) return;
-      // With a caption the title takes the upper part of its rectangle, the caption below.
-      const bool captioned = !img->caption.empty();
-      float px = r.h * (captioned ? 0.55f : 0.85f);
-      const Vec2 at = r.center() + Vec2{0, captioned ? r.h * 0.2f : 0.0f};
-      // A light title gets a dark outline, a dark one a soft shadow: readable over sky,
-      // ground and panels alike.
-      bool light = luma(c) > 0.6f;
-      Color edge{0.08f, 0.1f, 0.25f, (light ? 0.75f : 0.3f) * c.a};
-      float o = (light ? 3.0f : 3.5f) * s;
-      if (light) {
-        for (Vec2 d : {Vec2{o, 0}, Vec2{-o, 0}, Vec2{0, o}, Vec2{0, -o}})
-          text(img->text, px, at + d, edge, r.w);
-      }
-      text(img->text, px, at + Vec2{0, -o * 1.4f}, edge, r.w);
-      text(img->text, px, at, c, r.w);
-      if (captioned)
-        text(img->caption, r.h * 0.3f, r.center() - Vec2{0, r.h * 0.3f}, withAlpha(c, 0.85f), r.w);
-      break;
-    }
-    case ImageStyle::Button: {
-      if (!shown) return;
-      const auto* button = o.getComponent<Button>();
-      bool held = false;
-      const Input& in = engine.input();
-      for (int i = 0; i < in.touchCount(); ++i) {
-        Touch t = in.getTouch(i);
-        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled &&
-            r.contains(t.position))
-          held = true;
-      }
-      bool recent = button && button->pressFeedback(engine.frameClock());
-      bool pressed = (held || recent) && (!button || button->interactable);
-      float radius = std::min(r.h * 0.5f, 34 * s);
-      float lip = 10 * s;
-      const Rect edge = shifted(r, 0, -lip * 0.6f);
-      const Rect top = pressed ? shifted(scaledAbout(r, 0.97f), 0, -lip * 0.45f) : r;
-      Color face = pressed ? shade(c, 0.88f) : c;
-      if (button && !button->interactable)
-        face = {c.r * 0.6f + 0.25f, c.g * 0.6f + 0.25f, c.b * 0.6f + 0.25f, c.a};
-      shadow(r, radius, 18 * s, 0.3f, solidCore(edge, radius, c.a));
-      rect(edge, radius, shade(c, 0.7f), 1.0f, solidCore(top, radius, face.a));  // the plate's edge
-      rect(top, radius, face);
-      rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f},
-           top.h * 0.15f, {1, 1, 1, 0.16f});  // gloss
-      Color label = luma(face) > 0.78f ? Color{0.12f, 0.14f, 0.25f, 1} : Color{1, 1, 1, 1};
-      text(img->text, top.h * 0.46f, top.center(), label, top.w - 2 * radius * 0.6f);
-      break;
-    }
-    case ImageStyle::Icon: {
-      if (!shown) return;
-      // Icons are named by their text ("sound-on", "vibrate-off", ...): known names get a
-      // symbol on a round plate, any other text is written as it is.
-      std::string_view name = img->text;
-      bool sound = name.find("sound") != std::string_view::npos;
-      bool vibrate = name.find("vibrat") != std::string_view::npos;
-      if (sound || vibrate) {
-        // A symbol on a round plate at the left (green on, grey and struck through off) and
-        // the state in words beside it when there is room: "Sound on", "Vibration off".
-        bool off = name.find("off") != std::string_view::npos;
-        float d = std::min(r.w, r.h);
-        Rect plate{r.x, r.center().y - d * 0.5f, d, d};
-        if (r.w < d * 1.5f) plate.x = r.center().x - d * 0.5f;
-        rect(plate, d * 0.5f, off ? Color{0.62f, 0.64f, 0.7f, c.a} : withAlpha(kSwitchOn, c.a));
-        text(sound ? "\u266A" : "\u224B", d * 0.62f, plate.center(), {1, 1, 1, c.a});
-        if (off) text("\u2715", d * 0.7f, plate.center(), {0.2f, 0.22f, 0.3f, 0.85f * c.a});
-        if (r.w >= d * 2.5f) {
-          std::string_view words =
-              sound ? (off ? "Sound off" : "Sound on") : (off ? "Vibration off" : "Vibration on");
-          float room = r.w - d - 16 * s;
-          float w = std::min(font_.measure(words, d * 0.42f), room);
-          text(words, d * 0.42f, {plate.x + d + 16 * s + w * 0.5f, plate.center().y},
-               {0.12f, 0.15f, 0.3f, c.a}, room);
-        }
-      } else {
-        text(name, r.h * (name.size() > 4 ? 0.42f : 0.8f), r.center(), c, r.w);
-      }
-      break;
-    }
-    case ImageStyle::Track: {
-      if (!shown) return;
-      // The image's colour while the feature is off, the accent while it is on: the state
-      // reads at a glance, whichever end the knob rests at.
-      const Color on = kSwitchOn;
-      const float k = clamp01(img->fill);
-      const Color col{c.r + (on.r - c.r) * k, c.g + (on.g - c.g) * k, c.b + (on.b - c.b) * k, c.a};
-      rect(shifted(r, 0, -3 * s), r.h * 0.5f, {0.05f, 0.08f, 0.2f, 0.25f}, 4 * s,
-           solidCore(r, r.h * 0.5f, col.a));
-      rect(r, r.h * 0.5f, col);
-      break;
-    }
-    case ImageStyle::Handle:
-      if (!shown) return;
-      shadow(r, r.h * 0.5f, 10 * s, 0.35f, solidCore(r, r.h * 0.5f, c.a));
-      rect(r, r.h * 0.5f, c);
-      break;
-    case ImageStyle::Segment: {
-      // An unfilled segment still shows its slot, so the bar reads as a bar from the start; a
-      // shown one (its stage reached) is drawn full to its fill, from the left.
-      rect(r, r.h * 0.5f,
-           shown ? Color{0.16f, 0.2f, 0.4f, 0.55f} : Color{0.1f, 0.14f, 0.3f, 0.35f});
-      const float fill = clamp01(img->fill);
-      if (shown && fill > 0) {
-        Rect in = inset(r, 4 * s);
-        in.w *= fill;
-        rect(in, in.h * 0.5f, c);
-        rect({in.x + in.h * 0.3f, in.y + in.h * 0.55f, in.w - in.h * 0.6f, in.h * 0.25f},
-             in.h * 0.12f, {1, 1, 1, 0.3f});
-      }
-      break;
-    }
-    case ImageStyle::Plate:
-      if (!shown) return;
-      rect(r, std::min(r.h * 0.5f, 28 * s), c);
-      break;
-    case ImageStyle::Hand:
-      if (!shown) return;
-      for (const UiBlob& b : handBlobs(r, c)) rect(b.r, b.radius, b.color);
-      break;
-    case ImageStyle::Banner:
-      if (!shown) return;
-      rect(r, 12 * s, c);
-      text(img->text.empty() ? std::string_view("Ad") : std::string_view(img->text), r.h * 0.5f,
-           r.center(), {0.2f, 0.2f, 0.25f, 1}, r.w);
-      break;
-  }
 }
 
 void GlRenderer::buildOverlay(Vec2 screen) {

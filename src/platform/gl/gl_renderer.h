@@ -143,6 +143,23 @@ class GlRenderer final : public Renderer {
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
   void drawImage(Engine& engine, const GameObject& o, Vec2 screen);
+  // One function per ImageStyle (image_styles.cpp), each given the image and where it lies.
+  struct ImageLook {
+    const Image& image;
+    Rect r;       // screen pixels
+    float scale;  // UI scale: reference pixels to screen pixels
+    Vec2 screen;  // the screen's size, pixels
+  };
+  void drawPanel(const ImageLook& l);
+  void drawTitle(const ImageLook& l);
+  void drawButton(Engine& engine, const Button* button, const ImageLook& l);
+  void drawIcon(const ImageLook& l);
+  void drawTrack(const ImageLook& l);
+  void drawHandle(const ImageLook& l);
+  void drawSegment(const ImageLook& l);
+  void drawPlate(const ImageLook& l);
+  void drawBanner(const ImageLook& l);
+  void drawHand(const ImageLook& l);
   void buildOverlay(Vec2 screen);
 
   // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later

@@ -1,5 +1,6 @@
-// The scene's resolution for the frame budget: capped on dense screens, lowered while frames
-// run late down to one pixel per CSS pixel, raised again when they keep up.
+// The scene's resolution for the frame budget: it starts at about 1.5 Mpx, is lowered while
+// frames run late down to one pixel per CSS pixel and raised again up to the drawable when
+// they keep up; the budget is the display's refresh, and the drawable is never touched.
 #include "platform/gl/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,22 @@
 namespace corral::gl {
 namespace {
 
-constexpr double kOnTime = RenderScale::kBudget;
-constexpr double kLate = RenderScale::kBudget * 2;
+constexpr double kOnTime = 1.0 / 60;
+constexpr double kLate = kOnTime * 2;
 
 void run(RenderScale& s, int frames, double seconds) {
   for (int i = 0; i < frames; ++i) s.frame(seconds);
 }
 
-TEST(RenderScale, CapAndFloorFollowTheScreen) {
+TEST(RenderScale, StartCapAndFloorFollowTheScreen) {
   struct Case {
     const char* what;
     int w, h;
-    double ratio, cap, floor;
+    double ratio, start, floor;
   };
   const Case cases[] = {
-      {"phone at ratio 3: two pixels per CSS pixel", 1170, 2532, 3, 2.0 / 3, 1.0 / 3},
-      {"phone at ratio 2: 1.5 Mpx", 1000, 2000, 2, std::sqrt(0.75), 0.5},
+      {"phone at ratio 3: starts at two pixels per CSS pixel", 1170, 2532, 3, 2.0 / 3, 1.0 / 3},
+      {"phone at ratio 2: starts at 1.5 Mpx", 1000, 2000, 2, std::sqrt(0.75), 0.5},
       {"desktop window at ratio 1: never scaled", 720, 1280, 1, 1, 1},
       {"large desktop screen: 1.5 Mpx, below one pixel per point", 2160, 3840, 1,
        std::sqrt(1.5e6 / (2160.0 * 3840)), std::sqrt(1.5e6 / (2160.0 * 3840))},
@@ -34,30 +35,31 @@ TEST(RenderScale, CapAndFloorFollowTheScreen) {
     SCOPED_TRACE(c.what);
     RenderScale s;
     s.setTarget(c.w, c.h, c.ratio);
-    EXPECT_NEAR(s.cap(), c.cap, 1e-9);
+    EXPECT_NEAR(s.start(), c.start, 1e-9);
     EXPECT_NEAR(s.floor(), c.floor, 1e-9);
-    EXPECT_DOUBLE_EQ(s.scale(), s.cap());  // starts at the cap
+    EXPECT_DOUBLE_EQ(s.cap(), 1);  // the drawable's own size when the budget allows
+    EXPECT_DOUBLE_EQ(s.scale(), s.start());
     EXPECT_LE(static_cast<double>(s.sceneWidth()) * s.sceneHeight(),
-              RenderScale::kMaxPixels + c.w + c.h);
+              RenderScale::kStartPixels + c.w + c.h);
   }
 }
 
-TEST(RenderScale, APagesBackingStoreIsCappedAtRatioTwoAndAboutOneAndAHalfMegapixels) {
+TEST(RenderScale, APagesBackingStoreHasTheDevicesPixelsUpToThreePerCssPixel) {
   struct Case {
     const char* what;
-    double cssW, cssH, device, want;
+    double device, want;
   };
   const Case cases[] = {
-      {"phone at ratio 3: two", 390, 844, 3, 2},
-      {"phone at ratio 1.5: its own", 540, 960, 1.5, 1.5},
-      {"tablet at ratio 2: 1.5 Mpx", 1024, 1366, 2, std::sqrt(1.5e6 / (1024.0 * 1366))},
-      {"desktop at ratio 1: one", 450, 800, 1, 1},
-      {"never below one pixel per CSS pixel", 2000, 2000, 2, 1},
-      {"nonsense ratio: one", 390, 844, std::nan(""), 1},
+      {"phone at ratio 3: three", 3, 3},
+      {"phone at ratio 3.5: three", 3.5, 3},
+      {"phone at ratio 1.5: its own", 1.5, 1.5},
+      {"desktop at ratio 1: one", 1, 1},
+      {"never below one", 0.5, 1},
+      {"nonsense ratio: one", std::nan(""), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_NEAR(RenderScale::backingRatio(c.cssW, c.cssH, c.device), c.want, 1e-9);
+    EXPECT_DOUBLE_EQ(RenderScale::backingRatio(c.device), c.want);
   }
 }
 
@@ -77,7 +79,7 @@ TEST(RenderScale, LateFramesLowerItToTheFloorAndNoFurther) {
   EXPECT_EQ(s.sceneHeight(), 844);
 }
 
-TEST(RenderScale, FramesThatKeepUpRaiseItToTheCapAfterAWhile) {
+TEST(RenderScale, FramesThatKeepUpRaiseItToTheDrawableAfterAWhile) {
   RenderScale s;
   s.setTarget(1170, 2532, 3);
   run(s, 100 * RenderScale::kWindow, kLate);
@@ -85,8 +87,10 @@ TEST(RenderScale, FramesThatKeepUpRaiseItToTheCapAfterAWhile) {
   run(s, RenderScale::kFirstProbe - RenderScale::kWindow, kOnTime);
   EXPECT_DOUBLE_EQ(s.scale(), low) << "one good moment is not a trend";
   run(s, 100 * RenderScale::kFirstProbe, kOnTime);
-  EXPECT_DOUBLE_EQ(s.scale(), s.cap());
+  EXPECT_DOUBLE_EQ(s.scale(), 1);
   EXPECT_TRUE(s.effects()) << "and the effects come back, last";
+  EXPECT_EQ(s.sceneWidth(), 1170);
+  EXPECT_EQ(s.sceneHeight(), 2532);
 }
 
 TEST(RenderScale, AStepUpThatRunsLateWaitsLongerBeforeTheNextTry) {
@@ -106,81 +110,65 @@ TEST(RenderScale, AStepUpThatRunsLateWaitsLongerBeforeTheNextTry) {
   EXPECT_LE(raises, 5);
 }
 
-// A page sizes its canvas as drawableRatio() says, as web_main's fitCanvas does.
-struct Page {
-  double css[2] = {390, 844};
-  double device = 3;
-  RenderScale s;
-  void fit() {
-    const double r = s.drawableRatio(css[0], css[1], device);
-    s.setTarget(static_cast<int>(std::lround(css[0] * r)),
-                static_cast<int>(std::lround(css[1] * r)), r);
-  }
-  void frames(int n, double seconds) {
-    for (int i = 0; i < n; ++i) {
-      fit();
-      s.frame(seconds);
-    }
-  }
-  double ratio() const { return s.drawableRatio(css[0], css[1], device); }
-};
-
-TEST(RenderScale, LateFramesAtTheFloorAskForOnePixelPerCssPixelUntilTheyKeepUp) {
-  Page p;
-  p.fit();
-  EXPECT_DOUBLE_EQ(p.ratio(), 2);
-  // Late: the scene steps down to one pixel per CSS pixel first, the canvas stays dense.
-  while (p.s.scale() > p.s.floor()) p.frames(RenderScale::kWindow, kLate);
-  EXPECT_DOUBLE_EQ(p.ratio(), 2);
-  EXPECT_EQ(p.s.sceneWidth(), 390);
-  // Still late: the canvas itself goes to one pixel per CSS pixel, the scene keeps its pixels.
-  p.frames(RenderScale::kWindow, kLate);
-  EXPECT_DOUBLE_EQ(p.ratio(), 1);
-  p.fit();
-  EXPECT_EQ(p.s.sceneWidth(), 390);
-  EXPECT_EQ(p.s.sceneHeight(), 844);
-  EXPECT_DOUBLE_EQ(p.s.scale(), 1);  // no stretching pass
-  p.frames(100 * RenderScale::kWindow, kLate);
-  EXPECT_DOUBLE_EQ(p.ratio(), 1);
-  // Keeping up: the dense canvas again, with the scene at the floor, not at the cap.
-  p.frames(RenderScale::kFirstProbe + RenderScale::kWindow, kOnTime);
-  EXPECT_DOUBLE_EQ(p.ratio(), 2);
-  p.fit();
-  EXPECT_EQ(p.s.sceneWidth(), 390);
-  // Late there again: back to one pixel per CSS pixel, and the next try waits longer, so a
-  // phone that only keeps up with the sparse canvas does not flip every few seconds.
-  int flips = 0;
-  double last = p.ratio();
-  for (int i = 0; i < 60 * 60; ++i) {  // one minute at 60 fps
-    p.fit();
-    p.s.frame(p.ratio() > 1 ? kLate : kOnTime);
-    if (p.ratio() != last) ++flips;
-    last = p.ratio();
-  }
-  EXPECT_GE(flips, 1);
-  EXPECT_LE(flips, 10);
+// Frame periods as a browser gives them: the display's refresh, each frame started a little
+// early or late by whatever else the thread did.
+double jittered(double period, int i) {
+  static constexpr double kJitter[] = {0.9, -1.3, 0.4, 1.6, -0.7, -1.1, 0.2, 1.2, -0.5, 0.6};
+  return period + kJitter[i % 10] * 1e-3 * period * 60;  // about a millisecond at 60 Hz
 }
 
-TEST(RenderScale, ADrawableOfOnePixelPerPointIsNeverAskedToShrink) {
-  Page p;
-  p.device = 1;
-  p.frames(100 * RenderScale::kWindow, kLate);
-  EXPECT_DOUBLE_EQ(p.ratio(), 1);
-  EXPECT_DOUBLE_EQ(p.s.scale(), 1);
-  p.css[0] = 2160;  // a large desktop page: its scene is capped, the canvas stays as it is
-  p.css[1] = 3840;
-  p.frames(100 * RenderScale::kWindow, kLate);
-  EXPECT_DOUBLE_EQ(p.ratio(), RenderScale::backingRatio(2160, 3840, 1));
-  EXPECT_DOUBLE_EQ(p.s.scale(), p.s.floor());
+TEST(RenderScale, TheBudgetIsTheDisplaysRefresh) {
+  struct Case {
+    const char* what;
+    double first, then;  // frame periods, each for a minute
+    double budget;
+    bool lowered;
+  };
+  const Case cases[] = {
+      {"60 Hz, every frame on time", 1.0 / 60, 1.0 / 60, 1.0 / 60, false},
+      {"120 Hz, every frame on time", 1.0 / 120, 1.0 / 120, 1.0 / 120, false},
+      {"90 Hz, every frame on time", 1.0 / 90, 1.0 / 90, 1.0 / 90, false},
+      {"120 Hz, then only every other refresh", 1.0 / 120, 1.0 / 60, 1.0 / 120, true},
+      {"60 Hz, then every other refresh", 1.0 / 60, 1.0 / 30, 1.0 / 60, true},
+      {"no frame ever at 60: a display slower than that is late", 1.0 / 30, 1.0 / 30, 1.0 / 60,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderScale s;
+    s.setTarget(1170, 2532, 3);
+    const double start = s.scale();
+    double lowest = start;
+    for (int i = 0; i < 3600; ++i) {
+      s.frame(jittered(c.first, i));
+      lowest = std::min(lowest, s.scale());
+    }
+    for (int i = 0; i < 3600; ++i) {
+      s.frame(jittered(c.then, i));
+      lowest = std::min(lowest, s.scale());
+    }
+    EXPECT_NEAR(s.budget(), c.budget, 1e-9);
+    EXPECT_EQ(lowest < start, c.lowered);
+    if (!c.lowered) EXPECT_DOUBLE_EQ(s.scale(), 1) << "on time: raised to the drawable";
+  }
+}
+
+TEST(RenderScale, AFewDroppedFramesAtTheDisplaysRateAreNotLoad) {
+  RenderScale s;
+  s.setTarget(1170, 2532, 3);
+  const double start = s.scale();
+  for (int i = 0; i < 60 * 60; ++i) s.frame(i % 15 == 7 ? 2.0 / 60 : jittered(1.0 / 60, i));
+  EXPECT_GE(s.scale(), start);
 }
 
 TEST(RenderScale, StallsAndHiddenTabsAreNotLoad) {
   RenderScale s;
   s.setTarget(1170, 2532, 3);
-  const double cap = s.scale();
+  const double start = s.scale();
   run(s, 10 * RenderScale::kWindow, 5.0);  // a tab in the background
   run(s, 10 * RenderScale::kWindow, 0.0);
-  EXPECT_DOUBLE_EQ(s.scale(), cap);
+  EXPECT_DOUBLE_EQ(s.scale(), start);
+  EXPECT_DOUBLE_EQ(s.budget(), 1.0 / 60);
   // A resize keeps the scale within the new bounds.
   run(s, 100 * RenderScale::kWindow, kLate);
   s.setTarget(720, 1280, 1);
