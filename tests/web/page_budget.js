@@ -34,7 +34,7 @@ const runs = Math.max(1, Number(opt('--runs', '3')));
 // keeps up with vsync here.
 const cpus = opt('--cpus', '2');
 const uncapped = args.includes('--uncapped');
-const loads = Number(opt('--loads', '3'));  // cold loads on slow 4G
+const loads = Number(opt('--loads', '3'));  // cold loads on slow 4G (0: none, nor the local one)
 const loadOnly = args.includes('--load-only');
 
 /// The body size of `url` as the server sends it to a browser accepting only `encoding`.
@@ -49,11 +49,12 @@ function fetchSize(url, encoding) {
 }
 
 const framesOf = 'typeof Module !== "undefined" && Module.calledRun ? Module.ccall("corral_probe_frames", "number", [], []) : 0';
-// Scene width and height, drawable width and height, seconds in the game's own frames.
+// Scene width and height, drawable width and height, seconds in the game's own frames, and
+// the frame budget (the probe writes all six).
 const renderOf = `(() => {
-  const p = Module._malloc(40);
+  const p = Module._malloc(48);
   const ok = Module.ccall("corral_probe_render", "number", ["number"], [p]);
-  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 5));
+  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 6));
   Module._free(p);
   return ok ? v : null;
 })()`;
@@ -230,7 +231,8 @@ async function measure(browser, origin, ratio, url, frames, game, pinned) {
     // The cores the browser kept busy, over the window of the two CPU readings, times the period.
     const busy = (1000 * (c1 - c0)) / (tc1 - tc0);
     return { wallMs, cpuMs: busy * wallMs, frames: n, seconds: (t1 - t0) / 1000,
-             scriptMs: game ? (1000 * (g1[4] - g0[4])) / n : null, canvas: game ? [g1[2], g1[3]] : null };
+             scriptMs: game ? (1000 * (g1[4] - g0[4])) / n : null, canvas: game ? [g1[2], g1[3]] : null,
+             budget: game ? g1[5] : null };
   });
   r.presentedMs = (1000 * r.seconds) / Math.max(1, r.presented);
   r.allowed = allowed;
@@ -268,6 +270,7 @@ async function frameTimes(origin) {
     m[k].canvas = rs[0].canvas;
     m[k].scenes = [...new Set(rs.flatMap((r) => r.scenes))];
     m[k].canvases = [...new Set(rs.flatMap((r) => r.canvases))];
+    m[k].budget = rs[0].budget;
   }
   const allowed = [...new Set(Object.values(results).flat().flatMap((r) => r.allowed))];
   return { pinned, allowed, m };
@@ -291,7 +294,7 @@ function printFrameTimes({ pinned, allowed, m }) {
   row('clear-only page: CPU per frame', m.clear3.cpuMs, m.clear1.cpuMs);
   row('game less clear-only: CPU per frame', m.game3.cpuMs - m.clear3.cpuMs, m.game1.cpuMs - m.clear1.cpuMs);
   for (const [r, k] of [[3, 'game3'], [1, 'game1']]) {
-    console.log(`  ratio ${r}: canvas ${m[k].canvases.join(', ')} (sampled every 200 ms), scene as the frame budget chose it: ${m[k].scenes.join(', ')}`);
+    console.log(`  ratio ${r}: canvas ${m[k].canvases.join(', ')} (sampled every 200 ms), scene as the frame budget chose it: ${m[k].scenes.join(', ')}; budget ${(1000 * m[k].budget).toFixed(1)} ms`);
   }
   const held = (k) => Math.abs(m[k].wallMs - 1000 / 60) < 0.5;
   if (held('game1')) console.log('  (ratio 1 is held at the display\'s 60 Hz: give chromium fewer cores for a period ratio)');
@@ -330,7 +333,7 @@ async function main() {
     console.log(`  ${'total'.padEnd(36)} ${String(sizes.br).padStart(9)} ${String(sizes.gzip).padStart(9)}`);
     const browser = Browser.launch();
     try {
-      printLoad('cold load, local', await coldLoad(browser, server, origin, null));
+      if (loads > 0) printLoad('cold load, local', await coldLoad(browser, server, origin, null));
       const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
       for (let i = 0; i < loads; ++i) printLoad('cold load, slow 4G (150 ms, 1.6 Mbit/s)', await coldLoad(browser, server, origin, slow4g));
     } finally {
