@@ -236,8 +236,12 @@ void GlRenderer::render(Engine& engine) {
   beginMeshes(false);
   drawMeshPass(false);
   endMeshes();
-  stats_.shadows = static_cast<int>(shadows_.count());
-  stats_.drawCalls += shadows_.draw(viewProj_, eye_, look_);
+  if (scale_.effects()) {
+    stats_.shadows = static_cast<int>(shadows_.count());
+    stats_.drawCalls += shadows_.draw(viewProj_, eye_, look_);
+  } else {
+    stats_.shadows = 0;
+  }
   drawSky();
   beginMeshes(true);
   drawMeshPass(true);

@@ -73,21 +73,28 @@ void RenderScale::frame(double seconds) {
 
   if (mean > budget_ * kLate) {
     keptUp_ = 0;
-    if (scale_ <= floor_) return;  // the looks give way from here on, never the drawable
-    scale_ = std::max(floor_, scale_ * kStep);
+    if (effects_) {
+      effects_ = false;  // the first to give way: they cost a little on every frame
+    } else {
+      if (scale_ <= floor_) return;  // the looks give way from here on, never the drawable
+      scale_ = std::max(floor_, scale_ * kStep);
+    }
     if (sinceRaise_ >= 0)
       probeWait_ = std::min(probeWait_ * 2, kLongestProbe);  // that step up was too far
     sinceRaise_ = -1;
     return;
   }
-  if (mean > budget_ * kKeptUp || scale_ >= cap_) {
+  if (mean > budget_ * kKeptUp || (scale_ >= cap_ && effects_)) {
     keptUp_ = 0;
     return;
   }
   keptUp_ += kWindow;
   if (keptUp_ < probeWait_) return;
   keptUp_ = 0;
-  scale_ = std::min(cap_, scale_ / kStep);
+  if (scale_ < cap_)
+    scale_ = std::min(cap_, scale_ / kStep);
+  else
+    effects_ = true;  // the last to come back
   sinceRaise_ = 0;
 }
 

@@ -6,7 +6,9 @@
 // steps down while frames run late, never below one pixel per CSS pixel (on a screen larger
 // than 1.5 Mpx, never below the start), and probes upward, up to the drawable's own size,
 // while frames keep up. The budget is the display's refresh, read off the frames themselves:
-// a page whose frames come at the display's rate is on time.
+// a page whose frames come at the display's rate is on time. Before the scene's size, its
+// effects give way (contact shadows), and they come back last: effects, then resolution;
+// never the user interface.
 
 namespace corral::gl {
 
@@ -33,6 +35,8 @@ class RenderScale {
   /// Linear factor of the drawable at which the scene is drawn, in [floor, cap].
   double scale() const { return scale_; }
   double cap() const { return cap_; }
+  /// Whether the scene's effects (contact shadows) are drawn.
+  bool effects() const { return effects_; }
   double floor() const { return floor_; }
   /// Where a new drawable's scene starts.
   double start() const { return start_; }
@@ -51,6 +55,7 @@ class RenderScale {
   int keptUp_ = 0;  // frames in a row of windows that kept up
   int probeWait_ = kFirstProbe;
   int sinceRaise_ = -1;  // frames since the last step up, -1 if it has held
+  bool effects_ = true;
 
   void learnRefresh(double median);
 };

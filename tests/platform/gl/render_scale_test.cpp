@@ -67,6 +67,10 @@ TEST(RenderScale, LateFramesLowerItToTheFloorAndNoFurther) {
   RenderScale s;
   s.setTarget(1170, 2532, 3);
   double before = s.scale();
+  EXPECT_TRUE(s.effects());
+  run(s, RenderScale::kWindow, kLate);
+  EXPECT_FALSE(s.effects()) << "the effects give way first";
+  EXPECT_DOUBLE_EQ(s.scale(), before);
   run(s, RenderScale::kWindow, kLate);
   EXPECT_LT(s.scale(), before);
   run(s, 100 * RenderScale::kWindow, kLate);
@@ -84,6 +88,7 @@ TEST(RenderScale, FramesThatKeepUpRaiseItToTheDrawableAfterAWhile) {
   EXPECT_DOUBLE_EQ(s.scale(), low) << "one good moment is not a trend";
   run(s, 100 * RenderScale::kFirstProbe, kOnTime);
   EXPECT_DOUBLE_EQ(s.scale(), 1);
+  EXPECT_TRUE(s.effects()) << "and the effects come back, last";
   EXPECT_EQ(s.sceneWidth(), 1170);
   EXPECT_EQ(s.sceneHeight(), 2532);
 }
