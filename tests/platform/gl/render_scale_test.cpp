@@ -149,7 +149,9 @@ TEST(RenderScale, TheBudgetIsTheDisplaysRefresh) {
     }
     EXPECT_NEAR(s.budget(), c.budget, 1e-9);
     EXPECT_EQ(lowest < start, c.lowered);
-    if (!c.lowered) EXPECT_DOUBLE_EQ(s.scale(), 1) << "on time: raised to the drawable";
+    if (!c.lowered) {
+      EXPECT_DOUBLE_EQ(s.scale(), 1) << "on time: raised to the drawable";
+    }
   }
 }
 
