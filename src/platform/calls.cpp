@@ -18,15 +18,21 @@ const Operation* Calls::lookup(Component& c, std::string_view op, std::uint32_t*
   return &info.op(i);
 }
 
-bool Calls::call(Component* c, std::string_view op) {
-  if (!c || c->removed()) return false;
+const Operation* Calls::lookupKind(Component* c, std::string_view op, bool routine) {
+  if (!c || c->removed()) return nullptr;
   const Operation* o = lookup(*c, op);
-  if (!o) return false;
-  if (!o->call) {
+  if (!o) return nullptr;
+  if (routine ? !o->routine : !o->call) {
     Engine::diagnostic("operation '" + std::string(op) + "' of " + c->className() +
-                       " is a routine");
-    return false;
+                       (routine ? " is not a routine" : " is a routine"));
+    return nullptr;
   }
+  return o;
+}
+
+bool Calls::call(Component* c, std::string_view op) {
+  const Operation* o = lookupKind(c, op, false);
+  if (!o) return false;
   o->call(*c);
   return true;
 }
@@ -45,14 +51,8 @@ void Calls::cancel(Component* c, std::string_view op) {
 }
 
 bool Calls::startRoutine(Component* c, std::string_view op) {
-  if (!c || c->removed()) return false;
-  const Operation* o = lookup(*c, op);
+  const Operation* o = lookupKind(c, op, true);
   if (!o) return false;
-  if (!o->routine) {
-    Engine::diagnostic("operation '" + std::string(op) + "' of " + c->className() +
-                       " is not a routine");
-    return false;
-  }
   if (engine_.tracing())
     engine_.emit({EventKind::Routine, c->gameObject().name(), c->className(), op});
   startRoutine(*c, o->routine(*c));

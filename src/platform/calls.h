@@ -50,6 +50,8 @@ class Calls {
   };
 
   const Operation* lookup(Component& c, std::string_view op, std::uint32_t* index = nullptr);
+  /// The operation of a live target, when it is a plain call (or, `routine`, a routine).
+  const Operation* lookupKind(Component* c, std::string_view op, bool routine);
 
   Engine& engine_;
   Scheduler scheduler_;
