@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/gl/instanced_quad.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 
@@ -39,8 +40,8 @@ class ContactShadows {
   int draw(const std::array<float, 16>& viewProj, Vec3 eye, const SceneLook& look);
 
  private:
-  unsigned program_ = 0, vao_ = 0, quad_ = 0, instances_ = 0;
-  std::size_t capacity_ = 0;
+  unsigned program_ = 0;
+  InstancedQuad quad_;
   std::vector<float> discs_;  // x, bottom y, z, radius
 };
 

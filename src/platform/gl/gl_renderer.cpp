@@ -53,10 +53,9 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &m.vao);
   }
   glDeleteBuffers(1, &uiVbo_);
-  glDeleteBuffers(1, &particleQuad_);
-  glDeleteBuffers(1, &particleInstances_);
-  unsigned vaos[] = {skyVao_, uiVao_, particleVao_};
-  glDeleteVertexArrays(3, vaos);
+  unsigned vaos[] = {skyVao_, uiVao_};
+  glDeleteVertexArrays(2, vaos);
+  particles_.release();
   glDeleteTextures(1, &fontTexture_);
   target_.release();
   shadows_.release();
@@ -74,8 +73,9 @@ void GlRenderer::rebuild() {
   meshProgram_ = meshTranslucentProgram_ = ballProgram_ = ballTranslucentProgram_ = skyProgram_ = 0;
   uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = particleProgram_ = presentProgram_ = 0;
   pictures_.clear();
-  skyVao_ = uiVao_ = uiVbo_ = particleVao_ = particleQuad_ = particleInstances_ = fontTexture_ = 0;
-  uiCapacity_ = particleCapacity_ = 0;
+  skyVao_ = uiVao_ = uiVbo_ = fontTexture_ = 0;
+  uiCapacity_ = 0;
+  particles_.forget();
   target_.forget();
   shadows_.forget();
   error_.clear();
@@ -178,24 +178,7 @@ void GlRenderer::buildPipeline() {
                           reinterpret_cast<void*>(a * 16));
   }
 
-  glGenVertexArrays(1, &particleVao_);
-  glBindVertexArray(particleVao_);
-  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
-                           -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
-  glGenBuffers(1, &particleQuad_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-  glGenBuffers(1, &particleInstances_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
-  glVertexAttribDivisor(1, 1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
-  glVertexAttribDivisor(2, 1);
-  glBindVertexArray(0);
+  particles_.build(0.5f, 2, 512);
 
   if (!font_.bake() && error_.empty()) error_ = "cannot bake the embedded font";
   glGenTextures(1, &fontTexture_);
@@ -510,15 +493,7 @@ void GlRenderer::drawParticles(const Engine& engine) {
   glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), camRight_.x, camRight_.y,
               camRight_.z);
   glUniform3f(glGetUniformLocation(particleProgram_, "uUp"), camUp_.x, camUp_.y, camUp_.z);
-  glBindVertexArray(particleVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
-  if (n > particleCapacity_) {
-    particleCapacity_ = std::max<std::size_t>(n * 3 / 2, 512);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * 32), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * 32), particleData_.data());
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(n));
+  particles_.draw(particleData_.data(), n);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }

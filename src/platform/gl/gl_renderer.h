@@ -24,6 +24,7 @@
 #include "platform/environment.h"
 #include "platform/gl/contact_shadows.h"
 #include "platform/gl/font.h"
+#include "platform/gl/instanced_quad.h"
 #include "platform/gl/render_scale.h"
 #include "platform/gl/scene_target.h"
 #include "platform/gl/shaders.h"
@@ -192,9 +193,8 @@ class GlRenderer final : public Renderer {
   unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
-  unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
+  InstancedQuad particles_;
   ContactShadows shadows_;
-  std::size_t particleCapacity_ = 0;
   unsigned fontTexture_ = 0;
   std::array<MeshGpu, static_cast<std::size_t>(kMeshSlots)> meshes_{};
 
