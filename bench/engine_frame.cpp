@@ -29,14 +29,14 @@ class Spinner : public Behaviour<Spinner> {
   // A repeating call that makes a one-shot call each time, as a game's timers do.
   void Tick() {
     ++ticks;
-    engine().invoke(this, "Tock", 0.1f);
+    engine().calls().invoke(this, "Tock", 0.1f);
   }
   void Tock() { ++tocks; }
   // Starts a short routine by name on every step, as a ground move starts camera moves.
   Routine Bob() {
     for (;;) {
       gameObject().translate({0, 0.0001f, 0});
-      engine().startRoutine(this, "Blink");
+      engine().calls().startRoutine(this, "Blink");
       co_await nextFrame();
     }
   }
@@ -68,7 +68,7 @@ constexpr int kObjects = 6000;
 
 void buildScene(Engine& e, int spare) {
   for (int i = 0; i < kObjects + spare; ++i) {
-    GameObject& o = e.createObject("Body" + std::to_string(i));
+    GameObject& o = e.scenes().createObject("Body" + std::to_string(i));
     o.setTag(i < kObjects ? "Finish" : "Spare");
     o.setPosition({static_cast<float>(i % 60), 0, static_cast<float>(i / 60)});
     auto& c = o.addComponent<Collider>();
@@ -79,7 +79,7 @@ void buildScene(Engine& e, int spare) {
   }
   // Closed windows: their components wait, unstarted, until a window opens.
   for (int i = 0; i < 12; ++i) {
-    GameObject& w = e.createObject("Window" + std::to_string(i));
+    GameObject& w = e.scenes().createObject("Window" + std::to_string(i));
     w.addComponent<Marker>();
     w.addComponent<Image>();
     w.setActive(false);
@@ -90,18 +90,18 @@ struct BenchScene {
   StayingPhysics physics;
   Engine engine;
   explicit BenchScene(int spare) : engine(services()) {
-    engine.setScenes({{"Bench", [spare](Engine& e) { buildScene(e, spare); }}});
+    engine.scenes().setScenes({{"Bench", [spare](Engine& e) { buildScene(e, spare); }}});
     engine.loadSceneNow(0);
     engine.frame(1.0f / 60);
     int n = 0;
-    const std::vector<GameObject*>& objects = engine.objects();
+    const std::vector<GameObject*>& objects = engine.scenes().objects();
     for (std::size_t i = 0; i < objects.size(); ++i) {
       GameObject* o = objects[i];
       auto* s = o->getComponent<Spinner>();
       if (!s) continue;
-      engine.startRoutine(ComponentRef(s), "Bob");
-      engine.invokeRepeating(ComponentRef(s), "Tick", 0.0f, 0.05f);
-      engine.invoke(ComponentRef(s), "Tick", 1e6f);  // far off: stays pending
+      engine.calls().startRoutine(ComponentRef(s), "Bob");
+      engine.calls().invokeRepeating(ComponentRef(s), "Tick", 0.0f, 0.05f);
+      engine.calls().invoke(ComponentRef(s), "Tick", 1e6f);  // far off: stays pending
       // Ten of the spinners are triggers with twenty bodies inside each.
       if (n++ < 10) {
         auto* trigger = o->getComponent<Collider>();
@@ -124,9 +124,9 @@ struct BenchScene {
 void report(benchmark::State& state, Engine& engine, std::uint64_t allocs, std::int64_t frames) {
   state.counters["allocs_per_frame"] =
       frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
-  state.counters["routines"] = static_cast<double>(engine.runningRoutines());
-  state.counters["pending_calls"] = static_cast<double>(engine.pendingCalls());
-  state.counters["objects"] = static_cast<double>(engine.objects().size());
+  state.counters["routines"] = static_cast<double>(engine.calls().runningRoutines());
+  state.counters["pending_calls"] = static_cast<double>(engine.calls().pendingCalls());
+  state.counters["objects"] = static_cast<double>(engine.scenes().objects().size());
 }
 
 void BM_SteadyFrame(benchmark::State& state) {
@@ -148,12 +148,12 @@ void BM_FrameRemovingOneObject(benchmark::State& state) {
   BenchScene scene(kSpare);
   Engine& engine = scene.engine;
   std::vector<GameObject*> spare;
-  for (GameObject* o : engine.objects())
+  for (GameObject* o : engine.scenes().objects())
     if (o->compareTag("Spare")) spare.push_back(o);
   std::uint64_t before = bench::allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
-    engine.destroy(*spare.back());
+    engine.scenes().destroy(*spare.back());
     spare.pop_back();
     engine.frame(1.0f / 60);
     ++frames;

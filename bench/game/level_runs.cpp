@@ -40,11 +40,11 @@ void BM_LevelRun(benchmark::State& state) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (s.levelsCompleted < 1) state.SkipWithError("the level was not won");
-    const auto j = nlohmann::json::parse(s.stats.json(s.engine->time().time, wall));
+    const auto j = nlohmann::json::parse(s.stats.json(s.engine->clock().time().time, wall));
     const int bodies = j["bodies_simulated_max"].get<int>();
     corral::bench::PlainBoxes plain(bodies);
     const double asleep = plain.stepMs(false, 200), awake = plain.stepMs(true, 50);
-    state.counters["game_s_per_wall_s"] = s.engine->time().time / wall;
+    state.counters["game_s_per_wall_s"] = s.engine->clock().time().time / wall;
     state.counters["frame_ms_mean"] = j["frame_cpu_ms_mean"].get<double>();
     state.counters["frame_ms_p99"] = j["frame_cpu_ms_p99"].get<double>();
     state.counters["frame_ms_max"] = j["frame_cpu_ms_max"].get<double>();

@@ -78,7 +78,7 @@ class Swallower : public Behaviour<Swallower> {
     GameObject& o = other.gameObject();
     if (!o.compareTag("Finish")) return;
     tally->count(o.position(), gameObject().position());
-    engine().destroy(o);
+    engine().scenes().destroy(o);
   }
   Tally* tally = nullptr;
   int step = 0;
@@ -87,31 +87,32 @@ class Swallower : public Behaviour<Swallower> {
 class OurField {
  public:
   explicit OurField(int n) {
-    engine.setScenes({{"Field", [this, n](Engine& e) {
-                         GameObject& ground = e.createObject("Ground");
-                         ground.setPosition({0, -0.5f, stripLength(n) * 0.5f});
-                         auto& g = ground.addComponent<Collider>();
-                         g.size = {8, 1, stripLength(n) + 20};
-                         for (int i = 0; i < n; ++i) {
-                           GameObject& o = e.createObject("Ball" + std::to_string(i));
-                           o.setTag("Finish");
-                           o.setPosition(spherePosition(i));
-                           auto& c = o.addComponent<Collider>();
-                           c.shape = Shape::Sphere;
-                           c.radius = kRadius;
-                           c.bodyType = BodyType::Dynamic;
-                         }
-                         GameObject& col = e.createObject("Collector");
-                         col.setPosition(collectorAt(0));
-                         auto& solid = col.addComponent<Collider>();
-                         solid.size = kSolidHalf * 2;
-                         solid.bodyType = BodyType::Kinematic;
-                         auto& trig = col.addComponent<Collider>();
-                         trig.size = kTriggerHalf * 2;
-                         trig.bodyType = BodyType::Kinematic;
-                         trig.isTrigger = true;
-                         col.addComponent<Swallower>().tally = &tally;
-                       }}});
+    engine.scenes().setScenes({{"Field", [this, n](Engine& e) {
+                                  GameObject& ground = e.scenes().createObject("Ground");
+                                  ground.setPosition({0, -0.5f, stripLength(n) * 0.5f});
+                                  auto& g = ground.addComponent<Collider>();
+                                  g.size = {8, 1, stripLength(n) + 20};
+                                  for (int i = 0; i < n; ++i) {
+                                    GameObject& o =
+                                        e.scenes().createObject("Ball" + std::to_string(i));
+                                    o.setTag("Finish");
+                                    o.setPosition(spherePosition(i));
+                                    auto& c = o.addComponent<Collider>();
+                                    c.shape = Shape::Sphere;
+                                    c.radius = kRadius;
+                                    c.bodyType = BodyType::Dynamic;
+                                  }
+                                  GameObject& col = e.scenes().createObject("Collector");
+                                  col.setPosition(collectorAt(0));
+                                  auto& solid = col.addComponent<Collider>();
+                                  solid.size = kSolidHalf * 2;
+                                  solid.bodyType = BodyType::Kinematic;
+                                  auto& trig = col.addComponent<Collider>();
+                                  trig.size = kTriggerHalf * 2;
+                                  trig.bodyType = BodyType::Kinematic;
+                                  trig.isTrigger = true;
+                                  col.addComponent<Swallower>().tally = &tally;
+                                }}});
     engine.loadSceneNow(0);
   }
   void step() { engine.frame(kStep); }  // one frame of the fixed step: exactly one step

@@ -96,14 +96,14 @@ void measure(benchmark::State& state, Engine& engine, gl::GlRenderer& renderer) 
 
 // The yardstick: n lit cubes in rows on the ground, seen as a level's camera sees its field.
 void plainScene(Engine& engine, int n) {
-  engine.spawn([n](Engine& e) {
-    GameObject& cam = e.createObject("Camera");
+  engine.scenes().spawn([n](Engine& e) {
+    GameObject& cam = e.scenes().createObject("Camera");
     cam.setPosition({0, 14, -16});
     cam.setRotation(Quat::euler(45, 0, 0));
     cam.addComponent<Camera>();
     const int cols = 50;
     for (int i = 0; i < n; ++i) {
-      GameObject& o = e.createObject("Body");
+      GameObject& o = e.scenes().createObject("Body");
       o.setPosition({-7.5f + 0.3f * static_cast<float>(i % cols), 0.15f,
                      -6.0f + 0.3f * static_cast<float>(i / cols)});
       auto& m = o.addComponent<MeshRenderer>();
@@ -128,7 +128,7 @@ BENCHMARK(BM_PlainInstanced)
     ->MinTime(2.0);
 
 void levelScene(Engine& engine, int level) {
-  engine.setScenes(content::gameScenes());
+  engine.scenes().setScenes(content::gameScenes());
   engine.loadSceneNow(level);
   for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);  // the scene started and settled
 }
@@ -139,7 +139,7 @@ void BM_Level(benchmark::State& state) {
   Engine engine;
   levelScene(engine, static_cast<int>(state.range(0)));
   int bodies = 0;
-  for (GameObject* o : engine.objects())
+  for (GameObject* o : engine.scenes().objects())
     if (o->getComponent<MeshRenderer>()) ++bodies;
   state.counters["bodies_in_scene"] = bodies;
   measure(state, engine, *renderer);
@@ -152,11 +152,11 @@ void BM_Fireworks(benchmark::State& state) {
   Engine engine;
   levelScene(engine, 1);
   if (state.range(0) == 1) {
-    GameObject* col = engine.find("Collector");
-    engine.call(col ? col->getComponent("Destroyer") : nullptr, "FireWorks");
+    GameObject* col = engine.scenes().find("Collector");
+    engine.calls().call(col ? col->getComponent("Destroyer") : nullptr, "FireWorks");
     for (int i = 0; i < 150; ++i) engine.frame(1.0f / 60);  // 2.5 s: every shell has burst
   }
-  state.counters["sparks"] = engine.particleSystem().sparksAlive();
+  state.counters["sparks"] = engine.effects().particles().sparksAlive();
   measure(state, engine, *renderer);
 }
 BENCHMARK(BM_Fireworks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

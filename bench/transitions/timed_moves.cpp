@@ -21,35 +21,36 @@ constexpr int kMovers = 40;
 
 void BM_RunningTimedMoves(benchmark::State& state) {
   Engine engine;
-  engine.setScenes({{"Bench", [](Engine& e) {
-                       for (const char* base : {"PlayerLerpPosition", "GroundChangePosition",
-                                                "CameraPosition", "DoorLerpPosition"}) {
-                         for (int k = 1; k <= 20; ++k) {
-                           std::string name(base);
-                           if (k > 1) name += std::to_string(k - 1);
-                           e.createObject(name).setPosition(
-                               {static_cast<float>(k), 1, static_cast<float>(k * 17)});
-                         }
-                       }
-                     }}});
+  engine.scenes().setScenes({{"Bench", [](Engine& e) {
+                                for (const char* base :
+                                     {"PlayerLerpPosition", "GroundChangePosition",
+                                      "CameraPosition", "DoorLerpPosition"}) {
+                                  for (int k = 1; k <= 20; ++k) {
+                                    std::string name(base);
+                                    if (k > 1) name += std::to_string(k - 1);
+                                    e.scenes().createObject(name).setPosition(
+                                        {static_cast<float>(k), 1, static_cast<float>(k * 17)});
+                                  }
+                                }
+                              }}});
   engine.loadSceneNow(0);
   std::vector<PlayerLerping*> glides;
   std::vector<DoorLerping*> doors;
   std::vector<playerGroundChange*> grounds;
   for (int i = 0; i < kMovers; ++i) {
-    auto& g = engine.createObject("Collector").addComponent<PlayerLerping>();
+    auto& g = engine.scenes().createObject("Collector").addComponent<PlayerLerping>();
     g.lerpTime = 1e6f;  // long enough never to end while measured
     glides.push_back(&g);
-    auto& d = engine.createObject("Door").addComponent<DoorLerping>();
+    auto& d = engine.scenes().createObject("Door").addComponent<DoorLerping>();
     d.time = 1e6f;
     doors.push_back(&d);
   }
   // Each ground change starts a camera move per frame. Camera moves of two frames keep two
   // per ground change alive, so starting and ending them goes on in every measured frame.
-  auto& cam = engine.createObject("Camera").addComponent<CameraFollowScript>();
+  auto& cam = engine.scenes().createObject("Camera").addComponent<CameraFollowScript>();
   cam.time = 2 * kFrame;
   for (int i = 0; i < kMovers; ++i) {
-    auto& g = engine.createObject("Collector").addComponent<playerGroundChange>();
+    auto& g = engine.scenes().createObject("Collector").addComponent<playerGroundChange>();
     g.time = 1e6f;
     g.cameraFollow = cam;
     grounds.push_back(&g);
@@ -57,9 +58,9 @@ void BM_RunningTimedMoves(benchmark::State& state) {
   engine.frame(kFrame);  // start: target lookups
   for (int i = 0; i < kMovers; ++i) {
     const std::string k = std::to_string(i % 20 + 1);
-    engine.startRoutine(*glides[static_cast<std::size_t>(i)], "LerpPlayer" + k);
-    engine.startRoutine(*doors[static_cast<std::size_t>(i)], "OpenDoor" + k);
-    engine.startRoutine(*grounds[static_cast<std::size_t>(i)], "MovePlayer" + k);
+    engine.calls().startRoutine(*glides[static_cast<std::size_t>(i)], "LerpPlayer" + k);
+    engine.calls().startRoutine(*doors[static_cast<std::size_t>(i)], "OpenDoor" + k);
+    engine.calls().startRoutine(*grounds[static_cast<std::size_t>(i)], "MovePlayer" + k);
   }
   for (int i = 0; i < 120; ++i) engine.frame(kFrame);  // reach steady capacity
 
@@ -72,7 +73,7 @@ void BM_RunningTimedMoves(benchmark::State& state) {
   std::uint64_t allocs = bench::allocations() - before;
   state.counters["allocs_per_frame"] =
       frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
-  state.counters["routines"] = static_cast<double>(engine.runningRoutines());
+  state.counters["routines"] = static_cast<double>(engine.calls().runningRoutines());
 }
 BENCHMARK(BM_RunningTimedMoves)->Unit(benchmark::kMicrosecond);
 

@@ -81,7 +81,7 @@ void ADManager::DisplayInterstital_AD() {
   // Refused while another full-screen advertisement covers the screen: nothing was shown.
   if (!interstitial_AD->show()) return;
   trace("interstitial", "show");
-  engine().log("Adshown");
+  engine().out().log("Adshown");
 }
 
 void ADManager::DisplayVideo_AD() {
@@ -98,15 +98,15 @@ void ADManager::HandleOnAdFailedToLoad(const void*, const AdFailedToLoadEventArg
 }
 
 void ADManager::HandleOnAdOpened(const void*, const AdEventArgs&) {
-  engine().log("HandleAdOpened event received");
+  engine().out().log("HandleAdOpened event received");
 }
 
 void ADManager::HandleOnAdClosed(const void*, const AdEventArgs&) {
-  engine().log("HandleAdClosed event received");
+  engine().out().log("HandleAdClosed event received");
 }
 
 void ADManager::HandleOnAdLeavingApplication(const void*, const AdEventArgs&) {
-  engine().log("HandleOnAdLeavingApplication event received");
+  engine().out().log("HandleOnAdLeavingApplication event received");
 }
 
 void ADManager::HandleBannerADEvents(bool subscribe) {
@@ -136,7 +136,7 @@ void ADManager::HandleBannerADEvents(bool subscribe) {
 }
 
 void ADManager::trace(const char* kind, const char* action) {
-  if (engine().tracing()) engine().emit({EventKind::Ad, kind, action});
+  if (engine().out().tracing()) engine().out().emit({EventKind::Ad, kind, action});
 }
 
 }  // namespace corral

@@ -118,11 +118,11 @@ void AutoPlayer::dropLevelState() {
 
 void AutoPlayer::resetForScene(Engine& e) {
   lift(e);
-  scene_ = e.activeSceneIndex();
+  scene_ = e.scenes().activeIndex();
   count_ = 0;
   won_ = false;
   advancesSeen_ = 0;
-  waitUntil_ = e.time().time + 0.3;
+  waitUntil_ = e.clock().time().time + 0.3;
   sinceCatch_ = 0;
   tapPhase_ = 0;
   cooldown_ = 10;
@@ -130,7 +130,7 @@ void AutoPlayer::resetForScene(Engine& e) {
   stages_.clear();
   thresholds_.clear();
   refs_ = {};
-  auto ref = [&e](const char* name) { return ObjectRef(e.find(name)); };
+  auto ref = [&e](const char* name) { return ObjectRef(e.scenes().find(name)); };
   refs_.play = ref(ct::kPlayButton);
   refs_.next = ref("NextButton");
   refs_.restart = ref("Restart");
@@ -140,7 +140,7 @@ void AutoPlayer::resetForScene(Engine& e) {
   const LevelInfo& info = levelInfo(scene_);
   for (int j = 1; j <= info.thresholdCount; ++j) thresholds_.push_back(info.maxCount(j));
   stages_.resize(thresholds_.size());
-  for (GameObject* o : e.objects()) {
+  for (GameObject* o : e.scenes().objects()) {
     bool finish = o->compareTag(kFinishTag), enemy = o->compareTag(kEnemyTag);
     if (!finish && !enemy) continue;
     float z = o->position().z;
@@ -174,12 +174,12 @@ void AutoPlayer::resetForScene(Engine& e) {
 }
 
 bool AutoPlayer::shownButton(Engine& e, ObjectRef ref, Vec2& centre) const {
-  GameObject* o = e.resolve(ref);
+  GameObject* o = e.scenes().resolve(ref);
   if (!o || !o->activeInHierarchy()) return false;
   auto* img = o->getComponent<Image>();
   auto* rt = o->getComponent<RectTransform>();
   if (!rt || (img && !img->shown())) return false;
-  centre = rt->screenRect(e.input().screenSize()).center();
+  centre = rt->screenRect(e.ui().input().screenSize()).center();
   return true;
 }
 
@@ -190,7 +190,7 @@ bool AutoPlayer::tap(Engine& e, ObjectRef ref) {
     lift(e);
     return true;
   }
-  e.input().touchDown(0, at);
+  e.ui().input().touchDown(0, at);
   tapAt_ = at;
   tapPhase_ = 1;
   return true;
@@ -198,14 +198,14 @@ bool AutoPlayer::tap(Engine& e, ObjectRef ref) {
 
 void AutoPlayer::lift(Engine& e) {
   if (!down_) return;
-  e.input().touchUp(0, finger_);
+  e.ui().input().touchUp(0, finger_);
   down_ = false;
 }
 
 void AutoPlayer::moveFinger(Engine& e, Vec2 delta) {
   if (!down_) {
     finger_ = {kAnchor.x + random_.range(-20, 20), kAnchor.y + random_.range(-20, 20)};
-    e.input().touchDown(0, finger_);
+    e.ui().input().touchDown(0, finger_);
     down_ = true;
     return;
   }
@@ -214,18 +214,18 @@ void AutoPlayer::moveFinger(Engine& e, Vec2 delta) {
     lift(e);  // out of room on the screen: lift and put the finger down again
     return;
   }
-  e.input().touchMove(0, next);
+  e.ui().input().touchMove(0, next);
   finger_ = next;
 }
 
 void AutoPlayer::beforeFrame(Engine& e) {
-  if (!sceneSeen_ || e.activeSceneIndex() != scene_) {
+  if (!sceneSeen_ || e.scenes().activeIndex() != scene_) {
     resetForScene(e);
     sceneSeen_ = true;
   }
   if (cooldown_ > 0) --cooldown_;
   if (tapPhase_ == 1) {
-    e.input().touchUp(0, tapAt_);
+    e.ui().input().touchUp(0, tapAt_);
     tapPhase_ = 0;
     cooldown_ = 20;
     return;
@@ -234,8 +234,8 @@ void AutoPlayer::beforeFrame(Engine& e) {
     // The advertisement owns the screen (the window routes touches to it, not to the game):
     // after a look at it the player presses its close button.
     lift(e);
-    if (adSince_ < 0) adSince_ = e.time().time;
-    if (e.time().time - adSince_ > kAdLook) overlay_->closeFullScreen();
+    if (adSince_ < 0) adSince_ = e.clock().time().time;
+    if (e.clock().time().time - adSince_ > kAdLook) overlay_->closeFullScreen();
     return;
   }
   adSince_ = -1;
@@ -253,7 +253,7 @@ void AutoPlayer::beforeFrame(Engine& e) {
     tap(e, refs_.restart);
     return;
   }
-  const double now = e.time().time;
+  const double now = e.clock().time().time;
   if (won_) {
     lift(e);
     return;
@@ -268,7 +268,7 @@ void AutoPlayer::beforeFrame(Engine& e) {
     // The moves write until the later of them ends, the ground change's call coming up to a
     // frame late; then a moment to see where it stands.
     waitUntil_ = now + std::max<double>(timing.lerpTime, 2.0 + timing.groundTime) +
-                 2.0 * e.time().deltaTime + 0.1;
+                 2.0 * e.clock().time().deltaTime + 0.1;
     sinceCatch_ = 0;
     lift(e);
     return;
@@ -285,8 +285,8 @@ void AutoPlayer::beforeFrame(Engine& e) {
     if (tap(e, refs_.restartButton)) sinceCatch_ = 0;
     return;
   }
-  if (GameObject* c = e.resolve(refs_.collector)) {
-    sinceCatch_ += e.time().deltaTime;
+  if (GameObject* c = e.scenes().resolve(refs_.collector)) {
+    sinceCatch_ += e.clock().time().deltaTime;
     steer(e, *c);
   }
 }
@@ -320,7 +320,7 @@ void AutoPlayer::GridInputs::release() {
 float AutoPlayer::readStage(Engine& e, Stage& stage) {
   hostiles_.clear();
   std::erase_if(stage.hostiles, [&](ObjectRef r) {
-    GameObject* h = e.resolve(r);
+    GameObject* h = e.scenes().resolve(r);
     if (!h || h->removed()) return true;
     hostiles_.push_back({h->position().x, h->position().z});
     return false;
@@ -328,7 +328,7 @@ float AutoPlayer::readStage(Engine& e, Stage& stage) {
   bodies_.clear();
   float half = 0.1f;
   std::erase_if(stage.bodies, [&](ObjectRef r) {
-    GameObject* b = e.resolve(r);
+    GameObject* b = e.scenes().resolve(r);
     if (!b || b->removed()) return true;
     if (auto* c = b->getComponent<Collider>()) half = c->size.x * 0.5f;
     bodies_.push_back({b->position().x, b->position().z});
@@ -363,7 +363,7 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
 }
 
 void AutoPlayer::drive(Engine& e, Vec2 from, const Move& m) {
-  const Time& time = e.time();
+  const Time& time = e.clock().time();
   // A drag reaches the collector at the next fixed step. Moving in a frame without one would
   // stack two frames' drags onto one step and overshoot the aim: hold still in such frames.
   const bool stepComing = time.accumulator + time.deltaTime + 1e-6 >= time.fixedDeltaTime;

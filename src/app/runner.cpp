@@ -110,10 +110,10 @@ bool Session::start(Services extra) {
   if (!s.ads) s.ads = ads.get();
   engine = std::make_unique<Engine>(s, options.seed);
   engine->addFrameHook(ads.get());
-  engine->input().setAndroid(options.android);
+  engine->ui().input().setAndroid(options.android);
   prepareLevelClasses();
-  engine->setScenes(content::gameScenes());
-  return engine->loadSceneNow(engine->hasScene(options.level) ? options.level : 0);
+  engine->scenes().setScenes(content::gameScenes());
+  return engine->loadSceneNow(engine->scenes().hasScene(options.level) ? options.level : 0);
 }
 
 void Session::onEvent(double time, std::uint64_t, const Event& e) {
@@ -122,7 +122,7 @@ void Session::onEvent(double time, std::uint64_t, const Event& e) {
     winTail_ = kWinTailFrames;
     if (options.progress)
       std::fprintf(stderr, "corral: level %d won: %d bodies in %.1f s of game time\n",
-                   engine->activeSceneIndex(), wonCount_, time - sceneLoadedAt_);
+                   engine->scenes().activeIndex(), wonCount_, time - sceneLoadedAt_);
   }
   if (e.kind == EventKind::SceneLoad) {
     inWin_ = false;  // the next level's load is no part of it
@@ -143,7 +143,7 @@ void Session::onEvent(double time, std::uint64_t, const Event& e) {
 
 void Session::frame(float dt) {
   lastCounted_ = false;
-  if (engine->paused()) {
+  if (engine->clock().paused()) {
     // The game stands still: the built-in player waits with it, and the frame counts only
     // towards the paused time (its cost is not the game's).
     engine->frame(dt);
@@ -169,7 +169,7 @@ void Session::frame(float dt) {
   f.stepCpuMaxSeconds = steps.cpuMaxSeconds;
   f.bodiesAwakeMax = steps.awakeMax;
   if (renderStats) renderStats(f.bodiesDrawn, f.drawCalls);
-  if (const int scene = engine->activeSceneIndex(); scene != lastScene_) {
+  if (const int scene = engine->scenes().activeIndex(); scene != lastScene_) {
     lastScene_ = scene;
     // The last level's field has just been freed: hand its pages back to the system, or a
     // small level after a big one holds the big one's memory.
@@ -186,7 +186,7 @@ void Session::frame(float dt) {
     std::fprintf(stderr, "corral: the standard output was closed (broken pipe); the run ends\n");
     stopBy(SIGPIPE);
   }
-  stats.noteSparks(engine->particleSystem().sparksAlive());
+  stats.noteSparks(engine->effects().particles().sparksAlive());
   if (frames == 0) stats.markAllocations();
   ++frames;
   lastCounted_ = true;
@@ -202,7 +202,7 @@ void Session::stopBy(int sig) {
 
 bool Session::boundReached() const {
   if (options.frames && frames >= *options.frames) return true;
-  if (options.seconds && engine->time().time >= *options.seconds) return true;
+  if (options.seconds && engine->clock().time().time >= *options.seconds) return true;
   return false;
 }
 
@@ -219,7 +219,9 @@ int Session::finish() {
   }
   if (!options.stats.empty()) {
     OutputFile out(options.stats);
-    out.write(stats.json(engine->time().time, wallSeconds_, engine->pausedSeconds()) + '\n');
+    out.write(
+        stats.json(engine->clock().time().time, wallSeconds_, engine->clock().pausedSeconds()) +
+        '\n');
     if (!out.close()) {
       std::fprintf(stderr, "corral: cannot write stats file %s: %s\n", options.stats.c_str(),
                    out.error().c_str());
@@ -258,7 +260,7 @@ std::string Session::endReason() const {
   char buf[96];
   if (options.frames && frames >= *options.frames)
     std::snprintf(buf, sizeof buf, "the run reached --frames %lld", *options.frames);
-  else if (options.seconds && engine->time().time >= *options.seconds)
+  else if (options.seconds && engine->clock().time().time >= *options.seconds)
     std::snprintf(buf, sizeof buf, "the run reached --seconds %g", *options.seconds);
   else if (stopSignal != 0)
     std::snprintf(buf, sizeof buf, "the run was stopped by %s", signalName(stopSignal));

@@ -114,7 +114,7 @@ class Page {
     };
     auto* overlay = dynamic_cast<AdOverlay*>(&session_.engine->ads());
     renderer_->setOverlay(overlay);
-    input_ = std::make_unique<web::WebInput>(kCanvas, session_.engine->input());
+    input_ = std::make_unique<web::WebInput>(kCanvas, session_.engine->ui().input());
     input_->setOverlay(overlay);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &Page::onVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, &Page::onContextLost);
@@ -189,7 +189,7 @@ class Page {
     if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
     Vec2 drawable{static_cast<float>(w), static_cast<float>(h)};
     renderer_->setViewport(w, h, ratio);
-    session_.engine->input().setScreenSize(drawable);
+    session_.engine->ui().input().setScreenSize(drawable);
     input_->setSizes({static_cast<float>(cssW), static_cast<float>(cssH)}, drawable);
   }
 
@@ -216,8 +216,8 @@ class Page {
     finished_ = true;
     emscripten_cancel_main_loop();
     int code = session_.finish();
-    std::string stats = session_.stats.json(session_.engine->time().time, frameSeconds_,
-                                            session_.engine->pausedSeconds());
+    std::string stats = session_.stats.json(session_.engine->clock().time().time, frameSeconds_,
+                                            session_.engine->clock().pausedSeconds());
     corral_page_finished(code, stats.c_str());
     // A page cannot close its tab: it thanks the player and offers a fresh run.
     if (code != 0) corral_page_status("The game ended with an error (see the console).");
@@ -260,7 +260,7 @@ EMSCRIPTEN_KEEPALIVE void corral_page_back() {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int corral_probe_position(const char* name, float* xyz) {
   corral::Page* p = corral::Page::current;
-  corral::GameObject* o = p && p->engine() ? p->engine()->find(name) : nullptr;
+  corral::GameObject* o = p && p->engine() ? p->engine()->scenes().find(name) : nullptr;
   if (!o) return 0;
   corral::Vec3 v = o->position();
   xyz[0] = v.x;
@@ -274,15 +274,15 @@ EMSCRIPTEN_KEEPALIVE int corral_probe_setting(const char* key, int fallback) {
 }
 EMSCRIPTEN_KEEPALIVE double corral_probe_time() {
   corral::Page* p = corral::Page::current;
-  return p && p->engine() ? p->engine()->time().time : -1;
+  return p && p->engine() ? p->engine()->clock().time().time : -1;
 }
 // The drawable rectangle of a UI object (x, y from the bottom left, w, h) and whether it shows.
 EMSCRIPTEN_KEEPALIVE int corral_probe_rect(const char* name, float* xywh) {
   corral::Page* p = corral::Page::current;
-  corral::GameObject* o = p && p->engine() ? p->engine()->find(name) : nullptr;
+  corral::GameObject* o = p && p->engine() ? p->engine()->scenes().find(name) : nullptr;
   const auto* rt = o ? o->getComponent<corral::RectTransform>() : nullptr;
   if (!rt) return 0;
-  corral::Rect r = rt->screenRect(p->engine()->input().screenSize());
+  corral::Rect r = rt->screenRect(p->engine()->ui().input().screenSize());
   xywh[0] = r.x;
   xywh[1] = r.y;
   xywh[2] = r.w;
@@ -292,7 +292,7 @@ EMSCRIPTEN_KEEPALIVE int corral_probe_rect(const char* name, float* xywh) {
 }
 EMSCRIPTEN_KEEPALIVE int corral_probe_scene() {
   corral::Page* p = corral::Page::current;
-  return p && p->engine() ? p->engine()->activeSceneIndex() : -1;
+  return p && p->engine() ? p->engine()->scenes().activeIndex() : -1;
 }
 EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
   corral::Page* p = corral::Page::current;

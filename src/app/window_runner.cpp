@@ -45,7 +45,7 @@ int withoutWindow(Session& s, const std::string& error) {
 // the last frame goes as one paused frame, not as a burst of game time.
 void followFocus(Engine& engine, sdl::TouchRouter& router) {
   const bool away = router.takeLeft() || router.away();
-  if (away == engine.pausedFor(PauseReason::Focus)) return;
+  if (away == engine.clock().pausedFor(PauseReason::Focus)) return;
   if (away) {
     engine.pause(PauseReason::Focus);
   } else {
@@ -104,7 +104,7 @@ int runWindow(Session& s) {
   router.setOverlay(overlay);
   router.setTouchScreen(sdl::TouchRouter::touchScreenPresent());
 
-  Input& input = s.engine->input();
+  Input& input = s.engine->ui().input();
   std::vector<std::uint8_t> shot, mask;
   bool captured = false;
   auto capture = [&] {

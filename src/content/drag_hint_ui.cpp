@@ -6,7 +6,7 @@
 namespace corral::content {
 
 void buildDragHint(Engine& e) {
-  GameObject& o = e.createObject("DragHint");
+  GameObject& o = e.scenes().createObject("DragHint");
   auto& hint = o.addComponent<DragHint>();
   // Below the collector, where the finger goes: light letters with a dark edge read on the
   // ground, and no button lies under them.

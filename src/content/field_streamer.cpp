@@ -6,7 +6,7 @@ namespace corral::content {
 
 void FieldStreamer::fixedUpdate() {
   Engine& e = engine();
-  GameObject* c = e.resolve(collector);
+  GameObject* c = e.scenes().resolve(collector);
   if (!c) return;
   float z = c->position().z;
   int here = 1;
@@ -21,7 +21,7 @@ void FieldStreamer::fixedUpdate() {
   while (through_ < want && through_ < static_cast<int>(stages.size()) && budget > 0) {
     auto& group = stages[static_cast<std::size_t>(through_)];
     for (; next_ < group.size() && budget > 0; ++next_, --budget)
-      if (Collider* col = e.resolve(group[next_])) col->setFrozen(false);
+      if (Collider* col = e.scenes().resolve(group[next_])) col->setFrozen(false);
     if (next_ == group.size()) {
       ++through_;
       next_ = 0;

@@ -8,11 +8,11 @@ namespace corral::content {
 void HudGuard::update() {
   if (withdrawn_) return;
   Engine& e = engine();
-  const auto* ctrl = dynamic_cast<const LevelController*>(e.resolve(controller));
+  const auto* ctrl = dynamic_cast<const LevelController*>(e.scenes().resolve(controller));
   if (!ctrl || (ctrl->count() < ctrl->info().winThreshold() && !ctrl->hostileCaught())) return;
   withdrawn_ = true;
   for (Ref<Image> b : buttons)
-    if (Image* img = e.resolve(b)) img->setShown(false);
+    if (Image* img = e.scenes().resolve(b)) img->setShown(false);
 }
 
 }  // namespace corral::content

@@ -48,7 +48,7 @@ constexpr Color kHudPlate{0.10f, 0.12f, 0.20f, 1};
 GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
                   BodyType type = BodyType::Static, int layer = kLayerDefault,
                   MeshKind mesh = MeshKind::Cube) {
-  GameObject& o = e.createObject(std::move(name));
+  GameObject& o = e.scenes().createObject(std::move(name));
   o.setPosition(pos);
   o.setLayer(layer);
   auto& c = o.addComponent<Collider>();
@@ -63,7 +63,7 @@ GameObject& solid(Engine& e, std::string name, Vec3 pos, Vec3 size, Color color,
 }
 
 GameObject& marker(Engine& e, std::string_view base, int k, Vec3 pos) {
-  GameObject& o = e.createObject(markerName(base, k));
+  GameObject& o = e.scenes().createObject(markerName(base, k));
   o.setPosition(pos);
   return o;
 }
@@ -149,7 +149,7 @@ void buildBodies(Engine& e, const StageLayout& st, bool frozen, const Theme& th,
     c->laidAtRest = true;
     group.push_back(c);
     // A red spike on top: hostile bodies differ by shape, not by colour alone.
-    GameObject& spike = e.createObject("Spike", &h);
+    GameObject& spike = e.scenes().createObject("Spike", &h);
     spike.setLocalPosition({0, kHostileSize * 0.75f, 0});
     auto& sm = spike.addComponent<MeshRenderer>();
     sm.mesh = MeshKind::Cone;
@@ -184,7 +184,7 @@ void buildBallShelf(Engine& e, float zEnd, bool frozen, const LevelDesign& desig
         BodyType::Static, kLayerShelf);
   for (int row = 0; row < 12; ++row) {
     for (int col = -1; col <= 1; ++col) {
-      GameObject& ball = e.createObject("Ball");
+      GameObject& ball = e.scenes().createObject("Ball");
       ball.setPosition({kXMid + 0.6f * static_cast<float>(col), 1.95f,
                         zEnd + 4.4f + 0.75f * static_cast<float>(row)});
       ball.setTag("Player");
@@ -339,7 +339,7 @@ void buildWindows(Engine& e, UIControllScript& ui, const LevelInfo& info) {
   }
   // The result windows say which level and what happened, over a dimmed play.
   const std::string level = "Level " + std::to_string(info.number);
-  auto look = [&e](Ref<Image> r) -> Image& { return *e.resolve(r); };
+  auto look = [&e](Ref<Image> r) -> Image& { return *e.scenes().resolve(r); };
   look(ui.LevelComplete).text = level + " complete";
   look(ui.LevelComplete).caption = std::to_string(info.winThreshold()) + " bodies collected";
   look(ui.GameOver).caption = level + ": you hit a spiked block";
@@ -378,7 +378,7 @@ Field buildField(Engine& e, const LevelLayout& lay, const Theme& th, const Level
 
 /// Sky, sunlight and fog of the level's theme.
 void buildEnvironment(Engine& e, const Theme& th) {
-  SceneLook& look = e.createObject("Environment").addComponent<Environment>().look;
+  SceneLook& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
   look = th.look;
   look.contactShadows = true;  // the ground plates' top is at y = 0
   look.groundY = 0;
@@ -405,7 +405,7 @@ struct CameraParts {
 
 CameraParts buildCamera(Engine& e, const LevelLayout& lay, const Markers& m,
                         const TransitionTiming& timing) {
-  GameObject& cam = e.createObject(kCamera);
+  GameObject& cam = e.scenes().createObject(kCamera);
   cam.setPosition(lay.cameraStart);
   cam.setRotation(Quat::euler(kCameraPitch, 0, 0));
   auto& camera = cam.addComponent<Camera>();
@@ -432,7 +432,7 @@ void buildCollectorBody(Engine& e, GameObject& col) {
   m.mesh = MeshKind::Cylinder;
   m.setSize(kCollectorBody);
   m.color = kCollectorColor;
-  GameObject& rim = e.createObject("CollectorRim", &col);
+  GameObject& rim = e.scenes().createObject("CollectorRim", &col);
   rim.setLocalPosition({0, -kCollectorY + 0.01f, 0});
   auto& rm = rim.addComponent<MeshRenderer>();
   rm.mesh = MeshKind::Ring;
@@ -444,7 +444,7 @@ void buildCollectorBody(Engine& e, GameObject& col) {
 void buildGateTriggers(Engine& e, GameObject& col, int level) {
   if (hasBallGates(level)) {
     // Shelf balls drop once this volume, riding above the collector, passes under them.
-    GameObject& gate = e.createObject("BallGate", &col);
+    GameObject& gate = e.scenes().createObject("BallGate", &col);
     gate.setLocalPosition({0, 2.0f - kCollectorY, 0});
     auto& c = gate.addComponent<Collider>();
     c.size = {1.6f, 0.8f, 1.6f};
@@ -456,7 +456,7 @@ void buildGateTriggers(Engine& e, GameObject& col, int level) {
   }
   if (hasBridges(level)) {
     // Planks vanish once this volume, just behind the collector, reaches them.
-    GameObject& breaker = e.createObject("BridgeBreaker", &col);
+    GameObject& breaker = e.scenes().createObject("BridgeBreaker", &col);
     breaker.setLocalPosition({0, -0.1f - kCollectorY, -0.9f});
     auto& c = breaker.addComponent<Collider>();
     c.size = {2.6f, 0.3f, 0.6f};
@@ -469,7 +469,7 @@ void buildGateTriggers(Engine& e, GameObject& col, int level) {
 /// The collector with its controller, steering and transition components.
 LevelController& buildCollector(Engine& e, const LevelLayout& lay, const Markers& m,
                                 CameraFollowScript& follow, const TransitionTiming& timing) {
-  GameObject& col = e.createObject(kCollector);
+  GameObject& col = e.scenes().createObject(kCollector);
   col.setPosition(lay.collectorStart);
   LevelController& ctrl = addLevelController(col, lay.level);
   addSteering(col, lay.level);
@@ -489,21 +489,22 @@ LevelController& buildCollector(Engine& e, const LevelLayout& lay, const Markers
 
 /// Camera shake, the four firework emitters over the last stage and the sounds.
 void buildEffects(Engine& e, const LevelLayout& lay, Camera& camera, LevelController& ctrl) {
-  GameObject& shakeObj = e.createObject("cameraShaking");
+  GameObject& shakeObj = e.scenes().createObject("cameraShaking");
   auto& shake = shakeObj.addComponent<CameraShakeScript>();
   shake.mainCamera = &camera;
   const std::array<Vec3, kFireworks> fireworkAt =
       fireworkPlaces(levelDesign(lay.level).seed, lay.stages.back().corridor.zStart);
   std::array<ParticleEmitter*, kFireworks> emitters{};
   for (int i = 0; i < kFireworks; ++i) {
-    GameObject& p = e.createObject(i == 0 ? std::string("particles") : numbered("particles", i));
+    GameObject& p =
+        e.scenes().createObject(i == 0 ? std::string("particles") : numbered("particles", i));
     p.setPosition(fireworkAt[static_cast<std::size_t>(i)]);
     emitters[static_cast<std::size_t>(i)] = &p.addComponent<ParticleEmitter>();
   }
-  GameObject& fwSound = e.createObject("FireWorks_Sound");
+  GameObject& fwSound = e.scenes().createObject("FireWorks_Sound");
   auto& fw = fwSound.addComponent<AudioSource>();
   fw.clip = "fireworks";
-  GameObject& blocksSound = e.createObject("blocks");
+  GameObject& blocksSound = e.scenes().createObject("blocks");
   auto& blocks = blocksSound.addComponent<AudioSource>();
   blocks.clip = "blocks";
   ctrl.cameraShaking = &shake;
@@ -578,7 +579,7 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
   Image& retry = uiImage(e, kRestartButton, restartSpec);
   bindButton(retry, &ctrl, "RestartGame");
   Image& pause = buildPausePanel(e, &ctrl);
-  auto& guard = e.createObject("HudGuard").addComponent<HudGuard>();
+  auto& guard = e.scenes().createObject("HudGuard").addComponent<HudGuard>();
   guard.controller = &ctrl;
   guard.buttons = {&retry, &pause};
   if (info.number == DragHint::kFirstLevel) buildDragHint(e);
@@ -586,23 +587,23 @@ void buildHud(Engine& e, const LevelInfo& info, LevelController& ctrl) {
 
 /// The result windows, the advertisements, the store links and the rate-us window.
 void buildScreens(Engine& e, LevelController& ctrl) {
-  GameObject& adObj = e.createObject("adManger");
+  GameObject& adObj = e.scenes().createObject("adManger");
   auto& ads = adObj.addComponent<ADManager>();
-  GameObject& uiObj = e.createObject("UiControll");
+  GameObject& uiObj = e.scenes().createObject("UiControll");
   auto& ui = uiObj.addComponent<UIControllScript>();
   ui.adManger = &ads;
   buildWindows(e, ui, ctrl.info());
-  GameObject& urlObj = e.createObject("URLOPenScript");
+  GameObject& urlObj = e.scenes().createObject("URLOPenScript");
   auto& urls = urlObj.addComponent<URLOPenScript>();
   bindWindowButtons(ui, &ctrl, &urls);
-  GameObject& rateObj = e.createObject("RateUsScript");
+  GameObject& rateObj = e.scenes().createObject("RateUsScript");
   rateObj.addComponent<RateUsScript>().showRateUsMenu = &ui;
   ctrl.UiControll = &ui;
 }
 
 /// Wakes the stages as the collector nears them.
 void buildStreamer(Engine& e, GameObject& collector, Field field) {
-  GameObject& streamObj = e.createObject("FieldStreamer");
+  GameObject& streamObj = e.scenes().createObject("FieldStreamer");
   auto& streamer = streamObj.addComponent<FieldStreamer>();
   streamer.collector = &collector;
   streamer.stages = std::move(field.stages);

@@ -6,7 +6,7 @@
 namespace corral::content {
 
 Image& buildPausePanel(Engine& e, ComponentRef levelController) {
-  GameObject& o = e.createObject("PauseMenu");
+  GameObject& o = e.scenes().createObject("PauseMenu");
   auto& menu = o.addComponent<PauseMenu>();
   menu.levelController = levelController;
 

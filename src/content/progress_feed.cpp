@@ -40,29 +40,29 @@ std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
 
 void ProgressFeed::start() {
   // Room for the longest label at once: the count's growing digits never reallocate in play.
-  if (Image* l = engine().resolve(label)) l->text.reserve(64);
+  if (Image* l = engine().scenes().resolve(label)) l->text.reserve(64);
   refresh();
 }
 
 void ProgressFeed::refresh() {
   Engine& e = engine();
-  const auto* ctrl = dynamic_cast<const LevelController*>(e.resolve(controller));
+  const auto* ctrl = dynamic_cast<const LevelController*>(e.scenes().resolve(controller));
   if (!ctrl) return;
   const LevelInfo& info = ctrl->info();
   const std::span<const std::int32_t> thresholds(info.thresholds.data(),
                                                  static_cast<std::size_t>(info.thresholdCount));
   int reached = 0;
   for (std::size_t j = 0; j < segments.size(); ++j)
-    if (const Image* img = e.resolve(segments[j]); img && img->shown())
+    if (const Image* img = e.scenes().resolve(segments[j]); img && img->shown())
       reached = static_cast<int>(j) + 1;
   const std::int32_t count = ctrl->count();
   if (count == shownCount_ && reached == shownReached_) return;
   shownCount_ = count;
   shownReached_ = reached;
   for (std::size_t j = 0; j < segments.size(); ++j)
-    if (Image* img = e.resolve(segments[j]))
+    if (Image* img = e.scenes().resolve(segments[j]))
       img->fill = progressFill(thresholds, reached, count, static_cast<int>(j) + 1);
-  if (Image* l = e.resolve(label)) writeProgressLabel(l->text, thresholds, reached, count);
+  if (Image* l = e.scenes().resolve(label)) writeProgressLabel(l->text, thresholds, reached, count);
 }
 
 }  // namespace corral::content

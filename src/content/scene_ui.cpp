@@ -3,7 +3,7 @@
 namespace corral::content {
 
 Image& uiImage(Engine& e, std::string name, const UiSpec& layout, GameObject* parent) {
-  GameObject& o = e.createObject(std::move(name), parent);
+  GameObject& o = e.scenes().createObject(std::move(name), parent);
   auto& rt = o.addComponent<RectTransform>();
   rt.width = layout.w;
   rt.height = layout.h;

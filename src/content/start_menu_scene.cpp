@@ -66,18 +66,18 @@ void buildSwitch(Engine& e, const char* name, IconSymbol symbol, const char* off
 
 void buildStartMenuScene(Engine& e) {
   // A little field behind the menu, drawn only.
-  GameObject& cam = e.createObject(kCamera);
+  GameObject& cam = e.scenes().createObject(kCamera);
   cam.setPosition(Vec3{kXMid, 0, -5.16f} + kCameraOffset);
   cam.setRotation(Quat::euler(kCameraPitch, 0, 0));
   cam.addComponent<Camera>();
-  GameObject& ground = e.createObject("Ground");
+  GameObject& ground = e.scenes().createObject("Ground");
   ground.setPosition({kXMid, -0.5f, 0});
   auto& gm = ground.addComponent<MeshRenderer>();
   gm.setSize({7.7f, 1.0f, 16.0f});
   gm.color = {0.86f, 0.88f, 0.92f, 1};
   // A band of cubes between the title and the play button.
   for (int i = 0; i < 65; ++i) {
-    GameObject& b = e.createObject("Body");
+    GameObject& b = e.scenes().createObject("Body");
     b.setPosition({kXMid - 2.16f + 0.36f * static_cast<float>(i % 13), 0.13f,
                    3.0f + 0.36f * static_cast<float>(i / 13)});
     auto& m = b.addComponent<MeshRenderer>();
@@ -87,9 +87,9 @@ void buildStartMenuScene(Engine& e) {
   }
 
   // The ad manager comes first, so the menu's banner request finds a banner.
-  GameObject& adObj = e.createObject("adManager");
+  GameObject& adObj = e.scenes().createObject("adManager");
   auto& ads = adObj.addComponent<ADManager>();
-  GameObject& menuObj = e.createObject("StartMenuScript");
+  GameObject& menuObj = e.scenes().createObject("StartMenuScript");
   auto& menu = menuObj.addComponent<StartMenuScript>();
   menu.adManager = &ads;
 
@@ -113,7 +113,7 @@ void buildStartMenuScene(Engine& e) {
   buildSwitch<VibrationButtonController>(e, "Vibration", IconSymbol::Vibration, "Vibration off",
                                          "Vibration on", -250);
 
-  GameObject& urlObj = e.createObject("URLOPenScript");
+  GameObject& urlObj = e.scenes().createObject("URLOPenScript");
   auto& urls = urlObj.addComponent<URLOPenScript>();
   struct Link {
     const char* name;

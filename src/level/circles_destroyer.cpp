@@ -6,7 +6,7 @@ namespace corral {
 
 void CirclesDestroyer::onTriggerStay(Collider& other) {
   GameObject& body = other.gameObject();
-  if (body.compareTag("Bridge")) engine().destroy(body);
+  if (body.compareTag("Bridge")) engine().scenes().destroy(body);
 }
 
 }  // namespace corral

@@ -6,13 +6,13 @@ namespace corral {
 
 void CollectorSteering::fixedUpdate() {
   Engine& e = engine();
-  const Input& in = e.input();
+  const Input& in = e.ui().input();
   if (in.touchCount() == 0) return;
   const Touch t = in.getTouch(0);  // the drag accumulated since the last fixed step
   if (t.phase != TouchPhase::Moved) return;
 
   GameObject& o = gameObject();
-  const float h = e.time().fixedDeltaTime;
+  const float h = e.clock().time().fixedDeltaTime;
   o.translate({t.deltaPosition.x * speed * h, 0.0f, t.deltaPosition.y * speed * h});
 
   pos = o.position();

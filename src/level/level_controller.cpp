@@ -46,9 +46,9 @@ void LevelController::onTriggerEnter(Collider& other) {
 void LevelController::collect(GameObject& body) {
   BlocksDestroySound();
   ++count_;
-  engine().log("Counter..." + std::to_string(count_));
-  engine().emit({.kind = EventKind::BodyCounted, .n = count_});
-  engine().swallow(body, gameObject());
+  engine().out().log("Counter..." + std::to_string(count_));
+  engine().out().emit({.kind = EventKind::BodyCounted, .n = count_});
+  engine().effects().swallow(body, gameObject());
   for (int j = 1; j <= info_.thresholdCount; ++j) {
     if (count_ != info_.maxCount(j)) continue;
     if (j < info_.thresholdCount) {
@@ -61,85 +61,85 @@ void LevelController::collect(GameObject& body) {
 }
 
 void LevelController::hostile(GameObject& body) {
-  engine().emit({.kind = EventKind::HostileCaught});
+  engine().out().emit({.kind = EventKind::HostileCaught});
   hostileCaught_ = true;
   CameraShake();
   for (int k = 1; k <= info_.stageCount(); ++k)
     if (count_ == info_.stageThreshold(k)) DisabledCollision();
   signal_ = 0;
-  engine().invoke(UiControll, "GameOverWindow", 1.1f);
-  engine().shatter(body);
+  engine().calls().invoke(UiControll, "GameOverWindow", 1.1f);
+  engine().effects().shatter(body);
 }
 
 void LevelController::stageAdvance(int k) {
   Engine& e = engine();
-  e.startRoutine(playerLerp_, numbered("LerpPlayer", k));
-  e.invoke(*this, stageCommandName(info_, "DoorMove", k), 1.5f);
-  e.invoke(*this, stageCommandName(info_, "Wait", k), 2.0f);
+  e.calls().startRoutine(playerLerp_, numbered("LerpPlayer", k));
+  e.calls().invoke(*this, stageCommandName(info_, "DoorMove", k), 1.5f);
+  e.calls().invoke(*this, stageCommandName(info_, "Wait", k), 2.0f);
   ++signal_;
   showProgress(k + 1, true);
   EnabledCollision();
 }
 
 void LevelController::win() {
-  engine().invoke(*this, "FireWorks", 0.0f);
-  engine().log("You Win..." + std::to_string(count_));
-  engine().emit({.kind = EventKind::WinReached, .n = count_});
-  engine().invoke(UiControll, "LevelCompleteWindow", 4.2f);
+  engine().calls().invoke(*this, "FireWorks", 0.0f);
+  engine().out().log("You Win..." + std::to_string(count_));
+  engine().out().emit({.kind = EventKind::WinReached, .n = count_});
+  engine().calls().invoke(UiControll, "LevelCompleteWindow", 4.2f);
 }
 
 void LevelController::DoorMove(int k) {
-  engine().startRoutine(doorLerp(k - 1), numbered("OpenDoor", k));
+  engine().calls().startRoutine(doorLerp(k - 1), numbered("OpenDoor", k));
 }
 
 void LevelController::Wait(int k) {
-  engine().startRoutine(groundChange_, numbered("MovePlayer", k));
+  engine().calls().startRoutine(groundChange_, numbered("MovePlayer", k));
 }
 
 void LevelController::FireWorks() {
   Engine& e = engine();
-  if (AudioSource* s = e.resolve(FireWorks_Sound)) s->play();
+  if (AudioSource* s = e.scenes().resolve(FireWorks_Sound)) s->play();
   for (Ref<ParticleEmitter> p : {particles, particles1, particles2, particles3})
-    if (ParticleEmitter* emitter = e.resolve(p)) emitter->emit(2);
+    if (ParticleEmitter* emitter = e.scenes().resolve(p)) emitter->emit(2);
 }
 
 void LevelController::BlocksDestroySound() {
   if (engine().settings().getInt(keys::kSound, 1) != 1) return;
-  if (AudioSource* s = engine().resolve(blocks)) s->play();
+  if (AudioSource* s = engine().scenes().resolve(blocks)) s->play();
 }
 
 void LevelController::CameraShake() {
   if (engine().settings().getInt(keys::kVibrate, 1) != 1) return;
-  engine().vibrate();
-  engine().call(cameraShaking, "ShakeIt");
+  engine().out().vibrate();
+  engine().calls().call(cameraShaking, "ShakeIt");
 }
 
 void LevelController::EnabledCollision() { switchCollision(false); }
 void LevelController::DisabledCollision() { switchCollision(true); }
 
 void LevelController::switchCollision(bool ignore) {
-  GameObject* other = engine().resolve(playerCollision_);
+  GameObject* other = engine().scenes().resolve(playerCollision_);
   if (!other) return;
   engine().physics().ignoreCollision(other->getComponent<Collider>(),
                                      gameObject().getComponent<Collider>(), ignore);
 }
 
 void LevelController::showProgress(int j, bool on) {
-  if (Image* img = engine().resolve(progress(j))) img->setShown(on);
+  if (Image* img = engine().scenes().resolve(progress(j))) img->setShown(on);
 }
 
 void LevelController::LoadNextLevel() {
   if (!info_.nextSceneName.empty()) {
-    engine().loadScene(info_.nextSceneName);
+    engine().scenes().load(info_.nextSceneName);
   } else {
-    engine().loadScene(engine().activeSceneIndex() + 1);
+    engine().scenes().load(engine().scenes().activeIndex() + 1);
   }
 }
 
-void LevelController::RestartGame() { engine().loadScene(engine().activeSceneIndex()); }
+void LevelController::RestartGame() { engine().scenes().load(engine().scenes().activeIndex()); }
 
 void LevelController::ExitGame() {
-  engine().log("Exit Game...");
+  engine().out().log("Exit Game...");
   engine().requestQuit();
 }
 

@@ -95,7 +95,7 @@ class AdEvent {
     Handler handler;
   };
   static bool alive(Engine& engine, Handle owner) {
-    Component* c = engine.resolve(owner);
+    Component* c = engine.scenes().resolve(owner);
     return c && !c->removed();
   }
   std::vector<Sub> subs_;

@@ -25,30 +25,30 @@ Rect RectTransform::screenRect(Vec2 screen) const {
 
 void MeshRenderer::setSize(Vec3 s) {
   size_ = s;
-  if (indexEntry_ != BodyIndex::kNone) engine().bodies().moved(*this);
+  if (indexEntry_ != BodyIndex::kNone) engine().scenes().bodies().moved(*this);
 }
 
 void MeshRenderer::setOffset(Vec3 o) {
   offset_ = o;
-  if (indexEntry_ != BodyIndex::kNone) engine().bodies().moved(*this);
+  if (indexEntry_ != BodyIndex::kNone) engine().scenes().bodies().moved(*this);
 }
 
 void Image::setShown(bool on) {
   shown_ = on;
   Engine& e = engine();
-  if (e.tracing()) e.emit({EventKind::Image, gameObject().name(), {}, {}, 0, on});
+  if (e.out().tracing()) e.out().emit({EventKind::Image, gameObject().name(), {}, {}, 0, on});
 }
 
 void AudioSource::play() {
   Engine& e = engine();
-  e.audio().play(clip, volume);
-  if (e.tracing()) e.emit({EventKind::Sound, gameObject().name()});
+  e.out().audio().play(clip, volume);
+  if (e.out().tracing()) e.out().emit({EventKind::Sound, gameObject().name()});
 }
 
 void ParticleEmitter::emit(int count) {
   Engine& e = engine();
-  e.particles().emit(gameObject().position(), count, style);
-  if (e.tracing()) e.emit({EventKind::Particles, gameObject().name(), {}, {}, count});
+  e.effects().output().emit(gameObject().position(), count, style);
+  if (e.out().tracing()) e.out().emit({EventKind::Particles, gameObject().name(), {}, {}, count});
 }
 
 void Collider::onEnable() { engine().physics().add(*this); }

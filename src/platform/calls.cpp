@@ -1,8 +1,9 @@
 #include "platform/calls.h"
 
+#include <algorithm>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/diagnostic.h"
 #include "platform/engine.h"
 
 namespace corral {
@@ -11,7 +12,7 @@ const Operation* Calls::lookup(Component& c, std::string_view op, std::uint32_t*
   const ClassInfo& info = c.classInfo();
   std::uint32_t i = info.find(op);
   if (i == ClassInfo::kNone) {
-    Engine::diagnostic("class " + info.name() + " has no operation '" + std::string(op) + "'");
+    diagnostic("class " + info.name() + " has no operation '" + std::string(op) + "'");
     return nullptr;
   }
   if (index) *index = i;
@@ -23,38 +24,52 @@ const Operation* Calls::lookupKind(Component* c, std::string_view op, bool routi
   const Operation* o = lookup(*c, op);
   if (!o) return nullptr;
   if (routine ? !o->routine : !o->call) {
-    Engine::diagnostic("operation '" + std::string(op) + "' of " + c->className() +
-                       (routine ? " is not a routine" : " is a routine"));
+    diagnostic("operation '" + std::string(op) + "' of " + c->className() +
+               (routine ? " is not a routine" : " is a routine"));
     return nullptr;
   }
   return o;
 }
 
-bool Calls::call(Component* c, std::string_view op) {
+bool Calls::call(ComponentRef target, std::string_view op) {
+  Component* c = engine_.scenes().resolve(target);
   const Operation* o = lookupKind(c, op, false);
   if (!o) return false;
   o->call(*c);
   return true;
 }
 
-void Calls::invoke(Component* c, std::string_view op, double due, double interval) {
+void Calls::invoke(ComponentRef target, std::string_view op, float delay) {
+  schedule(engine_.scenes().resolve(target), op,
+           engine_.clock().time().time + std::max(0.0f, delay), 0);
+}
+
+void Calls::invokeRepeating(ComponentRef target, std::string_view op, float firstDelay,
+                            float interval) {
+  schedule(engine_.scenes().resolve(target), op,
+           engine_.clock().time().time + std::max(0.0f, firstDelay), std::max(0.0f, interval));
+}
+
+void Calls::schedule(Component* c, std::string_view op, double due, double interval) {
   if (!c || c->removed()) return;
   std::uint32_t i;
   if (!lookup(*c, op, &i)) return;
   scheduler_.schedule(c->handle(), i, due, interval);
 }
 
-void Calls::cancel(Component* c, std::string_view op) {
+void Calls::cancel(ComponentRef target, std::string_view op) {
+  Component* c = engine_.scenes().resolve(target);
   if (!c) return;
   std::uint32_t i = c->classInfo().find(op);
   if (i != ClassInfo::kNone) scheduler_.cancel(c->handle(), i);
 }
 
-bool Calls::startRoutine(Component* c, std::string_view op) {
+bool Calls::startRoutine(ComponentRef target, std::string_view op) {
+  Component* c = engine_.scenes().resolve(target);
   const Operation* o = lookupKind(c, op, true);
   if (!o) return false;
-  if (engine_.tracing())
-    engine_.emit({EventKind::Routine, c->gameObject().name(), c->className(), op});
+  if (engine_.out().tracing())
+    engine_.out().emit({EventKind::Routine, c->gameObject().name(), c->className(), op});
   startRoutine(*c, o->routine(*c));
   return true;
 }
@@ -75,7 +90,7 @@ void Calls::stepRoutines() {
   for (std::size_t i = 0; i < n; ++i) {
     Routine::Handle h = routines_[i].h;
     if (!h) continue;
-    Component* owner = engine_.resolve(routines_[i].owner);
+    Component* owner = engine_.scenes().resolve(routines_[i].owner);
     if (!owner || owner->removed()) {
       h.destroy();
       routines_[i].h = {};
@@ -94,14 +109,15 @@ void Calls::stepRoutines() {
 void Calls::runDue(double now) {
   Scheduler::Call c;
   while (scheduler_.popDue(now, c)) {
-    Component* target = engine_.resolve(c.target);
+    Component* target = engine_.scenes().resolve(c.target);
     if (!target || target->removed()) {
       if (c.interval > 0) scheduler_.cancel(c.target, c.op);
       continue;
     }
     const Operation& op = target->classInfo().op(c.op);
-    if (engine_.tracing())
-      engine_.emit({EventKind::Call, target->gameObject().name(), target->className(), op.name});
+    if (engine_.out().tracing())
+      engine_.out().emit(
+          {EventKind::Call, target->gameObject().name(), target->className(), op.name});
     if (op.call) {
       op.call(*target);
     } else if (op.routine) {
@@ -113,14 +129,14 @@ void Calls::runDue(double now) {
 void Calls::dropGone() {
   if (!routines_.empty()) {
     for (RunningRoutine& r : routines_) {
-      if (r.h && !engine_.resolve(r.owner)) {
+      if (r.h && !engine_.scenes().resolve(r.owner)) {
         r.h.destroy();
         r.h = {};
       }
     }
     std::erase_if(routines_, [](const RunningRoutine& r) { return !r.h; });
   }
-  scheduler_.dropTargets([this](Handle h) { return engine_.resolve(h) == nullptr; });
+  scheduler_.dropTargets([this](Handle h) { return engine_.scenes().resolve(h) == nullptr; });
 }
 
 void Calls::clear() {

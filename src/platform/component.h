@@ -59,7 +59,7 @@ class Component {
 };
 
 /// A reference to a component kept across frames: resolved through the engine, checked on
-/// use, empty when unset or when the component is gone (engine.resolve returns nullptr).
+/// use, empty when unset or when the component is gone (SceneRegistry::resolve returns nullptr).
 template <class T = Component>
 struct Ref {
   Handle handle{};

@@ -1,7 +1,6 @@
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/ads_sdk.h"
 #include "platform/settings_keys.h"
@@ -10,35 +9,38 @@ namespace corral {
 namespace {
 
 void onSettingChanged(void* ctx, std::string_view key, int value) {
-  auto* e = static_cast<Engine*>(ctx);
-  if (e->tracing()) e->emit({EventKind::Setting, key, {}, {}, value});
+  GameOutput& out = static_cast<Engine*>(ctx)->out();
+  if (out.tracing()) out.emit({EventKind::Setting, key, {}, {}, value});
 }
 
 void onSettingWriteFailed(void* ctx, std::string_view key, std::string_view why) {
-  auto* e = static_cast<Engine*>(ctx);
-  if (e->tracing()) e->emit({EventKind::SettingWriteFailed, key, why});
+  GameOutput& out = static_cast<Engine*>(ctx)->out();
+  if (out.tracing()) out.emit({EventKind::SettingWriteFailed, key, why});
+}
+
+template <class Own, class T>
+std::unique_ptr<T> standIn(T* given) {
+  return given ? nullptr : std::make_unique<Own>();
 }
 
 }  // namespace
 
 // The effects draw from a generator of their own: they never shift the game's random numbers.
 Engine::Engine(Services s, std::uint64_t seed)
-    : services_(s), effects_(seed ^ 0x9E3779B97F4A7C15ULL), random_(seed) {
-  if (!s.log) ownLog_ = std::make_unique<NullLog>();
-  if (!s.device) ownDevice_ = std::make_unique<NullDevice>();
-  if (!s.audio) ownAudio_ = std::make_unique<NullAudio>();
-  if (!s.physics) ownPhysicsBackend_ = std::make_unique<NullPhysics>();
-  if (!s.settings) ownSettings_ = std::make_unique<SettingsStore>();
-  if (!s.ads) ownAds_ = std::make_unique<NullAdsSdk>();
-  log_ = s.log ? s.log : ownLog_.get();
-  device_ = s.device ? s.device : ownDevice_.get();
-  audio_ = s.audio ? s.audio : ownAudio_.get();
-  particles_ = s.particles ? s.particles : &effects_.particles();
-  settings_ = s.settings ? s.settings : ownSettings_.get();
-  renderer_ = s.renderer;
-  events_ = s.events;
-  ads_ = s.ads ? s.ads : ownAds_.get();
-  physics_ = std::make_unique<PhysicsGlue>(*this, s.physics ? *s.physics : *ownPhysicsBackend_);
+    : ownLog_(standIn<NullLog>(s.log)),
+      ownDevice_(standIn<NullDevice>(s.device)),
+      ownAudio_(standIn<NullAudio>(s.audio)),
+      ownPhysicsBackend_(standIn<NullPhysics>(s.physics)),
+      ownSettings_(standIn<SettingsStore>(s.settings)),
+      ownAds_(standIn<NullAdsSdk>(s.ads)),
+      settings_(s.settings ? s.settings : ownSettings_.get()),
+      renderer_(s.renderer),
+      ads_(s.ads ? s.ads : ownAds_.get()),
+      out_(s.log ? *s.log : *ownLog_, s.device ? *s.device : *ownDevice_,
+           s.audio ? *s.audio : *ownAudio_, s.events, clock_.time()),
+      effects_(*this, seed ^ 0x9E3779B97F4A7C15ULL, s.particles),
+      physics_(std::make_unique<PhysicsGlue>(*this, s.physics ? *s.physics : *ownPhysicsBackend_)),
+      random_(seed) {
   settings_->setObserver(&onSettingChanged, this);
   settings_->setFailureObserver(&onSettingWriteFailed, this);
 }
@@ -52,24 +54,8 @@ Engine::~Engine() {
 
 // ---- scenes --------------------------------------------------------------------------
 
-bool Engine::loadScene(int index) {
-  if (!hasScene(index)) {
-    diagnostic("no scene with index " + std::to_string(index));
-    return false;
-  }
-  scene_.requestScene(index);
-  return true;
-}
-
-bool Engine::loadScene(std::string_view name) {
-  const int index = scene_.sceneIndex(name);
-  if (index >= 0) return loadScene(index);
-  diagnostic("no scene named '" + std::string(name) + "'");
-  return false;
-}
-
 bool Engine::loadSceneNow(int index) {
-  if (!loadScene(index)) return false;
+  if (!scene_.load(index)) return false;
   applySceneLoad();
   return true;
 }
@@ -79,8 +65,8 @@ void Engine::applySceneLoad() {
   if (index < 0) return;
   unloadScene();
   const SceneDef& def = scene_.activate(index);
-  if (tracing()) emit({EventKind::SceneLoad, def.name, {}, {}, index});
-  spawn(def.build);
+  if (out_.tracing()) out_.emit({EventKind::SceneLoad, def.name, {}, {}, index});
+  scene_.spawn(def.build);
 }
 
 void Engine::unloadScene() {
@@ -91,24 +77,7 @@ void Engine::unloadScene() {
   effects_.clear();
 }
 
-// ---- objects -------------------------------------------------------------------------
-
-void Engine::swallow(GameObject& body, const GameObject& into) {
-  if (body.removed()) return;
-  effects_.swallow(body, into);
-  destroy(body);
-}
-
-void Engine::shatter(GameObject& body) {
-  if (body.removed()) return;
-  effects_.shatter(body);
-  playEffectSound("hit");
-  destroy(body);
-}
-
-void Engine::playEffectSound(std::string_view clip) {
-  if (settings().getInt(keys::kSound, 1) == 1) audio().play(clip, 1.0f);
-}
+// ---- removals ------------------------------------------------------------------------
 
 void Engine::processRemovals() {
   // Routines and pending calls of the removed end before the objects are freed: a routine's
@@ -116,30 +85,18 @@ void Engine::processRemovals() {
   scene_.processRemovals([this] { calls_.dropGone(); });
 }
 
-// ---- calls by name -------------------------------------------------------------------
-
-void Engine::invoke(ComponentRef target, std::string_view op, float delay) {
-  calls_.invoke(resolve(target), op, time().time + std::max(0.0f, delay));
-}
-
-void Engine::invokeRepeating(ComponentRef target, std::string_view op, float firstDelay,
-                             float interval) {
-  calls_.invoke(resolve(target), op, time().time + std::max(0.0f, firstDelay),
-                std::max(0.0f, interval));
-}
-
 // ---- the frame -----------------------------------------------------------------------
 
 void Engine::frame(float dt) {
   clock_.advanceFrameClock(dt);  // 0, before any press of this frame is stamped
-  if (paused()) {
+  if (clock_.paused()) {
     pausedFrame(dt);
     return;
   }
   applySceneLoad();    // 1
   clock_.advance(dt);  // 2
 
-  input().beginFrame();  // 3
+  ui_.input().beginFrame();  // 3
   ui_.dispatchTaps();
   for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->dispatch(*this);
 
@@ -149,18 +106,19 @@ void Engine::frame(float dt) {
 
   scene_.updateAll();                         // 6
   calls_.stepRoutines();                      // 7
-  calls_.runDue(time().time);                 // 8
+  calls_.runDue(clock_.time().time);          // 8
   processRemovals();                          // 9
-  effects_.advance(*this, time().deltaTime);  // 10
+  effects_.advance(clock_.time().deltaTime);  // 10
   if (renderer_) renderer_->render(*this);    // 11
   clock_.frameDone();
 }
 
 void Engine::pausedFrame(float dt) {
   clock_.addPaused(dt);
-  input().beginPausedFrame();
+  Input& in = ui_.input();
+  in.beginPausedFrame();
   ui_.dispatchTaps();
-  if (input().isAndroid() && input().getKeyDown(Key::Escape)) pressBack();
+  if (in.isAndroid() && in.getKeyDown(Key::Escape)) ui_.pressBack();
   // What draws by frame time stands still too; afterwards the clock reads as it did before
   // the pause, so nothing that looks at the last frame's time can tell a pause happened.
   Time& t = clock_.time();
@@ -171,17 +129,18 @@ void Engine::pausedFrame(float dt) {
 }
 
 void Engine::hold(PauseReason reason, bool on) {
-  const bool was = paused();
+  const bool was = clock_.paused();
   if (!clock_.hold(reason, on)) return;
-  if (tracing()) emit({EventKind::Pause, pauseReasonName(reason), {}, {}, 0, pausedFor(reason)});
-  if (was != paused()) audio_->setPaused(paused());
+  if (out_.tracing())
+    out_.emit({EventKind::Pause, pauseReasonName(reason), {}, {}, 0, clock_.pausedFor(reason)});
+  if (was != clock_.paused()) out_.audio().setPaused(clock_.paused());
 }
 
 void Engine::fixedStep() {
-  input().beginFixedStep();
+  ui_.input().beginFixedStep();
   scene_.fixedUpdateAll();
-  input().endFixedStep();
-  physics_->step(time().fixedDeltaTime);
+  ui_.input().endFixedStep();
+  physics_->step(clock_.time().fixedDeltaTime);
   processRemovals();
 }
 
@@ -190,31 +149,12 @@ void Engine::reportTrigger(TriggerPhase phase, Collider& trigger, Collider& othe
   processRemovals();
 }
 
-// ---- services ------------------------------------------------------------------------
+// ---- wiring ------------------------------------------------------------------------
 
 void Engine::removeFrameHook(FrameHook* hook) { std::erase(hooks_, hook); }
 
-void Engine::log(std::string_view line) {
-  log_->line(line);
-  if (tracing()) emit({EventKind::Log, line});
-}
-
-void Engine::diagnostic(std::string_view text) {
-  std::fprintf(stderr, "corral: %.*s\n", static_cast<int>(text.size()), text.data());
-}
-
-void Engine::openUrl(std::string_view address) {
-  device_->openUrl(address);
-  if (tracing()) emit({EventKind::Url, address});
-}
-
-void Engine::vibrate() {
-  device_->vibrate();
-  if (tracing()) emit({EventKind::Vibrate});
-}
-
 void Engine::requestQuit() {
-  if (!quit_ && tracing()) emit({EventKind::Quit});
+  if (!quit_ && out_.tracing()) out_.emit({EventKind::Quit});
   quit_ = true;
 }
 

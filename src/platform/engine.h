@@ -1,11 +1,12 @@
 #pragma once
-// The engine: a facade over its parts, each with one job and a file pair of its own (the
-// scene registry, the clocks, calls by name and routines, input and UI routing, physics glue,
-// effects), and the services it runs on (settings, device, audio, log, events). It runs the
-// frame below; game code calls the parts through it.
+// The engine: a small facade over its parts, each with one job and a file pair of its own
+// (scenes(): the scene registry; clock(): the clocks and pause reasons; calls(): calls by name
+// and routines; ui(): input and button presses; physics(); effects(); out(): log, device,
+// sound and the trace), and the services it runs on. It runs the frame below and wires the
+// parts together; game code asks the part it means.
 //
 // Frame order (Engine::frame, one frame of dt seconds):
-//   0. advance the frame clock (Engine::frameClock) by dt, paused or not: the real time of
+//   0. advance the frame clock (GameClock::frameClock) by dt, paused or not: the real time of
 //      looks, never read by the game
 //   1. apply a requested scene load (old components get disable, then destroy, both in
 //      creation order; the new scene is built, then awake and enable run for all its
@@ -59,6 +60,7 @@
 #include "platform/events.h"
 #include "platform/game_clock.h"
 #include "platform/game_object.h"
+#include "platform/game_output.h"
 #include "platform/input.h"
 #include "platform/physics_glue.h"
 #include "platform/random.h"
@@ -81,7 +83,7 @@ class Environment;
 ///   physics   bullet/BulletPhysics                  renderer  gl/GlRenderer
 ///   settings  a SettingsStore on native/SettingsWriter over a file, or on web/LocalStorage
 ///   ads       simads/SimAdNetwork
-/// Input is no service: each front end feeds input() from its backend's events
+/// Input is no service: each front end feeds ui().input() from its backend's events
 /// (sdl/TouchRouter, web/WebInput). A null member gets the engine's inert stand-in (tests).
 struct Services {
   LogOut* log = nullptr;
@@ -104,135 +106,53 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // ---- scenes (SceneRegistry) ----------------------------------------------------------
-  void setScenes(std::vector<SceneDef> scenes) { scene_.setScenes(std::move(scenes)); }
-  int sceneCount() const { return scene_.sceneCount(); }
-  bool hasScene(int index) const { return scene_.hasScene(index); }
-  /// Requests a load; it completes at the start of the next frame. An index that names no
-  /// scene is refused with a diagnostic (returns false).
-  bool loadScene(int index);
-  bool loadScene(std::string_view name);
-  /// Loads at once (start-up and tests).
-  bool loadSceneNow(int index);
-  int activeSceneIndex() const { return scene_.activeIndex(); }
-  std::string_view activeSceneName() const { return scene_.activeName(); }
-
-  /// Runs `fn` to create objects in the running scene, then awake and enable for what it
-  /// created (tests, and objects made during play). `start` follows in the next frame.
-  void spawn(const std::function<void(Engine&)>& fn) { scene_.build(fn); }
-
-  // ---- objects (SceneRegistry) ---------------------------------------------------------
-  GameObject& createObject(std::string name, GameObject* parent = nullptr) {
-    return scene_.createObject(std::move(name), parent);
-  }
-  /// Marks the object and its children for removal at the next removal point.
-  void destroy(GameObject& o) { scene_.destroy(o); }
-  /// Removes `body` as destroy does; the renderer shows it going into `into`.
-  void swallow(GameObject& body, const GameObject& into);
-  /// Removes `body` as destroy does; the renderer shows it breaking where it stood, and the
-  /// hit is heard (a look-only sound: see playEffectSound).
-  void shatter(GameObject& body);
-  /// A sound of the platform's own looks (a hit, a button's click), not one of the game's:
-  /// heard only while "SOUND" reads exactly 1, as the collection sound is, and never traced.
-  void playEffectSound(std::string_view clip);
-  /// First active object of that name in creation order, or nullptr.
-  GameObject* find(std::string_view name) const { return scene_.find(name); }
-  GameObject* resolve(ObjectRef r) const { return scene_.object(r.handle); }
-  Component* resolve(Handle h) const { return scene_.component(h); }
-  template <class T>
-  T* resolve(Ref<T> r) const {
-    Component* c = resolve(r.handle);
-    if constexpr (std::is_same_v<T, Component>) {
-      return c;
-    } else {
-      return c && &c->classInfo() == &T::staticInfo() ? static_cast<T*>(c) : nullptr;
-    }
-  }
-  /// Every live object, in creation order.
-  const std::vector<GameObject*>& objects() const { return scene_.objects(); }
-  // What a renderer reads each frame, kept as components come and go so that it never walks
-  // every object. The lists run in the order their components were made and may hold
-  // inactive or disabled ones; GameObject::serial orders by the objects' creation.
-  BodyIndex& bodies() { return scene_.bodies(); }
-  const std::vector<Image*>& images() const { return scene_.images(); }
-  const std::vector<Camera*>& cameras() const { return scene_.cameras(); }
-  const std::vector<Environment*>& environments() const { return scene_.environments(); }
-
-  // ---- calls by name (Calls; empty targets are a quiet no-op, unknown names a diagnostic)
-  /// Calls `op` on `target` at once. Returns whether it ran.
-  bool call(ComponentRef target, std::string_view op) { return calls_.call(resolve(target), op); }
-  /// Schedules `op` on `target` after `delay` seconds of game time.
-  void invoke(ComponentRef target, std::string_view op, float delay);
-  void invokeRepeating(ComponentRef target, std::string_view op, float firstDelay, float interval);
-  /// Cancels every pending call of `op` on `target`.
-  void cancelInvoke(ComponentRef target, std::string_view op) {
-    calls_.cancel(resolve(target), op);
-  }
-  /// Starts the routine `op` of `target`; its first step runs inside this call.
-  bool startRoutine(ComponentRef target, std::string_view op) {
-    return calls_.startRoutine(resolve(target), op);
-  }
-  /// Starts a routine owned by `owner`; it ends when the owner goes.
-  void startRoutine(Component& owner, Routine r) { calls_.startRoutine(owner, std::move(r)); }
-  std::size_t runningRoutines() const { return calls_.runningRoutines(); }
-  std::size_t pendingCalls() const { return calls_.pendingCalls(); }
-
-  // ---- the frame (GameClock) -----------------------------------------------------------
+  // ---- the frame -----------------------------------------------------------------------
   void frame(float dt);
-  void requestQuit();
-  bool quitRequested() const { return quit_; }
-
+  /// Loads scene `index` at once, as frame step 1 would (start-up and tests); false for a
+  /// scene that does not exist. SceneRegistry::load requests one for the next frame.
+  bool loadSceneNow(int index);
+  /// Delivers a trigger report as the physics would after a step, then runs removals.
+  void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
   /// Holds the game still for `reason` until resume(reason) (frame order above). Sound stands
   /// still with it. Each reason is held once; the game goes on when none is left.
   void pause(PauseReason reason) { hold(reason, true); }
   void resume(PauseReason reason) { hold(reason, false); }
-  bool paused() const { return clock_.paused(); }
-  bool pausedFor(PauseReason reason) const { return clock_.pausedFor(reason); }
-  /// Real time that paused frames covered (their dt, uncapped).
-  double pausedSeconds() const { return clock_.pausedSeconds(); }
-  /// Real time of every frame, paused or not (its dt, uncapped): the clock of looks that go
-  /// on while the game stands still, such as a button's press feedback. The game never reads it.
-  double frameClock() const { return clock_.frameClock(); }
-
-  /// Delivers a trigger report as the physics would after a step, then runs removals.
-  void reportTrigger(TriggerPhase phase, Collider& trigger, Collider& other);
-  /// A press at a screen position: the topmost shown button under it is called.
-  bool pressAt(Vec2 screenPos) { return ui_.pressAt(screenPos); }
-  /// The back key while paused: the topmost shown button marked backKey is called.
-  bool pressBack() { return ui_.pressBack(); }
-
-  // ---- services ------------------------------------------------------------------------
-  const Time& time() const { return clock_.time(); }
-  Time& timeSettings() { return clock_.time(); }
-  Input& input() { return ui_.input(); }
-  const Input& input() const { return ui_.input(); }
-  Physics& physics() { return physics_->physics(); }
-  SettingsStore& settings() { return *settings_; }
-  Random& random() { return random_; }
-  Device& device() { return *device_; }
-  AudioOut& audio() { return *audio_; }
-  ParticleOut& particles() { return *particles_; }
-  /// The engine's own particles: Services::particles unless a test gives another output.
-  ParticleSystem& particleSystem() { return effects_.particles(); }
-  const ParticleSystem& particleSystem() const { return effects_.particles(); }
-  const SwallowEffects& swallows() const { return effects_.swallows(); }
-  const HitEffects& hits() const { return effects_.hits(); }
-  AdsSdk& ads() { return *ads_; }
+  void requestQuit();
+  bool quitRequested() const { return quit_; }
+  /// Frame step 3 lets each hook deliver what it queued (the advertising SDK's events).
   void addFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
   void removeFrameHook(FrameHook* hook);
 
-  /// A game log line: stdout (or the log backend) exactly as written.
-  void log(std::string_view line);
-  /// An engine diagnostic: stderr.
-  static void diagnostic(std::string_view text);
-  /// Opens a web address through the device; reported as an event.
-  void openUrl(std::string_view address);
-  void vibrate();
+  // ---- the parts -----------------------------------------------------------------------
+  SceneRegistry& scenes() { return scene_; }
+  GameClock& clock() { return clock_; }
+  Calls& calls() { return calls_; }
+  UiRouter& ui() { return ui_; }
+  Physics& physics() { return physics_->physics(); }
+  Effects& effects() { return effects_; }
+  GameOutput& out() { return out_; }
 
-  void emit(const Event& e) {
-    if (events_) events_->onEvent(time().time, time().frameCount, e);
+  // ---- the services --------------------------------------------------------------------
+  SettingsStore& settings() { return *settings_; }
+  /// The game's random numbers (the effects draw from a generator of their own).
+  Random& random() { return random_; }
+  AdsSdk& ads() { return *ads_; }
+
+  // What the renderer reads through the engine (src/platform/gl moves to the parts last).
+  template <class T>
+  T* resolve(Ref<T> r) const {
+    return scene_.resolve(r);
   }
-  bool tracing() const { return events_ != nullptr; }
+  const std::vector<GameObject*>& objects() const { return scene_.objects(); }
+  BodyIndex& bodies() { return scene_.bodies(); }
+  const std::vector<Image*>& images() const { return scene_.images(); }
+  const std::vector<Camera*>& cameras() const { return scene_.cameras(); }
+  const std::vector<Environment*>& environments() const { return scene_.environments(); }
+  const Input& input() const { return ui_.input(); }
+  double frameClock() const { return clock_.frameClock(); }
+  const ParticleSystem& particleSystem() const { return effects_.particles(); }
+  const SwallowEffects& swallows() const { return effects_.swallows(); }
+  const HitEffects& hits() const { return effects_.hits(); }
 
  private:
   // Objects and components tell the registry of their changes through here.
@@ -248,27 +168,22 @@ class Engine {
   void processRemovals();
 
   // services
-  Services services_;
   std::unique_ptr<LogOut> ownLog_;
   std::unique_ptr<Device> ownDevice_;
   std::unique_ptr<AudioOut> ownAudio_;
   std::unique_ptr<PhysicsBackend> ownPhysicsBackend_;
   std::unique_ptr<SettingsStore> ownSettings_;
   std::unique_ptr<AdsSdk> ownAds_;
-  LogOut* log_;
-  Device* device_;
-  AudioOut* audio_;
-  ParticleOut* particles_;
   SettingsStore* settings_;
   Renderer* renderer_;
-  EventSink* events_;
   AdsSdk* ads_;
   std::vector<FrameHook*> hooks_;
 
   // the parts
+  GameClock clock_;
+  GameOutput out_;
   Effects effects_;
   SceneRegistry scene_{*this};
-  GameClock clock_;
   Calls calls_{*this};
   UiRouter ui_{*this};
   std::unique_ptr<PhysicsGlue> physics_;

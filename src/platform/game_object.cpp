@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/diagnostic.h"
 #include "platform/engine.h"
 
 namespace corral {
@@ -13,7 +14,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
   if (layer < 0 || layer >= kLayers) {
-    Engine::diagnostic("layer out of range 0..31 on '" + name_ + "': " + std::to_string(layer));
+    diagnostic("layer out of range 0..31 on '" + name_ + "': " + std::to_string(layer));
     return;
   }
   if (layer == layer_) return;

@@ -55,7 +55,7 @@ void Physics::preStep() {
   for (Handle h : movedObjects_) {
     ObjectRef r;
     r.handle = h;
-    GameObject* obj = engine_.resolve(r);
+    GameObject* obj = engine_.scenes().resolve(r);
     if (!obj) continue;
     obj->poseQueued_ = false;
     const std::uint32_t v = obj->transformVersion();
@@ -73,7 +73,7 @@ void Physics::preStep() {
   for (Handle h : layerDirty_) {
     ObjectRef r;
     r.handle = h;
-    GameObject* obj = engine_.resolve(r);
+    GameObject* obj = engine_.scenes().resolve(r);
     if (!obj) continue;
     for (const auto& comp : obj->components()) {
       if (&comp->classInfo() != &Collider::staticInfo()) continue;
@@ -90,7 +90,7 @@ void Physics::postStep(std::vector<TriggerReport>& reports) {
   for (const BodyPose& p : moved_) {
     Ref<Collider> r;
     r.handle = p.collider;
-    Collider* c = engine_.resolve(r);
+    Collider* c = engine_.scenes().resolve(r);
     if (!c || c->body_ == kNoBody) continue;
     GameObject& o = c->gameObject();
     o.setPosition(p.position);
@@ -109,7 +109,7 @@ void Physics::clear() {
   for (Handle h : movedObjects_) {
     ObjectRef r;
     r.handle = h;
-    if (GameObject* obj = engine_.resolve(r)) obj->poseQueued_ = false;
+    if (GameObject* obj = engine_.scenes().resolve(r)) obj->poseQueued_ = false;
   }
   std::vector<Handle>().swap(movedObjects_);
   std::vector<Entry>().swap(colliders_);  // its memory too: the next scene may be small

@@ -40,8 +40,8 @@ void PhysicsGlue::clear() {
 void PhysicsGlue::dispatch() {
   for (std::size_t r = 0; r < reports_.size(); ++r) {
     const TriggerReport rep = reports_[r];
-    Component* trig = engine_.resolve(rep.trigger);
-    Component* other = engine_.resolve(rep.other);
+    Component* trig = engine_.scenes().resolve(rep.trigger);
+    Component* other = engine_.scenes().resolve(rep.other);
     if (!trig || !other || trig->removed() || other->removed()) continue;
     GameObject& obj = trig->gameObject();
     for (std::size_t i = 0; i < obj.components().size(); ++i) {

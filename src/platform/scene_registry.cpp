@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio_source.h"
+#include "platform/diagnostic.h"
 #include "platform/environment.h"
 #include "platform/mesh_renderer.h"
 #include "platform/ui.h"
@@ -17,6 +18,22 @@ int SceneRegistry::sceneIndex(std::string_view name) const {
   for (int i = 0; i < sceneCount(); ++i)
     if (scenes_[static_cast<std::size_t>(i)].name == name) return i;
   return -1;
+}
+
+bool SceneRegistry::load(int index) {
+  if (!hasScene(index)) {
+    diagnostic("no scene with index " + std::to_string(index));
+    return false;
+  }
+  requested_ = index;
+  return true;
+}
+
+bool SceneRegistry::load(std::string_view name) {
+  const int index = sceneIndex(name);
+  if (index >= 0) return load(index);
+  diagnostic("no scene named '" + std::string(name) + "'");
+  return false;
 }
 
 const SceneDef& SceneRegistry::activate(int index) {
@@ -106,7 +123,7 @@ void SceneRegistry::sendDisable(Component& c) {
 
 // ---- the steps -----------------------------------------------------------------------------
 
-void SceneRegistry::build(const std::function<void(Engine&)>& fn) {
+void SceneRegistry::spawn(const std::function<void(Engine&)>& fn) {
   if (fn) fn(engine_);
   awakePending();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct SceneDef {
 class SceneRegistry {
  public:
   explicit SceneRegistry(Engine& e);
+  SceneRegistry(const SceneRegistry&) = delete;
+  SceneRegistry& operator=(const SceneRegistry&) = delete;
 
   // ---- the scene list ------------------------------------------------------------------
   void setScenes(std::vector<SceneDef> scenes) { scenes_ = std::move(scenes); }
@@ -39,40 +42,67 @@ class SceneRegistry {
   bool hasScene(int index) const { return index >= 0 && index < sceneCount(); }
   /// The index of the scene named so, or -1.
   int sceneIndex(std::string_view name) const;
-  void requestScene(int index) { requested_ = index; }
-  /// The requested scene's index (the request is taken), or -1 when none was requested.
-  int takeRequest() { return std::exchange(requested_, -1); }
-  /// Makes scene `index` the active one (after the old one has gone).
-  const SceneDef& activate(int index);
+  /// Requests a load; it completes at the start of the next frame (Engine::loadSceneNow loads
+  /// at once). A scene that does not exist is refused with a diagnostic (returns false).
+  bool load(int index);
+  bool load(std::string_view name);
   int activeIndex() const { return active_; }
   std::string_view activeName() const;
 
   // ---- objects and components ----------------------------------------------------------
-  GameObject& createObject(std::string name, GameObject* parent);
-  void registerComponent(Component& c);
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  /// Runs `fn` to create objects in the running scene, then awake and enable for what it
+  /// created (tests, and objects made during play). `start` follows in the next frame.
+  void spawn(const std::function<void(Engine&)>& fn);
   /// Marks the object and its children for removal at the next removal point.
   void destroy(GameObject& o);
+  /// First active object of that name in creation order, or nullptr.
   GameObject* find(std::string_view name) const;
-  GameObject* object(Handle h) const { return objects_.get(h); }
-  Component* component(Handle h) const { return components_.get(h); }
+  GameObject* resolve(ObjectRef r) const { return objects_.get(r.handle); }
+  Component* resolve(Handle h) const { return components_.get(h); }
+  template <class T>
+  T* resolve(Ref<T> r) const {
+    Component* c = resolve(r.handle);
+    if constexpr (std::is_same_v<T, Component>) {
+      return c;
+    } else {
+      return c && &c->classInfo() == &T::staticInfo() ? static_cast<T*>(c) : nullptr;
+    }
+  }
+  /// Every live object, in creation order.
   const std::vector<GameObject*>& objects() const { return order_; }
+  // What a renderer reads each frame, kept as components come and go so that it never walks
+  // every object. The lists run in the order their components were made and may hold
+  // inactive or disabled ones; GameObject::serial orders by the objects' creation.
   BodyIndex& bodies() { return bodies_; }
   const std::vector<Image*>& images() const { return images_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Environment*>& environments() const { return environments_; }
+
+  /// Whether `c` takes frame steps and trigger reports now.
+  static bool canStep(const Component& c) { return c.started_ && c.isActiveAndEnabled(); }
+
+ private:
+  // The frame runs the steps below; objects and components report their changes.
+  friend class Engine;
+  friend class Component;
+  friend class GameObject;
+
+  /// The requested scene's index (the request is taken), or -1 when none was requested.
+  int takeRequest() { return std::exchange(requested_, -1); }
+  /// Makes scene `index` the active one (after the old one has gone).
+  const SceneDef& activate(int index);
+
+  void registerComponent(Component& c);
   void objectMoved(GameObject& o);
   void componentEnabledChanged(Component& c);
   void objectActiveChanged(GameObject& o);
 
-  /// Runs `fn` to create objects, then awake and enable for what it created.
-  void build(const std::function<void(Engine&)>& fn);
   /// Frame step 4: awake what is new, then start what is active and enabled.
   void startPending();
   /// Frame steps 5 and 6: each started, active and enabled component with a step of its own.
   void fixedUpdateAll();
   void updateAll();
-  /// Whether `c` takes frame steps and trigger reports now.
-  static bool canStep(const Component& c) { return c.started_ && c.isActiveAndEnabled(); }
 
   /// Disables, then destroys, the removed objects' components; then `ending` runs (their
   /// routines and pending calls end while the objects still exist), then they are freed.
@@ -81,7 +111,6 @@ class SceneRegistry {
   /// everything is freed and the lists let go of their memory.
   void unload(const std::function<void()>& ending);
 
- private:
   void awakePending();
   void sendEnable(Component& c);
   void sendDisable(Component& c);

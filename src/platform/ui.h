@@ -98,7 +98,7 @@ class Button : public Builtin<Button> {
   /// With whilePaused: on a phone the back key presses it while the game is paused, the
   /// usual way out of an open panel. The back key then reaches nothing else.
   bool backKey = false;
-  /// Engine::frameClock of the last press: the press feedback runs on real frame time, so a
+  /// GameClock::frameClock of the last press: the press feedback runs on real frame time, so a
   /// pause (which the pause button itself starts) does not hold a button pressed.
   double lastPress = -1;
   static constexpr double kPressFeedbackSeconds = 0.15;

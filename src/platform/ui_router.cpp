@@ -34,26 +34,27 @@ Button* topButton(const std::vector<GameObject*>& objects, bool paused, Fits fit
 
 Button* UiRouter::buttonAt(Vec2 pos) const {
   const Vec2 screen = input_.screenSize();
-  return topButton(engine_.objects(), engine_.paused(), [&](GameObject& o, Button&) {
-    auto* rt = o.getComponent<RectTransform>();
-    return rt && rt->screenRect(screen).contains(pos);
-  });
+  return topButton(engine_.scenes().objects(), engine_.clock().paused(),
+                   [&](GameObject& o, Button&) {
+                     auto* rt = o.getComponent<RectTransform>();
+                     return rt && rt->screenRect(screen).contains(pos);
+                   });
 }
 
 bool UiRouter::press(Button* b) {
   if (!b) return false;
-  b->lastPress = engine_.frameClock();
-  engine_.playEffectSound("click");
-  engine_.call(b->target, b->op);
+  b->lastPress = engine_.clock().frameClock();
+  engine_.effects().playSound("click");
+  engine_.calls().call(b->target, b->op);
   return true;
 }
 
 bool UiRouter::pressAt(Vec2 screenPos) { return press(buttonAt(screenPos)); }
 
 bool UiRouter::pressBack() {
-  if (!engine_.paused()) return false;  // in play the back key is the game's own
-  return press(
-      topButton(engine_.objects(), true, [](GameObject&, Button& b) { return b.backKey; }));
+  if (!engine_.clock().paused()) return false;  // in play the back key is the game's own
+  return press(topButton(engine_.scenes().objects(), true,
+                         [](GameObject&, Button& b) { return b.backKey; }));
 }
 
 void UiRouter::dispatchTaps() {

@@ -18,14 +18,16 @@ class UiRouter {
   Input& input() { return input_; }
   const Input& input() const { return input_; }
 
-  /// Frame step 3 (and a paused frame): presses for the taps that ended this frame.
-  void dispatchTaps();
   /// A press at a screen position: the topmost shown button under it is called.
   bool pressAt(Vec2 screenPos);
   /// The back key while paused: the topmost shown button marked backKey is called.
   bool pressBack();
 
  private:
+  friend class Engine;
+
+  /// Frame step 3 (and a paused frame): presses for the taps that ended this frame.
+  void dispatchTaps();
   bool press(Button* b);
   Button* buttonAt(Vec2 pos) const;
 

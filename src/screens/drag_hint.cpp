@@ -10,23 +10,23 @@ namespace corral {
 void DragHint::start() {
   Engine& e = engine();
   const bool neverWon = e.settings().getInt(StartMenuScript::saveLevels, 1) <= kFirstLevel;
-  show(e.activeSceneIndex() == kFirstLevel && neverWon);
+  show(e.scenes().activeIndex() == kFirstLevel && neverWon);
 }
 
 void DragHint::update() {
   if (!showing_) return;
   Engine& e = engine();
-  const Input& in = e.input();
+  const Input& in = e.ui().input();
   if (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Moved) {
     show(false);  // for good: the player has found out
     return;
   }
-  Image* img = e.resolve(hand);
+  Image* img = e.scenes().resolve(hand);
   auto* rt = img ? img->gameObject().getComponent<RectTransform>() : nullptr;
   if (!rt) return;
   // On the game clock, so it stands still with a pause.
   const float phase =
-      static_cast<float>(std::fmod(e.time().time, double{kSwipeSeconds})) / kSwipeSeconds;
+      static_cast<float>(std::fmod(e.clock().time().time, double{kSwipeSeconds})) / kSwipeSeconds;
   const float a = 6.2831853f * phase;
   rt->localPosition = handHome + Vec3{kSwipeWidth * std::sin(a), 24.0f * std::sin(2 * a), 0};
 }
@@ -34,7 +34,7 @@ void DragHint::update() {
 void DragHint::show(bool on) {
   showing_ = on;
   for (Ref<Image> part : {label, hand})
-    if (Image* img = engine().resolve(part)) img->setShown(on);
+    if (Image* img = engine().scenes().resolve(part)) img->setShown(on);
 }
 
 }  // namespace corral

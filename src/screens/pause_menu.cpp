@@ -12,7 +12,7 @@ void PauseMenu::describe(ClassBuilder<PauseMenu>& b) {
 
 void PauseMenu::start() {
   for (Ref<Image> button : {resumeButton, retryButton})
-    if (Image* img = engine().resolve(button))
+    if (Image* img = engine().scenes().resolve(button))
       if (auto* b = img->gameObject().getComponent<Button>()) {
         b->whilePaused = true;
         b->backKey = button.handle == resumeButton.handle;  // a phone's back closes the panel
@@ -24,11 +24,11 @@ void PauseMenu::onDestroy() { engine().resume(PauseReason::Player); }
 
 void PauseMenu::showPanel(bool on) {
   for (Ref<Image> part : {panel, title, resumeButton, retryButton})
-    if (Image* img = engine().resolve(part)) img->setShown(on);
+    if (Image* img = engine().scenes().resolve(part)) img->setShown(on);
 }
 
 void PauseMenu::Pause() {
-  if (engine().pausedFor(PauseReason::Player)) return;
+  if (engine().clock().pausedFor(PauseReason::Player)) return;
   showPanel(true);
   engine().pause(PauseReason::Player);
 }
@@ -41,7 +41,7 @@ void PauseMenu::Resume() {
 void PauseMenu::Retry() {
   // The load completes at the next frame's start, which a held pause would keep waiting.
   engine().resume(PauseReason::Player);
-  engine().call(levelController, "RestartGame");
+  engine().calls().call(levelController, "RestartGame");
 }
 
 }  // namespace corral

@@ -43,13 +43,13 @@ class SettingsSwitch : public Behaviour<Derived> {
 
   void awake() override {
     Engine& e = this->engine();
-    if (GameObject* h = e.resolve(handle)) {
+    if (GameObject* h = e.scenes().resolve(handle)) {
       if (auto* rt = h->template getComponent<RectTransform>()) {
         handleTransform = rt;
         handleSize = rt->width;
       }
     }
-    if (RectTransform* track = e.resolve(toggle)) {
+    if (RectTransform* track = e.scenes().resolve(toggle)) {
       onPosX = track->width * 0.5f - handleSize * 0.5f - handleOffset;
       offPosX = -onPosX;
     }
@@ -74,7 +74,7 @@ class SettingsSwitch : public Behaviour<Derived> {
     float end = tStatus ? offPosX : onPosX;
     int newValue = tStatus ? 1 : 0;
     Vec3 p = SmoothMove(handle, start, end);  // may end the slide and flip isOn
-    if (RectTransform* rt = this->engine().resolve(handleTransform)) rt->localPosition = p;
+    if (RectTransform* rt = this->engine().scenes().resolve(handleTransform)) rt->localPosition = p;
     showTrack(p.x);
     showIcons(!tStatus);
     this->engine().settings().setInt(Derived::key(), newValue);
@@ -82,7 +82,7 @@ class SettingsSwitch : public Behaviour<Derived> {
 
   /// Advances `t` and returns the handle's local position for it.
   Vec3 SmoothMove(ObjectRef /*handle*/, float startPosX, float endPosX) {
-    t = t + speed * this->engine().time().deltaTime;
+    t = t + speed * this->engine().clock().time().deltaTime;
     float x = lerp(startPosX, endPosX, t);
     StopSwitching();
     return {x, 0, 0};
@@ -98,20 +98,21 @@ class SettingsSwitch : public Behaviour<Derived> {
 
  private:
   void setHandleX(float x) {
-    if (RectTransform* rt = this->engine().resolve(handleTransform)) rt->localPosition = {x, 0, 0};
+    if (RectTransform* rt = this->engine().scenes().resolve(handleTransform))
+      rt->localPosition = {x, 0, 0};
     showTrack(x);
   }
   /// The track's accent follows the handle: full at the feature-on end (offPosX), none at
   /// the other, blending while it slides. Looks only.
   void showTrack(float x) {
-    RectTransform* track = this->engine().resolve(toggle);
+    RectTransform* track = this->engine().scenes().resolve(toggle);
     Image* img = track ? track->gameObject().template getComponent<Image>() : nullptr;
     if (!img) return;
     img->fill =
         onPosX != offPosX ? clamp01((onPosX - x) / (onPosX - offPosX)) : (isOn ? 0.0f : 1.0f);
   }
   void showIcon(ObjectRef icon, bool on) {
-    if (GameObject* o = this->engine().resolve(icon))
+    if (GameObject* o = this->engine().scenes().resolve(icon))
       if (auto* img = o->template getComponent<Image>()) img->setShown(on);
   }
   /// Icons for an `isOn` state: onIcon while the feature is off, offIcon while it is on.

@@ -1,5 +1,6 @@
 #include "screens/start_menu_script.h"
 
+#include "platform/diagnostic.h"
 #include "platform/engine.h"
 #include "screens/level_range.h"
 
@@ -9,19 +10,19 @@ void StartMenuScript::describe(ClassBuilder<StartMenuScript>& b) {
   b.op("PlayGame", &StartMenuScript::PlayGame);
 }
 
-void StartMenuScript::start() { engine().call(adManager, "DisplayBanner_AD"); }
+void StartMenuScript::start() { engine().calls().call(adManager, "DisplayBanner_AD"); }
 
 void StartMenuScript::PlayGame() {
   Engine& e = engine();
   int level = e.settings().getInt(saveLevels, 1);
   // Completing the last level stores one past it, and a hand-edited store may hold anything;
   // loading such an index would leave the player on the menu or on no scene at all.
-  if (level < kFirstLevel || level > kLastLevel || !e.hasScene(level)) {
-    Engine::diagnostic("stored resume level " + std::to_string(level) +
-                       " names no level scene; starting level " + std::to_string(kFirstLevel));
+  if (level < kFirstLevel || level > kLastLevel || !e.scenes().hasScene(level)) {
+    diagnostic("stored resume level " + std::to_string(level) +
+               " names no level scene; starting level " + std::to_string(kFirstLevel));
     level = kFirstLevel;
   }
-  e.loadScene(level);
+  e.scenes().load(level);
 }
 
 }  // namespace corral

@@ -29,21 +29,21 @@ void UIControllScript::describe(ClassBuilder<UIControllScript>& b) {
 
 void UIControllScript::start() {
   for (ImageField f : kImages)
-    if (Image* img = engine().resolve(this->*f)) img->setShown(false);
+    if (Image* img = engine().scenes().resolve(this->*f)) img->setShown(false);
 }
 
 void UIControllScript::show(std::array<ImageField, 4> window) {
   for (ImageField f : window)
-    if (Image* img = engine().resolve(this->*f)) img->setShown(true);
+    if (Image* img = engine().scenes().resolve(this->*f)) img->setShown(true);
 }
 
 void UIControllScript::LevelCompleteWindow() {
   // Index 20 stores 21 as well (stored files rely on it); the start menu copes with it.
-  int index = engine().activeSceneIndex();
+  int index = engine().scenes().activeIndex();
   if (index <= kLastLevel) engine().settings().setInt(StartMenuScript::saveLevels, index + 1);
   show({&UIControllScript::LevelCompleteBackGround, &UIControllScript::LevelComplete,
         &UIControllScript::NextButton, &UIControllScript::ExitButton});
-  engine().call(adManger, "DisplayInterstital_AD");
+  engine().calls().call(adManger, "DisplayInterstital_AD");
 }
 
 void UIControllScript::GameOverWindow() {

@@ -10,8 +10,8 @@ void URLOPenScript::describe(ClassBuilder<URLOPenScript>& b) {
   b.op("RateUSLink", &URLOPenScript::RateUSLink);
 }
 
-void URLOPenScript::PuzzleGame() { engine().openUrl(PuzzleURL); }
-void URLOPenScript::ColorPaintGame() { engine().openUrl(ColorPaintURL); }
-void URLOPenScript::RateUSLink() { engine().openUrl(RateUsURL); }
+void URLOPenScript::PuzzleGame() { engine().out().openUrl(PuzzleURL); }
+void URLOPenScript::ColorPaintGame() { engine().out().openUrl(ColorPaintURL); }
+void URLOPenScript::RateUSLink() { engine().out().openUrl(RateUsURL); }
 
 }  // namespace corral

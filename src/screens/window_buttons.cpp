@@ -22,7 +22,7 @@ void bindWindowButtons(const UIControllScript& windows, ComponentRef levelContro
   };
   Engine& e = windows.engine();
   for (const Binding& b : kBindings) {
-    Image* img = e.resolve(windows.*b.image);
+    Image* img = e.scenes().resolve(windows.*b.image);
     if (!img) continue;
     GameObject& o = img->gameObject();
     Button* button = o.getComponent<Button>();

@@ -9,7 +9,7 @@ void CameraShakeScript::describe(ClassBuilder<CameraShakeScript>& b) {
 }
 
 GameObject* CameraShakeScript::cameraObject() const {
-  Camera* cam = engine().resolve(mainCamera);
+  Camera* cam = engine().scenes().resolve(mainCamera);
   return cam ? &cam->gameObject() : nullptr;
 }
 
@@ -17,8 +17,8 @@ void CameraShakeScript::ShakeIt() {
   GameObject* cam = cameraObject();
   if (!cam) return;
   cameraInitialPos_ = cam->position();
-  engine().invokeRepeating(*this, "StartCameraShaking", kFirstStepDelay, kStepInterval);
-  engine().invoke(*this, "StopCameraShaking", shakeTime);
+  engine().calls().invokeRepeating(*this, "StartCameraShaking", kFirstStepDelay, kStepInterval);
+  engine().calls().invoke(*this, "StopCameraShaking", shakeTime);
 }
 
 void CameraShakeScript::StartCameraShaking() {
@@ -33,7 +33,7 @@ void CameraShakeScript::StartCameraShaking() {
 }
 
 void CameraShakeScript::StopCameraShaking() {
-  engine().cancelInvoke(*this, "StartCameraShaking");
+  engine().calls().cancel(*this, "StartCameraShaking");
   if (GameObject* cam = cameraObject()) cam->setPosition(cameraInitialPos_);
 }
 

@@ -7,7 +7,7 @@ namespace corral {
 void playerGroundChange::beforeWrite(int k) {
   // Built once: a step must not build strings.
   static const auto names = routineNames(CameraFollowScript::kRoutineBase);
-  engine().startRoutine(cameraFollow, names[static_cast<std::size_t>(k - 1)]);
+  engine().calls().startRoutine(cameraFollow, names[static_cast<std::size_t>(k - 1)]);
 }
 
 }  // namespace corral

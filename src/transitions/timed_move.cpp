@@ -8,9 +8,9 @@ std::string markerName(std::string_view base, int k) {
   return name;
 }
 
-void lookupTargets(const Engine& e, std::string_view base, TargetSlots& slots) {
+void lookupTargets(const SceneRegistry& scenes, std::string_view base, TargetSlots& slots) {
   for (int k = 1; k <= kTargetSlots; ++k) {
-    if (const GameObject* marker = e.find(markerName(base, k)))
+    if (const GameObject* marker = scenes.find(markerName(base, k)))
       slots[static_cast<std::size_t>(k - 1)] = marker->position();
   }
 }

@@ -2,7 +2,7 @@
 // The timed move and the target lookup shared by the four stage-transition classes.
 //
 // A timed move glides one object from where it stands to one of twenty target slots over a
-// duration. Step by step (Engine::startRoutine runs the first step inside the start call):
+// duration. Step by step (Calls::startRoutine runs the first step inside the start call):
 //   first step:  S = the object's world position, t = 0, then write
 //   later steps: t += frame time / duration; t not below 1 (or NaN) ends without a write
 //   write:       the hook runs, then the object's world position becomes lerp(S, target, t)
@@ -38,7 +38,7 @@ std::string markerName(std::string_view base, int k);
 
 /// Copies the world position of each slot's marker, once; a missing marker leaves its slot
 /// as it was ((0, 0, 0) on a fresh component).
-void lookupTargets(const Engine& e, std::string_view base, TargetSlots& slots);
+void lookupTargets(const SceneRegistry& scenes, std::string_view base, TargetSlots& slots);
 
 /// The twenty routine names base + 1 … base + 20, built once per base name by the caller and
 /// kept, so that starting a routine by name in a step needs no string building.
@@ -76,7 +76,7 @@ class TimedMover : public Behaviour<T> {
   }
 
   /// The target lookup, once before the first frame.
-  void start() override { lookupTargets(this->engine(), T::kMarkerBase, slots_); }
+  void start() override { lookupTargets(this->engine().scenes(), T::kMarkerBase, slots_); }
 
   /// Target slot k (1-based).
   Vec3 slot(int k) const { return slots_[static_cast<std::size_t>(k - 1)]; }
@@ -84,7 +84,7 @@ class TimedMover : public Behaviour<T> {
   /// Routine k: the timed move of this component's object to slot k.
   Routine move(int k) {
     T& self = static_cast<T&>(*this);
-    return timedMove(this->gameObject(), slot(k), self.duration(), this->engine().time(),
+    return timedMove(this->gameObject(), slot(k), self.duration(), this->engine().clock().time(),
                      [&self, k] { self.beforeWrite(k); });
   }
 

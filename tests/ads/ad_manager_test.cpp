@@ -30,7 +30,7 @@ struct AdTrace final : EventSink {
 /// Stands in for the start menu: asks for the banner by name when it starts.
 struct StartMenuScript : Behaviour<StartMenuScript> {
   static std::string className() { return "StartMenuScript"; }
-  void start() override { engine().call(adManger, "DisplayBanner_AD"); }
+  void start() override { engine().calls().call(adManger, "DisplayBanner_AD"); }
   ComponentRef adManger;
 };
 
@@ -42,20 +42,21 @@ struct Ticker : Behaviour<Ticker> {
 };
 
 void levelScene(Engine& e) {
-  e.createObject("ADManager").addComponent<ADManager>();
-  e.createObject("Ticker").addComponent<Ticker>();
+  e.scenes().createObject("ADManager").addComponent<ADManager>();
+  e.scenes().createObject("Ticker").addComponent<Ticker>();
 }
 
 void startMenuScene(Engine& e) {
-  auto& ads = e.createObject("ADManager").addComponent<ADManager>();
-  e.createObject("StartMenu").addComponent<StartMenuScript>().adManger = &ads;
-  e.createObject("Ticker").addComponent<Ticker>();
+  auto& ads = e.scenes().createObject("ADManager").addComponent<ADManager>();
+  e.scenes().createObject("StartMenu").addComponent<StartMenuScript>().adManger = &ads;
+  e.scenes().createObject("Ticker").addComponent<Ticker>();
 }
 
 struct World {
   explicit World(AdMode mode) : net(mode, 1, true), e(services()) {
     e.addFrameHook(&net);
-    e.setScenes({{"StartMenu", startMenuScene}, {"Level1", levelScene}, {"Level2", levelScene}});
+    e.scenes().setScenes(
+        {{"StartMenu", startMenuScene}, {"Level1", levelScene}, {"Level2", levelScene}});
   }
   Services services() {
     Services s;
@@ -65,14 +66,14 @@ struct World {
     return s;
   }
   void runFor(double seconds) {
-    const double end = e.time().time + seconds;
-    while (e.time().time < end - 1e-9) e.frame(kDt);
+    const double end = e.clock().time().time + seconds;
+    while (e.clock().time().time < end - 1e-9) e.frame(kDt);
   }
   void load(int scene) {
-    e.loadScene(scene);
+    e.scenes().load(scene);
     e.frame(kDt);  // the load, then the start step
   }
-  ADManager& ads() { return *e.find("ADManager")->getComponent<ADManager>(); }
+  ADManager& ads() { return *e.scenes().find("ADManager")->getComponent<ADManager>(); }
   void reenable() {
     ads().setEnabled(false);
     ads().setEnabled(true);
@@ -98,7 +99,7 @@ TEST(ADManager, StartSetsUpTheSdkThenRequestsBannerInterstitialVideo) {
   ADManager& m = w.ads();
   // Shows asked before the start step find nothing to show.
   for (const char* op : {"DisplayBanner_AD", "DisplayInterstital_AD", "DisplayVideo_AD"})
-    EXPECT_TRUE(w.e.call(&m, op));
+    EXPECT_TRUE(w.e.calls().call(&m, op));
   EXPECT_FALSE(m.banner_AD || m.interstitial_AD || m.rewardVideo_AD);
   EXPECT_TRUE(w.net.calls().empty());
 
@@ -142,11 +143,11 @@ TEST(ADManager, PlayThroughTheScenesInEveryMode) {
       w.load(level);
       w.runFor(3);
       EXPECT_FALSE(w.net.bannerVisible()) << "a level shows no banner";
-      w.e.call(&w.ads(), "DisplayInterstital_AD");  // the level-complete window
+      w.e.calls().call(&w.ads(), "DisplayInterstital_AD");  // the level-complete window
       EXPECT_EQ(w.net.fullScreenVisible(), c.fills);
-      const int frames = w.e.find("Ticker")->getComponent<Ticker>()->frames;
+      const int frames = w.e.scenes().find("Ticker")->getComponent<Ticker>()->frames;
       w.runFor(1);
-      EXPECT_EQ(w.e.find("Ticker")->getComponent<Ticker>()->frames, frames + 60)
+      EXPECT_EQ(w.e.scenes().find("Ticker")->getComponent<Ticker>()->frames, frames + 60)
           << "nothing pauses play";
     }
     EXPECT_EQ(w.net.liveBanners(), 1u) << "earlier scenes' banners are released";
@@ -159,25 +160,25 @@ TEST(ADManager, PlayThroughTheScenesInEveryMode) {
 TEST(ADManager, InterstitialOnlyWhenLoadedAndOncePerLevel) {
   World w(AdMode::Fill);
   w.load(1);
-  w.e.call(&w.ads(), "DisplayInterstital_AD");  // the level ended before the load did
+  w.e.calls().call(&w.ads(), "DisplayInterstital_AD");  // the level ended before the load did
   w.runFor(5);
   EXPECT_FALSE(w.net.fullScreenVisible()) << "no later interstitial follows";
   EXPECT_EQ(w.logged("Adshown"), 0);
 
   w.load(2);
   w.runFor(kLoaded);
-  w.e.call(&w.ads(), "DisplayInterstital_AD");
-  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  w.e.calls().call(&w.ads(), "DisplayInterstital_AD");
+  w.e.calls().call(&w.ads(), "DisplayInterstital_AD");
   EXPECT_EQ(w.logged("Adshown"), 1);
   EXPECT_EQ(w.net.fullScreenKind(), "interstitial");
   w.runFor(SimAdNetwork::kHeadlessShowTime + kDt);
   EXPECT_FALSE(w.net.fullScreenVisible());
-  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  w.e.calls().call(&w.ads(), "DisplayInterstital_AD");
   EXPECT_FALSE(w.net.fullScreenVisible()) << "no new interstitial within the scene";
 
   // The rewarded video shows without a log line.
   const auto lines = w.log.lines.size();
-  w.e.call(&w.ads(), "DisplayVideo_AD");
+  w.e.calls().call(&w.ads(), "DisplayVideo_AD");
   EXPECT_EQ(w.net.fullScreenKind(), "video");
   EXPECT_EQ(w.log.lines.size(), lines);
   EXPECT_EQ(w.trace.count("video show"), 1);
@@ -189,19 +190,19 @@ TEST(ADManager, AdshownOnlyForAShowThatHappens) {
   World w(AdMode::Fill);
   w.load(1);
   w.runFor(kLoaded);
-  w.e.call(&w.ads(), "DisplayVideo_AD");
+  w.e.calls().call(&w.ads(), "DisplayVideo_AD");
   ASSERT_EQ(w.net.fullScreenKind(), "video");
-  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  w.e.calls().call(&w.ads(), "DisplayInterstital_AD");
   EXPECT_EQ(w.logged("Adshown"), 0);
   EXPECT_EQ(w.trace.count("interstitial show"), 0);
   EXPECT_EQ(w.net.fullScreenKind(), "video");
   w.runFor(SimAdNetwork::kHeadlessShowTime + kDt);
   ASSERT_FALSE(w.net.fullScreenVisible());
-  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  w.e.calls().call(&w.ads(), "DisplayInterstital_AD");
   EXPECT_EQ(w.logged("Adshown"), 1);
   EXPECT_EQ(w.net.fullScreenKind(), "interstitial");
   w.runFor(SimAdNetwork::kHeadlessShowTime + kDt);
-  w.e.call(&w.ads(), "DisplayInterstital_AD");
+  w.e.calls().call(&w.ads(), "DisplayInterstital_AD");
   EXPECT_EQ(w.logged("Adshown"), 1) << "each load shows once";
 }
 
@@ -253,9 +254,9 @@ TEST(ADManager, AnEventQueuedForAManagerThatIsGoneIsDropped) {
     w.runFor(kLoaded);
     w.net.clickBanner();  // queued for the next hook point
     if (sceneLoad) {
-      w.e.loadScene(2);
+      w.e.scenes().load(2);
     } else {
-      w.e.destroy(w.ads().gameObject());
+      w.e.scenes().destroy(w.ads().gameObject());
     }
     w.runFor(0.1);
     EXPECT_TRUE(w.log.lines.empty());
@@ -267,14 +268,14 @@ TEST(ADManager, WithoutAnSdkNothingIsShown) {
   Services s;
   s.log = &log;
   Engine e(s);
-  e.setScenes({{"Level1", levelScene}});
+  e.scenes().setScenes({{"Level1", levelScene}});
   e.loadSceneNow(0);
   e.frame(kDt);
-  ADManager& m = *e.find("ADManager")->getComponent<ADManager>();
+  ADManager& m = *e.scenes().find("ADManager")->getComponent<ADManager>();
   EXPECT_TRUE(m.banner_AD && m.interstitial_AD && m.rewardVideo_AD);
   for (int i = 0; i < 300; ++i) e.frame(kDt);
   for (const char* op : {"DisplayBanner_AD", "DisplayInterstital_AD", "DisplayVideo_AD"})
-    e.call(&m, op);
+    e.calls().call(&m, op);
   EXPECT_TRUE(log.lines.empty());
 }
 

@@ -27,7 +27,7 @@ TEST(AutoPlayer, WinsLevelOneWithFingerSizedMoves) {
   float fastest = 0;
   while (!s.done()) {
     s.frame(1.0f / 60.0f);
-    const Input& in = s.engine->input();
+    const Input& in = s.engine->ui().input();
     ASSERT_LE(in.touchCount(), 1);
     bool down = in.touchCount() == 1 && in.getTouch(0).phase != TouchPhase::Ended;
     if (down && wasDown) {

@@ -51,30 +51,30 @@ Played playLevelOne(const std::string& name, int every, int length, bool panel =
       ++frame;
       if (every > 0 && frame % every == 0) {
         const PauseReason why = (frame / every) % 2 ? PauseReason::Focus : PauseReason::Player;
-        const double clock = s.engine->time().time;
-        const std::uint64_t count = s.engine->time().frameCount;
-        const std::size_t calls = s.engine->pendingCalls();
+        const double clock = s.engine->clock().time().time;
+        const std::uint64_t count = s.engine->clock().time().frameCount;
+        const std::size_t calls = s.engine->calls().pendingCalls();
         // Once the run is decided (the fireworks before the window) the HUD offers no pause
         // button: the game is paused as a lost focus would pause it.
-        const GameObject* pauseButton = s.engine->find("PauseButton");
+        const GameObject* pauseButton = s.engine->scenes().find("PauseButton");
         const bool byPanel = panel && why == PauseReason::Player && pauseButton &&
                              pauseButton->getComponent<Image>()->shown();
         if (byPanel) {
           const Rect button = pauseButton->getComponent<RectTransform>()->screenRect(
-              s.engine->input().screenSize());
-          EXPECT_TRUE(s.engine->pressAt(button.center()));
+              s.engine->ui().input().screenSize());
+          EXPECT_TRUE(s.engine->ui().pressAt(button.center()));
         } else {
           s.engine->pause(why);
         }
         for (int i = 0; i < length; ++i) {
-          if (byPanel && i == length - 1) s.engine->input().keyDown(Key::Escape);
+          if (byPanel && i == length - 1) s.engine->ui().input().keyDown(Key::Escape);
           s.frame(1.0f / 60.0f);
         }
-        EXPECT_EQ(s.engine->time().time, clock) << "the clock stood still";
-        EXPECT_EQ(s.engine->time().frameCount, count);
-        EXPECT_EQ(s.engine->pendingCalls(), calls) << "no delayed call ran";
+        EXPECT_EQ(s.engine->clock().time().time, clock) << "the clock stood still";
+        EXPECT_EQ(s.engine->clock().time().frameCount, count);
+        EXPECT_EQ(s.engine->calls().pendingCalls(), calls) << "no delayed call ran";
         if (byPanel) {
-          EXPECT_FALSE(s.engine->paused()) << "the back key closed the panel";
+          EXPECT_FALSE(s.engine->clock().paused()) << "the back key closed the panel";
         }
         s.engine->resume(why);  // if it did, this changes nothing
         ++p.pauses;

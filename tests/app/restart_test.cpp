@@ -21,18 +21,18 @@ struct Loads final : EventSink {
 };
 
 bool shown(Engine& e, const char* name) {
-  GameObject* o = e.find(name);
+  GameObject* o = e.scenes().find(name);
   auto* img = o ? o->getComponent<Image>() : nullptr;
   return img && img->shown();
 }
 
 void tapAt(Engine& e, const char* name) {
-  GameObject* o = e.find(name);
+  GameObject* o = e.scenes().find(name);
   ASSERT_NE(o, nullptr);
-  Vec2 at = o->getComponent<RectTransform>()->screenRect(e.input().screenSize()).center();
-  e.input().touchDown(0, at);
+  Vec2 at = o->getComponent<RectTransform>()->screenRect(e.ui().input().screenSize()).center();
+  e.ui().input().touchDown(0, at);
   e.frame(1.0f / 60.0f);
-  e.input().touchUp(0, at);
+  e.ui().input().touchUp(0, at);
   e.frame(1.0f / 60.0f);
 }
 
@@ -42,30 +42,30 @@ TEST(Restart, GameOverWindowRestartsTheLevel) {
   RecordingDevice device;
   Loads loads;
   Engine e(Services{.log = &log, .device = &device, .physics = &physics, .events = &loads});
-  e.setScenes(content::gameScenes());
+  e.scenes().setScenes(content::gameScenes());
   ASSERT_TRUE(e.loadSceneNow(2));
   e.frame(1.0f / 60.0f);
 
   // Drag the collector straight onto the nearest hostile body.
   GameObject* hostile = nullptr;
-  const Vec3 start = e.find(content::kCollector)->position();
-  for (GameObject* o : e.objects())
+  const Vec3 start = e.scenes().find(content::kCollector)->position();
+  for (GameObject* o : e.scenes().objects())
     if (o->compareTag(kEnemyTag) && (!hostile || o->position().z < hostile->position().z))
       hostile = o;
   ASSERT_NE(hostile, nullptr);
   const Vec3 target = hostile->position();
   const ObjectRef hostileRef = hostile;  // the body is freed once caught: check by handle
   Vec2 finger{360, 300};
-  e.input().touchDown(0, finger);
+  e.ui().input().touchDown(0, finger);
   e.frame(1.0f / 60.0f);
   for (int i = 0; i < 600 && !shown(e, "Restart"); ++i) {
-    Vec3 c = e.find(content::kCollector)->position();
+    Vec3 c = e.scenes().find(content::kCollector)->position();
     Vec2 d{(target.x - c.x) / 0.02f, (target.z - c.z) / 0.02f};
     float len = std::hypot(d.x, d.y);
     if (len > 15) d = d * (15 / len);
-    if (GameObject* h = e.resolve(hostileRef); h && !h->removed()) {
+    if (GameObject* h = e.scenes().resolve(hostileRef); h && !h->removed()) {
       finger += d;
-      e.input().touchMove(0, finger);
+      e.ui().input().touchMove(0, finger);
     }
     e.frame(1.0f / 60.0f);
   }
@@ -73,14 +73,14 @@ TEST(Restart, GameOverWindowRestartsTheLevel) {
   EXPECT_TRUE(shown(e, "GameOverBackGround"));
   EXPECT_FALSE(shown(e, "LevelCompleteBackGround"));
   EXPECT_EQ(device.vibrations, 1);
-  e.input().touchUp(0, finger);
+  e.ui().input().touchUp(0, finger);
   e.frame(1.0f / 60.0f);
 
   tapAt(e, "Restart");
   e.frame(1.0f / 60.0f);
   EXPECT_EQ(loads.count, 2);
-  EXPECT_EQ(e.activeSceneIndex(), 2);
-  GameObject* col = e.find(content::kCollector);
+  EXPECT_EQ(e.scenes().activeIndex(), 2);
+  GameObject* col = e.scenes().find(content::kCollector);
   ASSERT_NE(col, nullptr);
   EXPECT_EQ(col->position(), start);
   EXPECT_FALSE(shown(e, "Restart"));

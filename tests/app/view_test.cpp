@@ -40,8 +40,8 @@ TEST(View, TheCollectorStaysOnScreenThroughEveryTransition) {
     float lowest = 1, highest = -1, widest = 0;
     while (!s.done()) {
       s.frame(1.0f / 60.0f);
-      const GameObject* col = s.engine->find("Collector");
-      const GameObject* cam = s.engine->find("Camera");
+      const GameObject* col = s.engine->scenes().find("Collector");
+      const GameObject* cam = s.engine->scenes().find("Camera");
       ASSERT_TRUE(col && cam);
       Vec2 p = onScreen(*cam, cam->getComponent<Camera>()->fieldOfView, col->position());
       lowest = std::min(lowest, p.y);

@@ -46,10 +46,10 @@ TEST(ProgressFill, ClearedFullCurrentByTheCountInsideItLaterEmpty) {
 class LevelOne : public ::testing::Test {
  protected:
   void SetUp() override {
-    e.setScenes(gameScenes());
+    e.scenes().setScenes(gameScenes());
     ASSERT_TRUE(e.loadSceneNow(1));
     e.frame(1.0f / 60.0f);
-    col = e.find(kCollector);
+    col = e.scenes().find(kCollector);
     ASSERT_NE(col, nullptr);
     for (const auto& c : col->components())
       if (auto* cc = dynamic_cast<Collider*>(c.get()); cc && cc->isTrigger) trigger = cc;
@@ -57,7 +57,7 @@ class LevelOne : public ::testing::Test {
   }
   /// The collector takes `n` of the field's bodies.
   void take(int n) {
-    for (GameObject* o : std::vector<GameObject*>(e.objects())) {
+    for (GameObject* o : std::vector<GameObject*>(e.scenes().objects())) {
       if (n == 0) break;
       if (o->removed() || !o->compareTag("Finish")) continue;
       e.reportTrigger(TriggerPhase::Enter, *trigger, *o->getComponent<Collider>());
@@ -65,8 +65,8 @@ class LevelOne : public ::testing::Test {
     }
     e.frame(1.0f / 60.0f);
   }
-  float fill(int j) { return e.find(progressFieldName(j))->getComponent<Image>()->fill; }
-  std::string label() { return e.find("ProgressCount")->getComponent<Image>()->text; }
+  float fill(int j) { return e.scenes().find(progressFieldName(j))->getComponent<Image>()->fill; }
+  std::string label() { return e.scenes().find("ProgressCount")->getComponent<Image>()->text; }
 
   Engine e;
   GameObject* col = nullptr;
@@ -96,11 +96,13 @@ TEST_F(LevelOne, TheBarFillsWithTheCountAndStartsTheNextStageEmpty) {
 // The bar reads on any ground: opaque, in equal segments, and the label in a pill of its own
 // covers none of them (nor their boundaries), on a tall and on a narrow screen.
 TEST_F(LevelOne, TheLabelCoversNoSegmentAndTheBarIsOpaque) {
-  const GameObject* bar = e.find("ProgressBar");
+  const GameObject* bar = e.scenes().find("ProgressBar");
   EXPECT_EQ(bar->getComponent<Image>()->color.a, 1.0f);
   for (Vec2 screen : {Vec2{720, 1280}, Vec2{390, 844}}) {
-    const Rect pill = e.find("ProgressPill")->getComponent<RectTransform>()->screenRect(screen);
-    const Rect text = e.find("ProgressCount")->getComponent<RectTransform>()->screenRect(screen);
+    const Rect pill =
+        e.scenes().find("ProgressPill")->getComponent<RectTransform>()->screenRect(screen);
+    const Rect text =
+        e.scenes().find("ProgressCount")->getComponent<RectTransform>()->screenRect(screen);
     EXPECT_TRUE(text.x >= pill.x && text.x + text.w <= pill.x + pill.w && text.y >= pill.y &&
                 text.y + text.h <= pill.y + pill.h);
     const Rect b = bar->getComponent<RectTransform>()->screenRect(screen);
@@ -110,7 +112,7 @@ TEST_F(LevelOne, TheLabelCoversNoSegmentAndTheBarIsOpaque) {
     float width = -1;
     for (int j = 1; j <= 2; ++j) {
       const Rect seg =
-          e.find(progressFieldName(j))->getComponent<RectTransform>()->screenRect(screen);
+          e.scenes().find(progressFieldName(j))->getComponent<RectTransform>()->screenRect(screen);
       if (width >= 0) {
         EXPECT_FLOAT_EQ(seg.w, width);
       }
@@ -121,36 +123,40 @@ TEST_F(LevelOne, TheLabelCoversNoSegmentAndTheBarIsOpaque) {
 
 TEST_F(LevelOne, ASwallowedBodyIsGoneAtOnceAndSeenFallingIntoTheMouth) {
   GameObject* body = nullptr;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (o->compareTag("Finish")) body = o;
   ASSERT_NE(body, nullptr);
   const ObjectRef ref = body;
   e.reportTrigger(TriggerPhase::Enter, *trigger, *body->getComponent<Collider>());
-  EXPECT_EQ(e.resolve(ref), nullptr);  // removed in the report's own removal point
-  ASSERT_EQ(e.swallows().items().size(), 1u);
-  const Swallow& s = e.swallows().items().front();
+  EXPECT_EQ(e.scenes().resolve(ref), nullptr);  // removed in the report's own removal point
+  ASSERT_EQ(e.effects().swallows().items().size(), 1u);
+  const Swallow& s = e.effects().swallows().items().front();
   const float before = length(SwallowEffects::look(s).pos - col->position());
   e.frame(1.0f / 60.0f);
   for (int i = 0; i < 6; ++i) e.frame(1.0f / 60.0f);
-  SwallowLook mid = SwallowEffects::look(e.swallows().items().front());
+  SwallowLook mid = SwallowEffects::look(e.effects().swallows().items().front());
   ASSERT_TRUE(mid.body);
   EXPECT_LT(length(mid.pos - col->position()), before);  // on its way in
   EXPECT_LT(mid.size.x, s.size.x);                       // and shrinking
   for (int i = 0; i < 8; ++i) e.frame(1.0f / 60.0f);
-  SwallowLook late = SwallowEffects::look(e.swallows().items().front());
+  SwallowLook late = SwallowEffects::look(e.effects().swallows().items().front());
   EXPECT_FALSE(late.body);  // inside: only the flash at the mouth is left
   EXPECT_TRUE(late.flash);
   for (int i = 0; i < 12; ++i) e.frame(1.0f / 60.0f);
-  EXPECT_TRUE(e.swallows().items().empty());
+  EXPECT_TRUE(e.effects().swallows().items().empty());
 }
 
 // Between the win and its level-complete window (4.2 s) the fireworks play: the HUD's pause
 // and retry buttons are gone, so a tap there cannot reload the level before the window stores
 // the next one; the window then offers its own buttons.
 TEST_F(LevelOne, NoRetryBetweenTheWinAndItsWindow) {
-  auto button = [&](const char* name) { return e.find(name)->getComponent<Image>(); };
+  auto button = [&](const char* name) { return e.scenes().find(name)->getComponent<Image>(); };
   auto centre = [&](const char* name) {
-    return e.find(name)->getComponent<RectTransform>()->screenRect(e.input().screenSize()).center();
+    return e.scenes()
+        .find(name)
+        ->getComponent<RectTransform>()
+        ->screenRect(e.ui().input().screenSize())
+        .center();
   };
   take(82);
   EXPECT_TRUE(button(kRestartButton)->shown());
@@ -162,15 +168,15 @@ TEST_F(LevelOne, NoRetryBetweenTheWinAndItsWindow) {
   for (int i = 0; i < 60 * 5; ++i) {
     if (i % 20 == 0) {
       for (Vec2 at : {retry, pause}) {
-        e.input().touchDown(0, at);
+        e.ui().input().touchDown(0, at);
         e.frame(1.0f / 60.0f);
-        e.input().touchUp(0, at);
+        e.ui().input().touchUp(0, at);
       }
     }
     e.frame(1.0f / 60.0f);
-    ASSERT_EQ(e.activeSceneIndex(), 1);
-    ASSERT_FALSE(e.paused());
-    ASSERT_EQ(e.find(kCollector), col) << "the level was not reloaded";
+    ASSERT_EQ(e.scenes().activeIndex(), 1);
+    ASSERT_FALSE(e.clock().paused());
+    ASSERT_EQ(e.scenes().find(kCollector), col) << "the level was not reloaded";
   }
   EXPECT_TRUE(button("NextButton")->shown());
   EXPECT_EQ(e.settings().getInt("HighLevel", 1), 2);
@@ -178,15 +184,16 @@ TEST_F(LevelOne, NoRetryBetweenTheWinAndItsWindow) {
 }
 
 TEST_F(LevelOne, NoRetryFromTheHudOnceAHostileBodyIsCaught) {
-  GameObject& h = e.createObject("Hostile");
+  GameObject& h = e.scenes().createObject("Hostile");
   h.setTag("Enemy");
   auto& c = h.addComponent<Collider>();
   e.reportTrigger(TriggerPhase::Enter, *trigger, c);
   e.frame(1.0f / 60.0f);
-  EXPECT_FALSE(e.find(kRestartButton)->getComponent<Image>()->shown());
-  EXPECT_FALSE(e.find(kPauseButton)->getComponent<Image>()->shown());
+  EXPECT_FALSE(e.scenes().find(kRestartButton)->getComponent<Image>()->shown());
+  EXPECT_FALSE(e.scenes().find(kPauseButton)->getComponent<Image>()->shown());
   for (int i = 0; i < 80; ++i) e.frame(1.0f / 60.0f);
-  EXPECT_TRUE(e.find("Restart")->getComponent<Image>()->shown()) << "the game-over window's";
+  EXPECT_TRUE(e.scenes().find("Restart")->getComponent<Image>()->shown())
+      << "the game-over window's";
 }
 
 }  // namespace

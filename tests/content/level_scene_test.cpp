@@ -38,7 +38,7 @@ namespace {
 template <class T>
 T* only(Engine& e) {
   T* found = nullptr;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (T* c = o->getComponent<T>()) {
       EXPECT_EQ(found, nullptr) << "more than one " << T::className();
       found = c;
@@ -50,7 +50,7 @@ class LevelScene : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     engine_ = std::make_unique<Engine>(Services{.physics = &physics_});
-    engine_->setScenes(gameScenes());
+    engine_->scenes().setScenes(gameScenes());
     ASSERT_TRUE(engine_->loadSceneNow(GetParam()));
     engine_->frame(1.0f / 60.0f);  // start steps: target lookups, hidden windows
   }
@@ -64,9 +64,9 @@ TEST_P(LevelScene, EveryReferenceAndMarkerIsSet) {
   Engine& e = *engine_;
   const int level = GetParam();
   const LevelInfo& info = levelInfo(level);
-  EXPECT_EQ(e.activeSceneName(), "Scene" + std::to_string(level));
+  EXPECT_EQ(e.scenes().activeName(), "Scene" + std::to_string(level));
 
-  GameObject* col = e.find(kCollector);
+  GameObject* col = e.scenes().find(kCollector);
   ASSERT_NE(col, nullptr);
   EXPECT_EQ(col->tag(), "");
   auto* ctrl = static_cast<LevelController*>(col->getComponent(info.controllerClass));
@@ -77,62 +77,62 @@ TEST_P(LevelScene, EveryReferenceAndMarkerIsSet) {
   ASSERT_TRUE(lerp && ground);
   EXPECT_GT(lerp->lerpTime, 2.0f);  // the glide ends no earlier than the ground change starts
   EXPECT_GT(ground->time, 0.0f);
-  EXPECT_NE(e.resolve(ground->cameraFollow), nullptr);
+  EXPECT_NE(e.scenes().resolve(ground->cameraFollow), nullptr);
 
-  EXPECT_NE(e.resolve(ctrl->cameraShaking), nullptr);
-  EXPECT_NE(e.resolve(ctrl->UiControll), nullptr);
+  EXPECT_NE(e.scenes().resolve(ctrl->cameraShaking), nullptr);
+  EXPECT_NE(e.scenes().resolve(ctrl->UiControll), nullptr);
   for (auto r : {ctrl->particles, ctrl->particles1, ctrl->particles2, ctrl->particles3})
-    EXPECT_NE(e.resolve(r), nullptr);
-  EXPECT_NE(e.resolve(ctrl->FireWorks_Sound), nullptr);
-  EXPECT_NE(e.resolve(ctrl->blocks), nullptr);
+    EXPECT_NE(e.scenes().resolve(r), nullptr);
+  EXPECT_NE(e.scenes().resolve(ctrl->FireWorks_Sound), nullptr);
+  EXPECT_NE(e.scenes().resolve(ctrl->blocks), nullptr);
   for (int j = 1; j <= info.progressImageCount(); ++j) {
-    Image* img = e.resolve(ctrl->progress(j));
+    Image* img = e.scenes().resolve(ctrl->progress(j));
     ASSERT_NE(img, nullptr) << j;
     EXPECT_EQ(img->gameObject().name(), progressFieldName(j));
     EXPECT_EQ(img->shown(), j == 1);
   }
   for (int i = 0; i < info.doorCount(); ++i) {
-    auto* door = dynamic_cast<DoorLerping*>(e.resolve(ctrl->doorLerp(i)));
+    auto* door = dynamic_cast<DoorLerping*>(e.scenes().resolve(ctrl->doorLerp(i)));
     ASSERT_NE(door, nullptr) << i;
     EXPECT_EQ(door->gameObject().name(), doorFieldName(i));
     EXPECT_GT(door->time, 0.0f);
-    EXPECT_NE(e.resolve(door->doorTargetPos), nullptr);
+    EXPECT_NE(e.scenes().resolve(door->doorTargetPos), nullptr);
   }
   // The four markers of every stage advance, and the glide and door targets they give.
   for (int k = 1; k <= info.stageCount(); ++k) {
     for (auto base : {PlayerLerping::kMarkerBase, playerGroundChange::kMarkerBase,
                       CameraFollowScript::kMarkerBase, DoorLerping::kMarkerBase})
-      EXPECT_NE(e.find(markerName(base, k)), nullptr) << markerName(base, k);
-    EXPECT_NE(e.resolve(lerp->target[static_cast<std::size_t>(k - 1)]), nullptr);
+      EXPECT_NE(e.scenes().find(markerName(base, k)), nullptr) << markerName(base, k);
+    EXPECT_NE(e.scenes().resolve(lerp->target[static_cast<std::size_t>(k - 1)]), nullptr);
     EXPECT_GT(lerp->slot(k).z, corridor(k).zEnd);
     EXPECT_GT(ground->slot(k).z, corridor(k + 1).zStart);
   }
 
-  auto* cam = e.find(kCamera);
+  auto* cam = e.scenes().find(kCamera);
   ASSERT_NE(cam, nullptr);
   auto* follow = cam->getComponent<CameraFollowScript>();
   ASSERT_NE(follow, nullptr);
   EXPECT_GT(follow->time, 0.0f);
   auto* shake = only<CameraShakeScript>(e);
   ASSERT_NE(shake, nullptr);
-  EXPECT_NE(e.resolve(shake->mainCamera), nullptr);
+  EXPECT_NE(e.scenes().resolve(shake->mainCamera), nullptr);
   auto* ui = only<UIControllScript>(e);
   ASSERT_NE(ui, nullptr);
-  EXPECT_NE(e.resolve(ui->adManger), nullptr);
+  EXPECT_NE(e.scenes().resolve(ui->adManger), nullptr);
   for (auto field : UIControllScript::kImages) {
-    Image* img = e.resolve(ui->*field);
+    Image* img = e.scenes().resolve(ui->*field);
     ASSERT_NE(img, nullptr);
     EXPECT_FALSE(img->shown()) << img->gameObject().name();
   }
   auto* rate = only<RateUsScript>(e);
   ASSERT_NE(rate, nullptr);
-  EXPECT_EQ(e.resolve(rate->showRateUsMenu), ui);
+  EXPECT_EQ(e.scenes().resolve(rate->showRateUsMenu), ui);
   // Every button is bound to an operation its target has.
   int buttons = 0;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (auto* b = o->getComponent<Button>()) {
       ++buttons;
-      Component* target = e.resolve(b->target);
+      Component* target = e.scenes().resolve(b->target);
       ASSERT_NE(target, nullptr) << o->name();
       EXPECT_NE(target->classInfo().find(b->op), ClassInfo::kNone) << o->name() << " " << b->op;
     }
@@ -145,13 +145,13 @@ TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
   std::span<const std::int32_t> t{info.thresholds.data(),
                                   static_cast<std::size_t>(info.thresholdCount)};
   // Far stages are frozen while the level is played; here every body is simulated.
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
   for (int i = 0; i < 180; ++i) e.frame(1.0f / 60.0f);
 
   std::map<int, int> perStage;
   int hostile = 0;
-  for (GameObject* o : e.objects()) {
+  for (GameObject* o : e.scenes().objects()) {
     if (o->compareTag(kEnemyTag)) ++hostile;
     if (!o->compareTag(kFinishTag)) continue;
     Vec3 p = o->position();
@@ -174,11 +174,11 @@ TEST_P(LevelScene, FieldHoldsEachStageAfterSettling) {
 // layout's word must be true of every such body of every stage.
 TEST_P(LevelScene, WhatTheLayoutLaysAtRestIsHeldFromBelow) {
   Engine& e = *engine_;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
   e.frame(0.02f);  // one step: everything enters
   int laid = 0;
-  for (GameObject* o : e.objects()) {
+  for (GameObject* o : e.scenes().objects()) {
     auto* c = o->getComponent<Collider>();
     if (!c || !c->laidAtRest) continue;
     ++laid;
@@ -192,7 +192,7 @@ TEST_P(LevelScene, RedOnlyForHostileBodiesBlueOnlyForTheCollectorBodiesStandOut)
   Engine& e = *engine_;
   const Theme& th = theme(levelDesign(GetParam()).theme);
   int bodies = 0, hostiles = 0;
-  for (GameObject* o : e.objects()) {
+  for (GameObject* o : e.scenes().objects()) {
     auto* m = o->getComponent<MeshRenderer>();
     if (!m) continue;
     const GameObject* top = o->parent() ? o->parent() : o;
@@ -224,10 +224,10 @@ TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
   Engine& e = *engine_;
   const LevelInfo& info = levelInfo(GetParam());
   const LevelDesign& row = levelDesign(GetParam());
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (auto* c = o->getComponent<Collider>()) c->setFrozen(false);
   for (int i = 0; i < 120; ++i) e.frame(1.0f / 60.0f);
-  for (GameObject* o : e.objects()) {
+  for (GameObject* o : e.scenes().objects()) {
     auto* c = o->getComponent<Collider>();
     if (!c) continue;
     const Vec3 p = o->position();
@@ -249,10 +249,10 @@ TEST_P(LevelScene, BodiesTakeTheirStageShapeAndOnlyBallsRestOnAShelf) {
 TEST(Themes, EachSceneHasItsSetting) {
   BulletPhysics physics;
   Engine e(Services{.physics = &physics});
-  e.setScenes(gameScenes());
+  e.scenes().setScenes(gameScenes());
   ASSERT_TRUE(e.loadSceneNow(5));
   const Environment* env = nullptr;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (auto* c = o->getComponent<Environment>()) env = c;
   ASSERT_NE(env, nullptr);
   const Theme& th = theme(levelDesign(5).theme);
@@ -263,13 +263,13 @@ TEST(Themes, EachSceneHasItsSetting) {
 TEST(Fireworks, EachLevelHasItsOwnPlacesOverItsLastStage) {
   BulletPhysics physics;
   Engine e(Services{.physics = &physics});
-  e.setScenes(gameScenes());
+  e.scenes().setScenes(gameScenes());
   std::vector<std::vector<Vec3>> seen;
   for (int level = 1; level <= kLevelCount; ++level) {
     ASSERT_TRUE(e.loadSceneNow(level));
     const float zStart = corridor(levelInfo(level).thresholdCount).zStart;
     std::vector<Vec3> at;
-    for (GameObject* o : e.objects())
+    for (GameObject* o : e.scenes().objects())
       if (o->getComponent<ParticleEmitter>()) at.push_back(o->position() - Vec3{0, 0, zStart});
     ASSERT_EQ(at.size(), 4u) << level;
     for (Vec3 p : at) {
@@ -290,31 +290,31 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScene, ::testing::Range(1, kLevelCount 
 
 TEST(SceneList, StartMenuFirstThenTheLevelsByIndex) {
   Engine e;
-  e.setScenes(gameScenes());
-  ASSERT_EQ(e.sceneCount(), kLevelCount + 1);
+  e.scenes().setScenes(gameScenes());
+  ASSERT_EQ(e.scenes().sceneCount(), kLevelCount + 1);
   ASSERT_TRUE(e.loadSceneNow(0));
-  EXPECT_EQ(e.activeSceneName(), "StartMenu");
+  EXPECT_EQ(e.scenes().activeName(), "StartMenu");
   // Level 20's next level goes by name: "Scene1" must be level 1.
-  ASSERT_TRUE(e.loadScene("Scene1"));
+  ASSERT_TRUE(e.scenes().load("Scene1"));
   e.frame(1.0f / 60.0f);
-  EXPECT_EQ(e.activeSceneIndex(), 1);
+  EXPECT_EQ(e.scenes().activeIndex(), 1);
 }
 
 TEST(StartMenuScene, PlayButtonSwitchesAndStoreLinksAreWired) {
   Engine e;
-  e.setScenes(gameScenes());
+  e.scenes().setScenes(gameScenes());
   ASSERT_TRUE(e.loadSceneNow(0));
   e.frame(1.0f / 60.0f);
   EXPECT_EQ(only<RateUsScript>(e), nullptr);  // its exit button needs a level controller
   auto* menu = only<StartMenuScript>(e);
   auto* ads = only<ADManager>(e);
   ASSERT_TRUE(menu && ads);
-  EXPECT_EQ(e.resolve(menu->adManager), ads);
+  EXPECT_EQ(e.scenes().resolve(menu->adManager), ads);
   EXPECT_LT(ads->handle().index, menu->handle().index);  // created first: its banner exists
   std::map<std::string, std::string> ops;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (auto* b = o->getComponent<Button>()) {
-      Component* target = e.resolve(b->target);
+      Component* target = e.scenes().resolve(b->target);
       ASSERT_NE(target, nullptr) << o->name();
       EXPECT_NE(target->classInfo().find(b->op), ClassInfo::kNone) << b->op;
       ops[target->className() + "." + b->op] = o->name();
@@ -324,22 +324,22 @@ TEST(StartMenuScene, PlayButtonSwitchesAndStoreLinksAreWired) {
                          "URLOPenScript.ColorPaintGame", "URLOPenScript.RateUSLink"})
     EXPECT_TRUE(ops.count(op)) << op;
   for (const char* name : {"Sound", "Vibration"}) {
-    GameObject* track = e.find(std::string(name) + "Toggle");
+    GameObject* track = e.scenes().find(std::string(name) + "Toggle");
     ASSERT_NE(track, nullptr);
     auto* sw = track->getComponent(
         std::string(name == std::string("Sound") ? "Sound" : "Vibration") + "ButtonController");
     ASSERT_NE(sw, nullptr);
   }
   // A tap on the play button, as a finger makes it, loads the resume level (nothing stored: 1).
-  GameObject* play = e.find(kPlayButton);
+  GameObject* play = e.scenes().find(kPlayButton);
   ASSERT_NE(play, nullptr);
-  Vec2 at = play->getComponent<RectTransform>()->screenRect(e.input().screenSize()).center();
-  e.input().touchDown(0, at);
+  Vec2 at = play->getComponent<RectTransform>()->screenRect(e.ui().input().screenSize()).center();
+  e.ui().input().touchDown(0, at);
   e.frame(1.0f / 60.0f);
-  e.input().touchUp(0, at);
+  e.ui().input().touchUp(0, at);
   e.frame(1.0f / 60.0f);
   e.frame(1.0f / 60.0f);
-  EXPECT_EQ(e.activeSceneIndex(), 1);
+  EXPECT_EQ(e.scenes().activeIndex(), 1);
 }
 
 }  // namespace
@@ -363,7 +363,7 @@ TEST_P(GateZone, CarryingTheCollectorAcrossSetsItOff) {
   EXPECT_EQ(hasBallGates(c.level), !c.bridge);
   BulletPhysics physics;
   Engine e(Services{.physics = &physics});
-  e.setScenes(gameScenes());
+  e.scenes().setScenes(gameScenes());
   ASSERT_TRUE(e.loadSceneNow(c.level));
   for (int i = 0; i < 150; ++i) e.frame(1.0f / 60.0f);  // everything settles and sleeps
   const Corridor first = corridor(1), second = corridor(2);
@@ -373,7 +373,7 @@ TEST_P(GateZone, CarryingTheCollectorAcrossSetsItOff) {
   };
   auto count = [&](const char* name, auto pred) {
     int n = 0;
-    for (GameObject* o : e.objects())
+    for (GameObject* o : e.scenes().objects())
       if (o->name() == name && pred(o)) ++n;
     return n;
   };
@@ -382,11 +382,11 @@ TEST_P(GateZone, CarryingTheCollectorAcrossSetsItOff) {
       count("Ball", [&](GameObject* o) { return inGate1(o) && o->position().y > 1.8f; });
   EXPECT_GT(c.bridge ? planks : shelved, 0);
 
-  GameObject* col = e.find(kCollector);
+  GameObject* col = e.scenes().find(kCollector);
   ASSERT_NE(col, nullptr);
-  ASSERT_TRUE(e.startRoutine(col->getComponent<PlayerLerping>(), "LerpPlayer1"));
+  ASSERT_TRUE(e.calls().startRoutine(col->getComponent<PlayerLerping>(), "LerpPlayer1"));
   for (int i = 0; i < 126; ++i) e.frame(1.0f / 60.0f);
-  ASSERT_TRUE(e.startRoutine(col->getComponent<playerGroundChange>(), "MovePlayer1"));
+  ASSERT_TRUE(e.calls().startRoutine(col->getComponent<playerGroundChange>(), "MovePlayer1"));
   for (int i = 0; i < 240; ++i) e.frame(1.0f / 60.0f);
   EXPECT_GT(col->position().z, second.zStart);
 
@@ -395,7 +395,7 @@ TEST_P(GateZone, CarryingTheCollectorAcrossSetsItOff) {
     EXPECT_LT(count("Plank", inGate1), planks / 4);
   } else {
     int dropped = 0, loose = 0;
-    for (GameObject* o : e.objects()) {
+    for (GameObject* o : e.scenes().objects()) {
       if (o->name() != "Ball" || !inGate1(o)) continue;
       dropped += o->position().y < 1.0f;
       loose += o->layer() == kLayerLoose;
@@ -419,11 +419,11 @@ namespace {
 // Far stages stay out of the simulation until the collector comes within one stage of them.
 TEST(FieldStreamer, ThawsTheNextStageAsTheCollectorArrives) {
   Engine e;
-  e.setScenes(gameScenes());
+  e.scenes().setScenes(gameScenes());
   ASSERT_TRUE(e.loadSceneNow(17));
   auto frozenIn = [&](int stage) {
     int frozen = 0, all = 0;
-    for (GameObject* o : e.objects()) {
+    for (GameObject* o : e.scenes().objects()) {
       if (!o->compareTag(kFinishTag)) continue;
       float z = o->position().z;
       if (z < corridor(stage).zStart || z > corridor(stage).zEnd) continue;
@@ -439,7 +439,7 @@ TEST(FieldStreamer, ThawsTheNextStageAsTheCollectorArrives) {
   EXPECT_EQ(frozenIn(18).first, frozenIn(18).second);
 
   // Carried past the door of stage 1: stage 3 thaws, a batch of bodies a physics step.
-  GameObject* col = e.find(kCollector);
+  GameObject* col = e.scenes().find(kCollector);
   col->setPosition({kXMid, kCollectorY, corridor(1).zEnd + 2.0f});
   for (int i = 0; i < 10; ++i) e.frame(1.0f / 60.0f);
   EXPECT_EQ(frozenIn(3).first, 0);

@@ -36,28 +36,28 @@ struct LevelScreen {
   RecordingLog log;
   Engine e{Services{.log = &log}};
   explicit LevelScreen(int level, Vec2 screen = {720, 1280}) {
-    e.setScenes(gameScenes());
-    e.input().setScreenSize(screen);
+    e.scenes().setScenes(gameScenes());
+    e.ui().input().setScreenSize(screen);
     EXPECT_TRUE(e.loadSceneNow(level));
     e.frame(1.0f / 60.0f);
   }
   Rect rect(const char* name) {
-    GameObject* o = e.find(name);
+    GameObject* o = e.scenes().find(name);
     EXPECT_NE(o, nullptr) << name;
-    return o ? o->getComponent<RectTransform>()->screenRect(e.input().screenSize()) : Rect{};
+    return o ? o->getComponent<RectTransform>()->screenRect(e.ui().input().screenSize()) : Rect{};
   }
-  bool shown(const char* name) { return e.find(name)->getComponent<Image>()->shown(); }
+  bool shown(const char* name) { return e.scenes().find(name)->getComponent<Image>()->shown(); }
   void call(const char* op) {
     ComponentRef ui;
-    for (const auto& c : e.find("UiControll")->components())
+    for (const auto& c : e.scenes().find("UiControll")->components())
       if (c->className() == "UIControllScript") ui = c.get();
-    ASSERT_TRUE(e.call(ui, op));
+    ASSERT_TRUE(e.calls().call(ui, op));
   }
   void tap(const char* name) {
     const Vec2 at = rect(name).center();
-    e.input().touchDown(0, at);
+    e.ui().input().touchDown(0, at);
     e.frame(1.0f / 60.0f);
-    e.input().touchUp(0, at);
+    e.ui().input().touchUp(0, at);
     e.frame(1.0f / 60.0f);
   }
 };
@@ -109,29 +109,32 @@ TEST(PausePanel, PausesOpensAndOnlyItsButtonsAnswer) {
   for (const char* part : {"PausePanel", "PauseTitle", "ResumeButton", "PauseRetryButton"})
     EXPECT_FALSE(s.shown(part)) << part;
   s.tap(kPauseButton);
-  ASSERT_TRUE(s.e.pausedFor(PauseReason::Player));
+  ASSERT_TRUE(s.e.clock().pausedFor(PauseReason::Player));
   for (const char* part : {"PausePanel", "PauseTitle", "ResumeButton", "PauseRetryButton"})
     EXPECT_TRUE(s.shown(part)) << part;
   for (int i = 0; i < 12; ++i) s.e.frame(1.0f / 60.0f);
-  EXPECT_FALSE(s.e.find(kPauseButton)->getComponent<Button>()->pressFeedback(s.e.frameClock()))
+  EXPECT_FALSE(s.e.scenes()
+                   .find(kPauseButton)
+                   ->getComponent<Button>()
+                   ->pressFeedback(s.e.clock().frameClock()))
       << "the pause button looks normal while the panel is open";
-  const double clock = s.e.time().time;
+  const double clock = s.e.clock().time().time;
   s.tap(kRestartButton);  // the level's own retry waits under the panel
-  EXPECT_TRUE(s.e.paused());
-  EXPECT_EQ(s.e.time().time, clock);
+  EXPECT_TRUE(s.e.clock().paused());
+  EXPECT_EQ(s.e.clock().time().time, clock);
   s.tap("ResumeButton");
-  EXPECT_FALSE(s.e.paused());
+  EXPECT_FALSE(s.e.clock().paused());
   EXPECT_FALSE(s.shown("PausePanel"));
-  EXPECT_EQ(s.e.activeSceneIndex(), 1);
+  EXPECT_EQ(s.e.scenes().activeIndex(), 1);
 
   s.tap(kPauseButton);
-  ASSERT_TRUE(s.e.paused());
-  s.e.find(kCollector)->setTag("Before");
+  ASSERT_TRUE(s.e.clock().paused());
+  s.e.scenes().find(kCollector)->setTag("Before");
   s.tap("PauseRetryButton");
-  EXPECT_FALSE(s.e.paused());
+  EXPECT_FALSE(s.e.clock().paused());
   s.e.frame(1.0f / 60.0f);  // the load completes at the next frame's start
-  EXPECT_EQ(s.e.activeSceneIndex(), 1) << "the level again, never the start menu";
-  EXPECT_FALSE(s.e.find(kCollector)->compareTag("Before")) << "a fresh scene";
+  EXPECT_EQ(s.e.scenes().activeIndex(), 1) << "the level again, never the start menu";
+  EXPECT_FALSE(s.e.scenes().find(kCollector)->compareTag("Before")) << "a fresh scene";
   EXPECT_FALSE(s.shown("PausePanel"));
 }
 
@@ -139,7 +142,7 @@ TEST(PausePanel, PausesOpensAndOnlyItsButtonsAnswer) {
 TEST(DragHintScene, OnlyLevelOneCarriesTheHint) {
   for (int level = 1; level <= 20; ++level) {
     LevelScreen s(level);
-    GameObject* label = s.e.find("DragHintLabel");
+    GameObject* label = s.e.scenes().find("DragHintLabel");
     EXPECT_EQ(label != nullptr, level == 1) << level;
     if (label) {
       EXPECT_TRUE(s.shown("DragHintLabel"));
@@ -152,29 +155,29 @@ TEST(DragHintScene, OnlyLevelOneCarriesTheHint) {
 // game's back key again.
 TEST(PausePanel, BackKeyClosesThePanelAndReachesNothingElse) {
   LevelScreen s(1);
-  s.e.input().setAndroid(true);
+  s.e.ui().input().setAndroid(true);
   s.tap(kPauseButton);
-  ASSERT_TRUE(s.e.pausedFor(PauseReason::Player));
-  const double clock = s.e.time().time;
-  const std::uint64_t frames = s.e.time().frameCount;
-  const std::size_t calls = s.e.pendingCalls();
-  s.e.input().keyDown(Key::Escape);
+  ASSERT_TRUE(s.e.clock().pausedFor(PauseReason::Player));
+  const double clock = s.e.clock().time().time;
+  const std::uint64_t frames = s.e.clock().time().frameCount;
+  const std::size_t calls = s.e.calls().pendingCalls();
+  s.e.ui().input().keyDown(Key::Escape);
   s.e.frame(1.0f / 60.0f);
-  EXPECT_FALSE(s.e.paused());
+  EXPECT_FALSE(s.e.clock().paused());
   for (const char* part : {"PausePanel", "PauseTitle", "ResumeButton", "PauseRetryButton"})
     EXPECT_FALSE(s.shown(part)) << part;
-  EXPECT_EQ(s.e.time().time, clock) << "the closing frame is not the game's";
-  EXPECT_EQ(s.e.time().frameCount, frames);
-  EXPECT_EQ(s.e.pendingCalls(), calls) << "nothing scheduled";
+  EXPECT_EQ(s.e.clock().time().time, clock) << "the closing frame is not the game's";
+  EXPECT_EQ(s.e.clock().time().frameCount, frames);
+  EXPECT_EQ(s.e.calls().pendingCalls(), calls) << "nothing scheduled";
   s.e.frame(1.0f / 60.0f);
   EXPECT_TRUE(s.log.lines.empty()) << "the game never saw that back press";
   EXPECT_FALSE(s.shown("rateUsBackGround"));
 
-  s.e.input().keyDown(Key::Escape);
+  s.e.ui().input().keyDown(Key::Escape);
   s.e.frame(1.0f / 60.0f);
   EXPECT_EQ(s.log.lines, std::vector<std::string>{"Pressed Android Back Button."});
   EXPECT_TRUE(s.shown("rateUsBackGround"));
-  EXPECT_FALSE(s.e.paused()) << "in play the back key pauses nothing";
+  EXPECT_FALSE(s.e.clock().paused()) << "in play the back key pauses nothing";
 }
 
 }  // namespace

@@ -105,20 +105,21 @@ struct View {
 };
 
 /// The lowest edge of the HUD strip along the top, in screen pixels (y up).
-float hudBottom(const Engine& e, Vec2 screen) {
+float hudBottom(const SceneRegistry& scenes, Vec2 screen) {
   float bottom = screen.y;
   for (const char* name :
        {"LevelTitle", "ProgressBar", "ProgressPill", kRestartButton, kPauseButton})
-    if (const GameObject* o = e.find(name))
+    if (const GameObject* o = scenes.find(name))
       bottom = std::min(bottom, o->getComponent<RectTransform>()->screenRect(screen).y);
   return bottom;
 }
 
 /// Whether every collectable and hostile body of stage j lies wholly on screen, above the
 /// bottom edge and below the HUD; the first one that does not is named in `why`.
-bool stageInView(const Engine& e, const GameObject& cam, int j, Vec2 screen, std::string& why) {
+bool stageInView(const SceneRegistry& scenes, const GameObject& cam, int j, Vec2 screen,
+                 std::string& why) {
   const View view(cam, screen);
-  const float top = hudBottom(e, screen);
+  const float top = hudBottom(scenes, screen);
   const Corridor c = corridor(j);
   auto inView = [&](const GameObject& o) {
     const auto* m = o.getComponent<MeshRenderer>();
@@ -136,7 +137,7 @@ bool stageInView(const Engine& e, const GameObject& cam, int j, Vec2 screen, std
     }
     return true;
   };
-  for (const GameObject* o : e.objects()) {
+  for (const GameObject* o : scenes.objects()) {
     if (!o->compareTag(kFinishTag) && !o->compareTag(kEnemyTag)) continue;
     if (o->position().z < c.zStart || o->position().z > c.zEnd) continue;
     if (!inView(*o)) return false;
@@ -155,11 +156,11 @@ TEST(StageTransitions, EveryAdvanceEndsSoonAndFramesTheNewStage) {
     SCOPED_TRACE("level " + std::to_string(level));
     MoveLog moves;
     Engine e(Services{.events = &moves});
-    e.setScenes(gameScenes());
+    e.scenes().setScenes(gameScenes());
     ASSERT_TRUE(e.loadSceneNow(level));
     e.frame(dt);
-    GameObject* col = e.find(kCollector);
-    GameObject* cam = e.find(kCamera);
+    GameObject* col = e.scenes().find(kCollector);
+    GameObject* cam = e.scenes().find(kCamera);
     ASSERT_NE(col, nullptr);
     moves.collector = col;
     Collider* trigger = nullptr;
@@ -169,13 +170,14 @@ TEST(StageTransitions, EveryAdvanceEndsSoonAndFramesTheNewStage) {
     const LevelInfo& info = levelInfo(level);
     std::string why;
     for (Vec2 screen : screens)
-      EXPECT_TRUE(stageInView(e, *cam, 1, screen, why)) << "stage 1, " << screen.x << ": " << why;
+      EXPECT_TRUE(stageInView(e.scenes(), *cam, 1, screen, why))
+          << "stage 1, " << screen.x << ": " << why;
     double worstGround = 0, worstCamera = 0;
     for (int k = 1; k < info.thresholdCount; ++k) {
       SCOPED_TRACE("advance " + std::to_string(k));
       const Corridor here = corridor(k);
       int toGo = info.stageThreshold(k) - (k == 1 ? 0 : info.stageThreshold(k - 1));
-      for (GameObject* o : std::vector<GameObject*>(e.objects())) {
+      for (GameObject* o : std::vector<GameObject*>(e.scenes().objects())) {
         if (toGo == 0) break;
         if (o->removed() || !o->compareTag(kFinishTag) || o->position().z > here.zEnd + 1.0f)
           continue;
@@ -183,18 +185,18 @@ TEST(StageTransitions, EveryAdvanceEndsSoonAndFramesTheNewStage) {
         --toGo;
       }
       ASSERT_EQ(toGo, 0);
-      const double advanceAt = e.time().time;
+      const double advanceAt = e.clock().time().time;
       moves.lastGroundWrite = -1;
       double camMoved = advanceAt, lastWrite = -1;
       Vec3 camAt = cam->position();
       // Until the ground change has ended and the camera has stood still for a second.
-      while (e.time().time - advanceAt < 12.0) {
+      while (e.clock().time().time - advanceAt < 12.0) {
         e.frame(dt);
-        if (length(cam->position() - camAt) > 0.01f) camMoved = e.time().time;
+        if (length(cam->position() - camAt) > 0.01f) camMoved = e.clock().time().time;
         camAt = cam->position();
         const bool groundOver = moves.lastGroundWrite >= 0 && moves.lastGroundWrite == lastWrite;
         lastWrite = moves.lastGroundWrite;
-        if (groundOver && e.time().time - camMoved > 1.0) break;
+        if (groundOver && e.clock().time().time - camMoved > 1.0) break;
       }
       const double ground = moves.lastGroundWrite + dt - advanceAt;
       const double settled = camMoved - advanceAt;
@@ -203,7 +205,7 @@ TEST(StageTransitions, EveryAdvanceEndsSoonAndFramesTheNewStage) {
       EXPECT_LE(ground, 3.5) << "the ground change's end";
       EXPECT_LE(settled, 4.5) << "the camera's last move";
       for (Vec2 screen : screens)
-        EXPECT_TRUE(stageInView(e, *cam, k + 1, screen, why))
+        EXPECT_TRUE(stageInView(e.scenes(), *cam, k + 1, screen, why))
             << "stage " << k + 1 << ", " << screen.x << ": " << why;
     }
     std::printf("level %2d: ground change ends %.2f s, camera settles %.2f s after the advance\n",
@@ -229,13 +231,13 @@ TEST_P(StageTransition, TheCollectorKeepsToItsMovesAndSteersSoonInTheNextStage) 
   BulletPhysics physics;
   MoveLog moves;
   Engine e(Services{.physics = &physics, .events = &moves});
-  e.setScenes(gameScenes());
+  e.scenes().setScenes(gameScenes());
   const int level = 3;
   ASSERT_TRUE(e.loadSceneNow(level));
   e.frame(c.dt);
 
-  GameObject* col = e.find(kCollector);
-  GameObject* cam = e.find(kCamera);
+  GameObject* col = e.scenes().find(kCollector);
+  GameObject* cam = e.scenes().find(kCamera);
   ASSERT_NE(col, nullptr);
   ASSERT_NE(cam, nullptr);
   moves.collector = col;
@@ -244,7 +246,7 @@ TEST_P(StageTransition, TheCollectorKeepsToItsMovesAndSteersSoonInTheNextStage) 
   // A finger down, wiggling sideways and creeping back: every fixed step sees it move, so
   // the steering clamps at each, and only the moves and the clamps carry the collector forward.
   Vec2 finger{360, 300};
-  e.input().touchDown(0, finger);
+  e.ui().input().touchDown(0, finger);
   e.frame(c.dt);
   float side = 2;
   float forward = -0.5f;
@@ -252,23 +254,25 @@ TEST_P(StageTransition, TheCollectorKeepsToItsMovesAndSteersSoonInTheNextStage) 
     finger.x += side;
     finger.y += forward;
     side = -side;
-    e.input().touchMove(0, finger);
+    e.ui().input().touchMove(0, finger);
   };
   drag();
   e.frame(c.dt);
 
   // Stage 1's quota caught in one fixed step: the advance.
   std::vector<Collider*> stage1;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (o->compareTag(kFinishTag) && o->position().z <= corridor(1).zEnd)
       if (auto* k = o->getComponent<Collider>()) stage1.push_back(k);
   const int quota = levelInfo(level).stageThreshold(1);
   ASSERT_GE(static_cast<int>(stage1.size()), quota);
   InFixedStep* catcher = nullptr;
-  e.spawn([&](Engine& en) { catcher = &en.createObject("Catcher").addComponent<InFixedStep>(); });
+  e.scenes().spawn([&](Engine& en) {
+    catcher = &en.scenes().createObject("Catcher").addComponent<InFixedStep>();
+  });
   double advanceAt = -1;
   catcher->hook = [&] {
-    advanceAt = e.time().time;
+    advanceAt = e.clock().time().time;
     for (int i = 0; i < quota; ++i) ctrl.onTriggerEnter(*stage1[static_cast<std::size_t>(i)]);
   };
   while (ctrl.count() < quota) {
@@ -278,14 +282,16 @@ TEST_P(StageTransition, TheCollectorKeepsToItsMovesAndSteersSoonInTheNextStage) 
   ASSERT_TRUE(moves.glide.seen);
 
   const TransitionTiming timing;
-  Path glide{moves.glide, e.find(PlayerLerping::kMarkerBase)->position(), timing.lerpTime, true};
-  Path ground{{}, e.find(playerGroundChange::kMarkerBase)->position(), timing.groundTime, false};
+  Path glide{moves.glide, e.scenes().find(PlayerLerping::kMarkerBase)->position(), timing.lerpTime,
+             true};
+  Path ground{
+      {}, e.scenes().find(playerGroundChange::kMarkerBase)->position(), timing.groundTime, false};
   Vec3 at;
   glide.step(moves.glide.frame, c.dt, at);  // the advance's own frame
 
   const Vec2 screen{720, 1280};
   const Corridor next = corridor(2);
-  float since = static_cast<float>(e.time().time - advanceAt);
+  float since = static_cast<float>(e.clock().time().time - advanceAt);
   bool stalled = false;
   double camMoved = since;
   float groundEnd = -1;
@@ -303,7 +309,7 @@ TEST_P(StageTransition, TheCollectorKeepsToItsMovesAndSteersSoonInTheNextStage) 
     e.frame(dt);
     since += dt;
     if (!ground.from.seen && moves.ground.seen) ground.from = moves.ground;
-    const std::uint64_t f = e.time().frameCount - 1;
+    const std::uint64_t f = e.clock().time().frameCount - 1;
     Vec3 expect = prev;
     bool carried = glide.step(f, dt, at);
     if (carried) expect = at;
@@ -330,7 +336,7 @@ TEST_P(StageTransition, TheCollectorKeepsToItsMovesAndSteersSoonInTheNextStage) 
   }
   ASSERT_TRUE(ground.ended);
   EXPECT_GE(col->position().z, next.zStart) << "carried into corridor 2";
-  EXPECT_GT(col->position().z, e.find(playerGroundChange::kMarkerBase)->position().z)
+  EXPECT_GT(col->position().z, e.scenes().find(playerGroundChange::kMarkerBase)->position().z)
       << "steered forward past the ground change's target";
   if (c.bounds) {
     EXPECT_LE(moves.lastGroundWrite + c.dt - advanceAt, 3.5) << "the ground change's end";

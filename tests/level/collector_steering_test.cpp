@@ -17,17 +17,17 @@ class SteeringTest : public LevelTest {
   /// Finger 0 drags by (dx, dy) pixels in one frame; it goes down first if it is up.
   void drag(float dx, float dy) {
     if (!down_) {
-      e.input().touchDown(0, finger_);
+      e.ui().input().touchDown(0, finger_);
       e.frame(kDt);
       down_ = true;
     }
     finger_ = finger_ + Vec2{dx, dy};
-    e.input().touchMove(0, finger_);
+    e.ui().input().touchMove(0, finger_);
     e.frame(kDt);
   }
 
   void lift() {
-    e.input().touchUp(0, finger_);
+    e.ui().input().touchUp(0, finger_);
     e.frame(kDt);
     e.frame(kDt);
     down_ = false;
@@ -79,13 +79,13 @@ TEST_F(SteeringTest, NothingHappensWithoutAMovingTouchZero) {
   DestroyerLevel2::level = 1;
 
   run(0.5f);  // no touch
-  e.input().touchDown(0, {100, 100});
+  e.ui().input().touchDown(0, {100, 100});
   run(0.5f);  // touch 0 down and still
-  e.input().touchDown(1, {500, 500});
+  e.ui().input().touchDown(1, {500, 500});
   e.frame(kDt);
-  e.input().touchMove(1, {600, 700});  // only the second finger moves
+  e.ui().input().touchMove(1, {600, 700});  // only the second finger moves
   run(0.5f);
-  e.input().touchMove(0, {100, 100});  // a move event back to where it is: no drag
+  e.ui().input().touchMove(0, {100, 100});  // a move event back to where it is: no drag
   run(0.5f);
 
   EXPECT_EQ(at(), outside);
@@ -119,14 +119,14 @@ TEST_F(SteeringTest, CorridorShiftsOneStagePerConsumedSignal) {
 
 // Every pixel of drag reaches exactly one fixed step, however frames and steps interleave.
 TEST_F(SteeringTest, DragAccumulatesBetweenFixedSteps) {
-  e.timeSettings().fixedDeltaTime = 0.02f;
+  e.clock().time().fixedDeltaTime = 0.02f;
   play(3);
   place({0, 0, 0});
-  e.input().touchDown(0, finger_);
+  e.ui().input().touchDown(0, finger_);
   e.frame(1.0f / 60);
   for (int i = 0; i < 60; ++i) {
     finger_ = finger_ + Vec2{1, 0};
-    e.input().touchMove(0, finger_);
+    e.ui().input().touchMove(0, finger_);
     e.frame(1.0f / 60);
   }
   for (int i = 0; i < 3; ++i) e.frame(1.0f / 60);  // a drag left over waits for a step
@@ -148,9 +148,9 @@ TEST_F(SteeringTest, SecondVisitOfLevelOnePlaysLikeTheFirst) {
     catchUpTo(83);
     // Level 20's next level is level 1 again ("Scene1").
     play(20);
-    e.call(controller(), "LoadNextLevel");
+    e.calls().call(controller(), "LoadNextLevel");
     e.frame(kDt);
-    ASSERT_EQ(e.activeSceneIndex(), 1);
+    ASSERT_EQ(e.scenes().activeIndex(), 1);
   }
 }
 
@@ -170,7 +170,7 @@ TEST_F(SteeringTest, SignalIsPerClassAndZeroAtEachCreation) {
   EXPECT_NEAR(at().z, 1.0f, 1e-5f);
 
   catchUpTo(84);
-  e.call(controller(), "RestartGame");
+  e.calls().call(controller(), "RestartGame");
   e.frame(kDt);
   EXPECT_EQ(stageSignal(2), 0);
   EXPECT_EQ(controller().count(), 0);

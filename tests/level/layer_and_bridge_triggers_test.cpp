@@ -9,20 +9,20 @@ namespace {
 
 struct TriggerScene {
   TriggerScene() {
-    e.setScenes({{"Field", [this](Engine& en) {
-                    GameObject& gate = en.createObject("Gate");
-                    trigger = &gate.addComponent<Collider>();
-                    trigger->isTrigger = true;
-                    layers = &gate.addComponent<ChangeBallLayer>();
-                    bridges = &gate.addComponent<CirclesDestroyer>();
-                  }}});
+    e.scenes().setScenes({{"Field", [this](Engine& en) {
+                             GameObject& gate = en.scenes().createObject("Gate");
+                             trigger = &gate.addComponent<Collider>();
+                             trigger->isTrigger = true;
+                             layers = &gate.addComponent<ChangeBallLayer>();
+                             bridges = &gate.addComponent<CirclesDestroyer>();
+                           }}});
     e.loadSceneNow(0);
     e.frame(1.0f / 60);
   }
   Collider& body(const char* tag, int layer) {
     Collider* c = nullptr;
-    e.spawn([&](Engine& en) {
-      GameObject& o = en.createObject("Body");
+    e.scenes().spawn([&](Engine& en) {
+      GameObject& o = en.scenes().createObject("Body");
       o.setTag(tag);
       o.setLayer(layer);
       c = &o.addComponent<Collider>();
@@ -51,7 +51,7 @@ TEST(ChangeBallLayer, SwitchesTheLayerOfPlayerBodiesOnly) {
     if (c.enterLayer >= 0) s.layers->LayerOnEnter = c.enterLayer;
     if (c.exitLayer >= 0) s.layers->LayerOnExit = c.exitLayer;
     Collider& b = s.body(c.tag, 3);
-    GameObject& child = s.e.createObject("Child", &b.gameObject());
+    GameObject& child = s.e.scenes().createObject("Child", &b.gameObject());
     child.setLayer(5);
     s.report(TriggerPhase::Enter, b);
     EXPECT_EQ(b.gameObject().layer(), c.inside);
@@ -65,16 +65,16 @@ TEST(ChangeBallLayer, SwitchesTheLayerOfPlayerBodiesOnly) {
 TEST(CirclesDestroyer, RemovesBridgeBodiesReportedInside) {
   TriggerScene s;
   ObjectRef bridge = s.body("Bridge", 0).gameObject();
-  s.report(TriggerPhase::Enter, *s.e.resolve(bridge)->getComponent<Collider>());
-  ASSERT_NE(s.e.resolve(bridge), nullptr);  // entering alone removes nothing
-  s.report(TriggerPhase::Stay, *s.e.resolve(bridge)->getComponent<Collider>());
-  EXPECT_EQ(s.e.resolve(bridge), nullptr);
+  s.report(TriggerPhase::Enter, *s.e.scenes().resolve(bridge)->getComponent<Collider>());
+  ASSERT_NE(s.e.scenes().resolve(bridge), nullptr);  // entering alone removes nothing
+  s.report(TriggerPhase::Stay, *s.e.scenes().resolve(bridge)->getComponent<Collider>());
+  EXPECT_EQ(s.e.scenes().resolve(bridge), nullptr);
 
   for (const char* tag : {"bridge", "Player", "Finish"}) {
     Collider& other = s.body(tag, 0);
     ObjectRef ref = other.gameObject();
     for (int i = 0; i < 50; ++i) s.report(TriggerPhase::Stay, other);
-    EXPECT_NE(s.e.resolve(ref), nullptr) << tag;
+    EXPECT_NE(s.e.scenes().resolve(ref), nullptr) << tag;
   }
 }
 

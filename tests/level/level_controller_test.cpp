@@ -25,7 +25,7 @@ TEST_F(LevelTest, LevelOneFromFirstBodyToTheWin) {
 
   catchUpTo(42);
   std::size_t mark = trace.lines.size();
-  std::uint64_t base = e.time().frameCount;
+  std::uint64_t base = e.clock().time().frameCount;
   catchBodyInFrame("Finish");  // body 43, caught in frame F0: the only stage advance
   run(2.0f);
   // The glide at once, the door command 1.5 s and the ground command 2 s later.
@@ -43,7 +43,7 @@ TEST_F(LevelTest, LevelOneFromFirstBodyToTheWin) {
 
   catchUpTo(82);
   mark = trace.lines.size();
-  base = e.time().frameCount;
+  base = e.clock().time().frameCount;
   catchBodyInFrame("Finish");  // body 83: the win
   run(4.25f);
   // Fireworks after the handler has returned, in the same frame's due calls; the window
@@ -127,9 +127,9 @@ TEST_F(LevelTest, HostileBodyShakesResetsTheSignalAndOpensGameOverWithoutStoppin
   collector().setPosition({0, 0, 30});
 
   std::size_t mark = trace.lines.size();
-  std::uint64_t base = e.time().frameCount;
+  std::uint64_t base = e.clock().time().frameCount;
   catchBodyInFrame("Enemy");
-  EXPECT_EQ(e.find("Body"), nullptr);
+  EXPECT_EQ(e.scenes().find("Body"), nullptr);
   EXPECT_EQ(DestroyerLevel2::level, 0);
   EXPECT_EQ(controller().count(), 84);
   run(1.125f);
@@ -138,9 +138,9 @@ TEST_F(LevelTest, HostileBodyShakesResetsTheSignalAndOpensGameOverWithoutStoppin
                           "F9 call UI GameOverWindow"));
 
   // The raise was withdrawn: the next drag keeps the collector in stage 1's corridor.
-  e.input().touchDown(0, {360, 640});
+  e.ui().input().touchDown(0, {360, 640});
   e.frame(kDt);
-  e.input().touchMove(0, {361, 640});
+  e.ui().input().touchMove(0, {361, 640});
   e.frame(kDt);
   EXPECT_FLOAT_EQ(collector().position().z, 6.16f);
 
@@ -242,13 +242,13 @@ TEST_F(LevelTest, LevelCommandsLoadTheNextRestartOrQuit) {
         Case{7, "RestartGame", 7}, Case{20, "RestartGame", 20}}) {
     SCOPED_TRACE(std::to_string(c.level) + " " + c.op);
     play(c.level);
-    EXPECT_TRUE(e.call(controller(), c.op));
+    EXPECT_TRUE(e.calls().call(controller(), c.op));
     e.frame(kDt);
-    EXPECT_EQ(e.activeSceneIndex(), c.scene);
+    EXPECT_EQ(e.scenes().activeIndex(), c.scene);
   }
 
   play(5);
-  EXPECT_TRUE(e.call(controller(), "ExitGame"));
+  EXPECT_TRUE(e.calls().call(controller(), "ExitGame"));
   EXPECT_EQ(log.lines.back(), "Exit Game...");
   EXPECT_TRUE(e.quitRequested());
   EXPECT_THAT(trace.texts(trace.lines.size() - 2), ElementsAre("log Exit Game...", "quit"));
@@ -256,10 +256,10 @@ TEST_F(LevelTest, LevelCommandsLoadTheNextRestartOrQuit) {
 
 TEST_F(LevelTest, OnlyLevelTwoOffersCameraShakeByName) {
   play(2);
-  EXPECT_TRUE(e.call(controller(), "CameraShake"));
+  EXPECT_TRUE(e.calls().call(controller(), "CameraShake"));
   EXPECT_EQ(device.vibrations, 1);
   play(3);
-  EXPECT_FALSE(e.call(controller(), "CameraShake"));
+  EXPECT_FALSE(e.calls().call(controller(), "CameraShake"));
   EXPECT_EQ(device.vibrations, 1);
 }
 

@@ -130,7 +130,7 @@ struct FakeShake : Behaviour<FakeShake> {
   static std::string className() { return "CameraShakeScript"; }
   static void describe(ClassBuilder<FakeShake>& b) {
     b.op("ShakeIt", [](FakeShake& s) {
-      s.engine().emit({EventKind::Call, s.gameObject().name(), className(), "ShakeIt"});
+      s.engine().out().emit({EventKind::Call, s.gameObject().name(), className(), "ShakeIt"});
     });
   }
 };
@@ -146,7 +146,7 @@ struct FakeWindows : Behaviour<FakeWindows> {
 /// field's object named after the field; otherwise the collector alone with its trigger,
 /// controller and steering.
 inline void buildLevel(Engine& e, int n, bool wired) {
-  GameObject& c = e.createObject("Collector");
+  GameObject& c = e.scenes().createObject("Collector");
   c.addComponent<Collider>().isTrigger = true;
   LevelController& ctrl = addLevelController(c, n);
   if (wired) {
@@ -157,18 +157,18 @@ inline void buildLevel(Engine& e, int n, bool wired) {
   if (!wired) return;
   const LevelInfo& l = levelInfo(n);
   for (int j = 1; j <= l.progressImageCount(); ++j)
-    ctrl.progress(j) = &e.createObject(progressFieldName(j)).addComponent<Image>();
+    ctrl.progress(j) = &e.scenes().createObject(progressFieldName(j)).addComponent<Image>();
   for (int i = 0; i < l.doorCount(); ++i)
-    ctrl.doorLerp(i) = &e.createObject(doorFieldName(i)).addComponent<FakeDoor>();
+    ctrl.doorLerp(i) = &e.scenes().createObject(doorFieldName(i)).addComponent<FakeDoor>();
   Ref<ParticleEmitter>* emitters[] = {&ctrl.particles, &ctrl.particles1, &ctrl.particles2,
                                       &ctrl.particles3};
   const char* emitterNames[] = {"particles", "particles1", "particles2", "particles3"};
   for (int i = 0; i < 4; ++i)
-    *emitters[i] = &e.createObject(emitterNames[i]).addComponent<ParticleEmitter>();
-  ctrl.FireWorks_Sound = &e.createObject("FireWorks_Sound").addComponent<AudioSource>();
-  ctrl.blocks = &e.createObject("blocks").addComponent<AudioSource>();
-  ctrl.cameraShaking = &e.createObject("CameraShake").addComponent<FakeShake>();
-  ctrl.UiControll = &e.createObject("UI").addComponent<FakeWindows>();
+    *emitters[i] = &e.scenes().createObject(emitterNames[i]).addComponent<ParticleEmitter>();
+  ctrl.FireWorks_Sound = &e.scenes().createObject("FireWorks_Sound").addComponent<AudioSource>();
+  ctrl.blocks = &e.scenes().createObject("blocks").addComponent<AudioSource>();
+  ctrl.cameraShaking = &e.scenes().createObject("CameraShake").addComponent<FakeShake>();
+  ctrl.UiControll = &e.scenes().createObject("UI").addComponent<FakeWindows>();
 }
 
 /// Scene 0 an empty menu, scene n (1..20) level n named "Scene<n>".
@@ -183,7 +183,7 @@ class LevelTest : public ::testing::Test {
                    .physics = &physics,
                    .events = &trace}) {
     for (int n = 1; n <= kLevelCount; ++n) stageSignal(n) = 0;  // class values outlive tests
-    e.timeSettings().fixedDeltaTime = kDt;
+    e.clock().time().fixedDeltaTime = kDt;
     setScenes(true);
   }
 
@@ -192,7 +192,7 @@ class LevelTest : public ::testing::Test {
     for (int n = 1; n <= kLevelCount; ++n)
       scenes.push_back(
           {"Scene" + std::to_string(n), [n, wired](Engine& en) { buildLevel(en, n, wired); }});
-    e.setScenes(std::move(scenes));
+    e.scenes().setScenes(std::move(scenes));
   }
 
   /// Loads level n and runs its first frame (start-up).
@@ -201,9 +201,9 @@ class LevelTest : public ::testing::Test {
     e.frame(kDt);
   }
 
-  GameObject& collector() { return *e.find("Collector"); }
+  GameObject& collector() { return *e.scenes().find("Collector"); }
   LevelController& controller() {
-    const LevelInfo& l = levelInfo(e.activeSceneIndex());
+    const LevelInfo& l = levelInfo(e.scenes().activeIndex());
     return static_cast<LevelController&>(*collector().getComponent(l.controllerClass));
   }
 
@@ -213,7 +213,7 @@ class LevelTest : public ::testing::Test {
     Collider& body = spawnBody(tag);
     ObjectRef ref = body.gameObject();
     e.reportTrigger(TriggerPhase::Enter, *collector().getComponent<Collider>(), body);
-    return e.resolve(ref) != nullptr;
+    return e.scenes().resolve(ref) != nullptr;
   }
   /// The same, reported by the physics in the fixed step of the next frame, which runs.
   void catchBodyInFrame(const std::string& tag) {
@@ -224,8 +224,8 @@ class LevelTest : public ::testing::Test {
   }
   Collider& spawnBody(const std::string& tag) {
     Collider* body = nullptr;
-    e.spawn([&](Engine& en) {
-      GameObject& o = en.createObject("Body");
+    e.scenes().spawn([&](Engine& en) {
+      GameObject& o = en.scenes().createObject("Body");
       o.setTag(tag);
       body = &o.addComponent<Collider>();
     });
@@ -242,7 +242,7 @@ class LevelTest : public ::testing::Test {
   std::vector<std::string> shownProgress() {
     std::vector<std::string> out;
     for (int j = 1; j <= controller().info().progressImageCount(); ++j)
-      if (e.find(progressFieldName(j))->getComponent<Image>()->shown())
+      if (e.scenes().find(progressFieldName(j))->getComponent<Image>()->shown())
         out.push_back(progressFieldName(j));
     return out;
   }

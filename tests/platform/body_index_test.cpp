@@ -59,7 +59,7 @@ GameObject* pick(Random& r, const std::vector<GameObject*>& from) {
 
 std::vector<GameObject*> live(Engine& e) {
   std::vector<GameObject*> out;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (!o->removed()) out.push_back(o);
   return out;
 }
@@ -74,7 +74,7 @@ MeshRenderer& addBody(GameObject& o, Random& r) {
 void build(Engine& e, Random& r, int count) {
   for (int i = 0; i < count; ++i) {
     GameObject* parent = r.value() < 0.3f ? pick(r, live(e)) : nullptr;
-    GameObject& o = e.createObject("Body", parent);
+    GameObject& o = e.scenes().createObject("Body", parent);
     if (parent) {
       o.setLocalPosition({r.range(-3, 3), r.range(-3, 3), r.range(-3, 3)});
     } else {
@@ -87,7 +87,7 @@ void build(Engine& e, Random& r, int count) {
 // What the index must find: every body whose bound, worked out now, the view sees.
 std::set<const MeshRenderer*> bruteForce(Engine& e, const View& v) {
   std::set<const MeshRenderer*> out;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     for (const auto& c : o->components())
       if (&c->classInfo() == &MeshRenderer::staticInfo()) {
         const auto b = BodyIndex::boundOf(static_cast<const MeshRenderer&>(*c));
@@ -101,7 +101,7 @@ TEST(BodyIndex, FindsWhatABruteForceCheckFindsThroughAGamesMoves) {
     SCOPED_TRACE(seed);
     Random r(seed);
     Engine e;
-    e.setScenes({{"Field", [&r](Engine& en) { build(en, r, 400); }}});
+    e.scenes().setScenes({{"Field", [&r](Engine& en) { build(en, r, 400); }}});
     ASSERT_TRUE(e.loadSceneNow(0));
     for (int round = 0; round < 150; ++round) {
       for (int op = 0; op < 12; ++op) {
@@ -130,10 +130,10 @@ TEST(BodyIndex, FindsWhatABruteForceCheckFindsThroughAGamesMoves) {
             if (m) m->setOffset({r.range(-12, 12), 0, r.range(-12, 12)});
             break;
           case 6:
-            e.destroy(o);
+            e.scenes().destroy(o);
             break;  // its children with it
           case 7:
-            e.spawn([&r](Engine& en) { build(en, r, 3); });
+            e.scenes().spawn([&r](Engine& en) { build(en, r, 3); });
             break;
           case 8:
             if (!m) addBody(o, r);
@@ -148,18 +148,18 @@ TEST(BodyIndex, FindsWhatABruteForceCheckFindsThroughAGamesMoves) {
         const View v = randomView(r);
         std::set<const MeshRenderer*> found;
         const std::size_t left =
-            e.bodies().query([&](Vec3 lo, Vec3 hi) { return v.seesBox(lo, hi); },
-                             [&](Vec3 c, float rad) { return v.seesSphere(c, rad); },
-                             [&](const MeshRenderer& m, const BodyIndex::Bound&) {
-                               EXPECT_TRUE(found.insert(&m).second) << "visited twice";
-                             });
+            e.scenes().bodies().query([&](Vec3 lo, Vec3 hi) { return v.seesBox(lo, hi); },
+                                      [&](Vec3 c, float rad) { return v.seesSphere(c, rad); },
+                                      [&](const MeshRenderer& m, const BodyIndex::Bound&) {
+                                        EXPECT_TRUE(found.insert(&m).second) << "visited twice";
+                                      });
         const std::set<const MeshRenderer*> want = bruteForce(e, v);
         ASSERT_EQ(found, want) << "round " << round;
         std::size_t bodies = 0;
-        for (GameObject* o : e.objects())
+        for (GameObject* o : e.scenes().objects())
           for (const auto& c : o->components())
             bodies += &c->classInfo() == &MeshRenderer::staticInfo() ? 1 : 0;
-        ASSERT_EQ(e.bodies().size(), bodies);
+        ASSERT_EQ(e.scenes().bodies().size(), bodies);
         EXPECT_EQ(left, bodies - found.size());
       }
     }
@@ -169,17 +169,17 @@ TEST(BodyIndex, FindsWhatABruteForceCheckFindsThroughAGamesMoves) {
 TEST(BodyIndex, ASceneLoadStartsItOver) {
   Random r(7);
   Engine e;
-  e.setScenes({{"Big", [&r](Engine& en) { build(en, r, 300); }},
-               {"Small", [&r](Engine& en) { build(en, r, 5); }}});
+  e.scenes().setScenes({{"Big", [&r](Engine& en) { build(en, r, 300); }},
+                        {"Small", [&r](Engine& en) { build(en, r, 5); }}});
   ASSERT_TRUE(e.loadSceneNow(0));
-  EXPECT_GT(e.bodies().size(), 200u);
+  EXPECT_GT(e.scenes().bodies().size(), 200u);
   ASSERT_TRUE(e.loadSceneNow(1));
   std::size_t bodies = 0;
-  for (GameObject* o : e.objects()) bodies += o->getComponent<MeshRenderer>() ? 1 : 0;
-  EXPECT_EQ(e.bodies().size(), bodies);
+  for (GameObject* o : e.scenes().objects()) bodies += o->getComponent<MeshRenderer>() ? 1 : 0;
+  EXPECT_EQ(e.scenes().bodies().size(), bodies);
   std::size_t found = 0;
-  e.bodies().query([](Vec3, Vec3) { return true; }, [](Vec3, float) { return true; },
-                   [&](const MeshRenderer&, const BodyIndex::Bound&) { ++found; });
+  e.scenes().bodies().query([](Vec3, Vec3) { return true; }, [](Vec3, float) { return true; },
+                            [&](const MeshRenderer&, const BodyIndex::Bound&) { ++found; });
   EXPECT_EQ(found, bodies);
 }
 

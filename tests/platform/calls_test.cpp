@@ -11,14 +11,14 @@ namespace {
 TEST(CallsByName, UnknownNamesGiveADiagnosticNotACrash) {
   RecLogScope rec;
   Engine e;
-  e.setScenes({{"S", [](Engine& en) { addRec(en, "A"); }}});
+  e.scenes().setScenes({{"S", [](Engine& en) { addRec(en, "A"); }}});
   e.loadSceneNow(0);
-  Rec* a = e.find("A")->getComponent<Rec>();
+  Rec* a = e.scenes().find("A")->getComponent<Rec>();
   const std::vector<std::function<void()>> entries = {
-      [&] { EXPECT_FALSE(e.call(a, "Nope")); },
-      [&] { e.invoke(a, "Nope", 0.1f); },
-      [&] { e.invokeRepeating(a, "Nope", 0.0f, 0.1f); },
-      [&] { EXPECT_FALSE(e.startRoutine(a, "Nope")); },
+      [&] { EXPECT_FALSE(e.calls().call(a, "Nope")); },
+      [&] { e.calls().invoke(a, "Nope", 0.1f); },
+      [&] { e.calls().invokeRepeating(a, "Nope", 0.0f, 0.1f); },
+      [&] { EXPECT_FALSE(e.calls().startRoutine(a, "Nope")); },
   };
   for (std::size_t i = 0; i < entries.size(); ++i) {
     testing::internal::CaptureStderr();
@@ -27,21 +27,21 @@ TEST(CallsByName, UnknownNamesGiveADiagnosticNotACrash) {
     EXPECT_NE(err.find("class Rec has no operation 'Nope'"), std::string::npos)
         << "entry " << i << ": " << err;
   }
-  EXPECT_EQ(e.pendingCalls(), 0u);
+  EXPECT_EQ(e.calls().pendingCalls(), 0u);
 
   // Empty targets are quiet; a routine called as a plain operation is a diagnostic.
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(e.call(ComponentRef{}, "Ping"));
-  e.invoke(ComponentRef{}, "Ping", 0);
-  e.cancelInvoke(ComponentRef{}, "Ping");
-  e.cancelInvoke(a, "Nope");
+  EXPECT_FALSE(e.calls().call(ComponentRef{}, "Ping"));
+  e.calls().invoke(ComponentRef{}, "Ping", 0);
+  e.calls().cancel(ComponentRef{}, "Ping");
+  e.calls().cancel(a, "Nope");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(e.call(a, "Steps"));
+  EXPECT_FALSE(e.calls().call(a, "Steps"));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("'Steps' of Rec is a routine"),
             std::string::npos);
 
-  EXPECT_TRUE(e.call(a, "Ping"));
+  EXPECT_TRUE(e.calls().call(a, "Ping"));
   EXPECT_EQ(rec.take().back(), "A:Ping");
 }
 
@@ -64,20 +64,20 @@ class TriggerTest : public ::testing::Test {
     Services s;
     s.physics = &physics;
     engine = std::make_unique<Engine>(s);
-    engine->setScenes({{"T", [](Engine& en) {
-                          GameObject& gate = en.createObject("Gate");
-                          gate.addComponent<Collider>().isTrigger = true;
-                          gate.addComponent<Rec>();
-                          gate.addComponent<Rec>();
-                          addRec(en, "X", true);
-                          addRec(en, "Y", true);
-                        }}});
+    engine->scenes().setScenes({{"T", [](Engine& en) {
+                                   GameObject& gate = en.scenes().createObject("Gate");
+                                   gate.addComponent<Collider>().isTrigger = true;
+                                   gate.addComponent<Rec>();
+                                   gate.addComponent<Rec>();
+                                   addRec(en, "X", true);
+                                   addRec(en, "Y", true);
+                                 }}});
     engine->loadSceneNow(0);
     engine->frame(0);
     rec.take();
   }
-  Collider& col(const char* name) { return *engine->find(name)->getComponent<Collider>(); }
-  Rec& first() { return *engine->find("Gate")->getComponent<Rec>(); }
+  Collider& col(const char* name) { return *engine->scenes().find(name)->getComponent<Collider>(); }
+  Rec& first() { return *engine->scenes().find("Gate")->getComponent<Rec>(); }
   Log reportsOfStep(std::vector<std::pair<TriggerPhase, const char*>> reports) {
     for (auto& [phase, other] : reports) physics.report(phase, col("Gate"), col(other));
     engine->frame(0.02f);
@@ -108,11 +108,11 @@ TEST_F(TriggerTest, RemovalsDuringDispatch) {
         "Gate:exit X"}},
       {"the first handler removes the body: later components do not hear of it",
        [](Rec& r, const char*, Collider& other) {
-         if (other.gameObject().name() == "X") r.engine().destroy(other.gameObject());
+         if (other.gameObject().name() == "X") r.engine().scenes().destroy(other.gameObject());
        },
        {"Gate:enter X", "Gate:stay Y", "Gate:stay Y", "X:disable"}},
       {"the first handler removes the trigger's object: nothing more is dispatched to it",
-       [](Rec& r, const char*, Collider&) { r.engine().destroy(r.gameObject()); },
+       [](Rec& r, const char*, Collider&) { r.engine().scenes().destroy(r.gameObject()); },
        {"Gate:enter X", "Gate:disable", "Gate:disable"}},
       {"the first handler disables the second component",
        [](Rec& r, const char*, Collider&) { r.gameObject().components()[2]->setEnabled(false); },
@@ -131,15 +131,15 @@ TEST_F(TriggerTest, RemovalsDuringDispatch) {
 
 TEST_F(TriggerTest, ReportsThroughTheEntryPointRunRemovalsAfterwards) {
   first().onTrigger = [](Rec& r, const char*, Collider& other) {
-    r.engine().destroy(other.gameObject());
+    r.engine().scenes().destroy(other.gameObject());
   };
   engine->reportTrigger(TriggerPhase::Enter, col("Gate"), col("Y"));
-  EXPECT_EQ(engine->find("Y"), nullptr);
+  EXPECT_EQ(engine->scenes().find("Y"), nullptr);
   Log log = rec.take();
   EXPECT_EQ(log, (Log{"Gate:enter Y", "Y:disable", "Y:destroy"}));
   // A report that names a removed collider is dropped.
   Collider& x = col("X");
-  engine->destroy(x.gameObject());
+  engine->scenes().destroy(x.gameObject());
   engine->reportTrigger(TriggerPhase::Enter, col("Gate"), x);
   log = rec.take();
   EXPECT_EQ(log, (Log{"X:disable", "X:destroy"}));

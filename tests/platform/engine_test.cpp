@@ -15,28 +15,28 @@ void expectNear(Vec3 a, Vec3 b) {
 
 TEST(SceneObjects, FindTakesTheFirstActiveInCreationOrder) {
   Engine e;
-  e.setScenes({{"S", [](Engine& en) {
-                  GameObject& hidden = en.createObject("Door");
-                  hidden.setActive(false);
-                  GameObject& parent = en.createObject("Panel");
-                  en.createObject("Door", &parent).setTag("second");
-                  en.createObject("Door").setTag("third");
-                }}});
+  e.scenes().setScenes({{"S", [](Engine& en) {
+                           GameObject& hidden = en.scenes().createObject("Door");
+                           hidden.setActive(false);
+                           GameObject& parent = en.scenes().createObject("Panel");
+                           en.scenes().createObject("Door", &parent).setTag("second");
+                           en.scenes().createObject("Door").setTag("third");
+                         }}});
   e.loadSceneNow(0);
-  ASSERT_NE(e.find("Door"), nullptr);
-  EXPECT_EQ(e.find("Door")->tag(), "second");
-  e.find("Panel")->setActive(false);  // an inactive parent hides its children
-  EXPECT_EQ(e.find("Door")->tag(), "third");
-  e.destroy(*e.find("Door"));
-  EXPECT_EQ(e.find("Door"), nullptr);  // marked for removal: no longer found
-  EXPECT_EQ(e.find("Nothing"), nullptr);
+  ASSERT_NE(e.scenes().find("Door"), nullptr);
+  EXPECT_EQ(e.scenes().find("Door")->tag(), "second");
+  e.scenes().find("Panel")->setActive(false);  // an inactive parent hides its children
+  EXPECT_EQ(e.scenes().find("Door")->tag(), "third");
+  e.scenes().destroy(*e.scenes().find("Door"));
+  EXPECT_EQ(e.scenes().find("Door"), nullptr);  // marked for removal: no longer found
+  EXPECT_EQ(e.scenes().find("Nothing"), nullptr);
 }
 
 TEST(SceneObjects, ComponentsByClassAndByClassName) {
   Engine e;
-  e.setScenes({{"S", [](Engine& en) { addRec(en, "A", true); }}});
+  e.scenes().setScenes({{"S", [](Engine& en) { addRec(en, "A", true); }}});
   e.loadSceneNow(0);
-  GameObject& a = *e.find("A");
+  GameObject& a = *e.scenes().find("A");
   Rec* rec = a.getComponent<Rec>();
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(a.getComponent("Rec"), rec);
@@ -46,14 +46,14 @@ TEST(SceneObjects, ComponentsByClassAndByClassName) {
   // A typed reference does not resolve to a component of another class.
   Ref<Image> wrong;
   wrong.handle = rec->handle();
-  EXPECT_EQ(e.resolve(wrong), nullptr);
-  EXPECT_EQ(e.resolve(Ref<Rec>(rec)), rec);
+  EXPECT_EQ(e.scenes().resolve(wrong), nullptr);
+  EXPECT_EQ(e.scenes().resolve(Ref<Rec>(rec)), rec);
 }
 
 TEST(SceneObjects, TransformsThroughParents) {
   Engine e;
-  GameObject& parent = e.createObject("P");
-  GameObject& child = e.createObject("C", &parent);
+  GameObject& parent = e.scenes().createObject("P");
+  GameObject& child = e.scenes().createObject("C", &parent);
   parent.setPosition({10, 0, 0});
   parent.setRotation(Quat::euler(0, 90, 0));  // +z of the parent points along world +x
   child.setLocalPosition({0, 0, 2});
@@ -72,7 +72,7 @@ TEST(SceneObjects, TransformsThroughParents) {
 
 TEST(SceneObjects, LayersOutOfRangeAreRefused) {
   Engine e;
-  GameObject& o = e.createObject("O");
+  GameObject& o = e.scenes().createObject("O");
   o.setLayer(31);
   testing::internal::CaptureStderr();
   o.setLayer(32);

@@ -24,36 +24,37 @@ TEST(FrameOrder, MatchesTheDocumentedOrder) {
   s.physics = &physics;
   s.renderer = &renderer;
   Engine e(s);
-  e.timeSettings().fixedDeltaTime = 0.01f;  // two fixed steps per 0.02 s frame
+  e.clock().time().fixedDeltaTime = 0.01f;  // two fixed steps per 0.02 s frame
   e.addFrameHook(&hook);
-  e.setScenes({{"Order", [](Engine& en) {
-                  addRec(en, "A", true).gameObject().getComponent<Collider>()->isTrigger = true;
-                  addRec(en, "B", true);
-                  GameObject& b = en.createObject("Btn");
-                  b.addComponent<RectTransform>();
-                  auto& btn = b.addComponent<Button>();
-                  btn.target = en.find("A")->getComponent<Rec>();
-                  btn.op = "Pong";
-                }}});
+  e.scenes().setScenes({{"Order", [](Engine& en) {
+                           addRec(en, "A", true).gameObject().getComponent<Collider>()->isTrigger =
+                               true;
+                           addRec(en, "B", true);
+                           GameObject& b = en.scenes().createObject("Btn");
+                           b.addComponent<RectTransform>();
+                           auto& btn = b.addComponent<Button>();
+                           btn.target = en.scenes().find("A")->getComponent<Rec>();
+                           btn.op = "Pong";
+                         }}});
   ASSERT_TRUE(e.loadSceneNow(0));
   EXPECT_EQ(rec.take(), (Log{"A:awake", "A:enable", "B:awake", "B:enable"}));
 
-  Rec& a = *e.find("A")->getComponent<Rec>();
-  Rec& b = *e.find("B")->getComponent<Rec>();
+  Rec& a = *e.scenes().find("A")->getComponent<Rec>();
+  Rec& b = *e.scenes().find("B")->getComponent<Rec>();
   physics.report(TriggerPhase::Enter, *a.gameObject().getComponent<Collider>(),
                  *b.gameObject().getComponent<Collider>());
   a.onUpdate = [](Rec& r) {
     Engine& en = r.engine();
-    if (en.time().frameCount == 0) {
-      en.startRoutine(ComponentRef(&r), "Steps");
-      en.invoke(en.find("B")->getComponent<Rec>(), "Hook", 0);
-    } else if (en.time().frameCount == 2) {
-      en.loadScene(0);
+    if (en.clock().time().frameCount == 0) {
+      en.calls().startRoutine(ComponentRef(&r), "Steps");
+      en.calls().invoke(en.scenes().find("B")->getComponent<Rec>(), "Hook", 0);
+    } else if (en.clock().time().frameCount == 2) {
+      en.scenes().load(0);
     }
   };
-  b.onCall = [](Rec& r) { r.engine().destroy(r.gameObject()); };
-  const Vec2 centre = e.input().screenSize() * 0.5f;
-  e.input().touchDown(0, centre);
+  b.onCall = [](Rec& r) { r.engine().scenes().destroy(r.gameObject()); };
+  const Vec2 centre = e.ui().input().screenSize() * 0.5f;
+  e.ui().input().touchDown(0, centre);
 
   const std::vector<FrameRow> frames = {
       {"first frame: starts, two fixed steps with a trigger report, removal of B",
@@ -76,7 +77,7 @@ TEST(FrameOrder, MatchesTheDocumentedOrder) {
         "B:update", "render"}},
   };
   for (const FrameRow& row : frames) {
-    if (row.what == frames[1].what) e.input().touchUp(0, centre);
+    if (row.what == frames[1].what) e.ui().input().touchUp(0, centre);
     e.frame(0.02f);
     EXPECT_EQ(rec.take(), row.expected) << row.what;
   }
@@ -101,68 +102,70 @@ TEST(FrameOrder, PausedFramesStandStillAndPlayGoesOnWhereItStood) {
   s.audio = &sound;
   Engine e(s);
   auto button = [](Engine& en, const char* name, Vec2 at, const char* op, bool whilePaused) {
-    GameObject& o = en.createObject(name);
+    GameObject& o = en.scenes().createObject(name);
     auto& rt = o.addComponent<RectTransform>();
     rt.anchor = at;
     auto& b = o.addComponent<Button>();
-    b.target = en.find("A")->getComponent<Rec>();
+    b.target = en.scenes().find("A")->getComponent<Rec>();
     b.op = op;
     b.whilePaused = whilePaused;
   };
-  e.setScenes({{"Pause", [&](Engine& en) {
-                  addRec(en, "A");
-                  button(en, "Play", {0.25f, 0.5f}, "Ping", false);
-                  button(en, "Resume", {0.75f, 0.5f}, "Pong", true);
-                }}});
+  e.scenes().setScenes({{"Pause", [&](Engine& en) {
+                           addRec(en, "A");
+                           button(en, "Play", {0.25f, 0.5f}, "Ping", false);
+                           button(en, "Resume", {0.75f, 0.5f}, "Pong", true);
+                         }}});
   ASSERT_TRUE(e.loadSceneNow(0));
-  Rec& a = *e.find("A")->getComponent<Rec>();
+  Rec& a = *e.scenes().find("A")->getComponent<Rec>();
   a.onStart = [](Rec& r) {
-    r.engine().startRoutine(ComponentRef(&r), "Steps");
-    r.engine().invoke(&r, "Hook", 0.03f);
+    r.engine().calls().startRoutine(ComponentRef(&r), "Steps");
+    r.engine().calls().invoke(&r, "Hook", 0.03f);
   };
   // Asked for inside a frame, the pause waits for the frame to end.
   a.onUpdate = [](Rec& r) {
-    if (r.engine().time().frameCount == 1) r.engine().pause(PauseReason::Player);
+    if (r.engine().clock().time().frameCount == 1) r.engine().pause(PauseReason::Player);
   };
   e.frame(0.02f);
   rec.take();
-  EXPECT_EQ(e.time().frameCount, 1u);
+  EXPECT_EQ(e.clock().time().frameCount, 1u);
   e.frame(0.02f);
   EXPECT_EQ(rec.take(), (Log{"A:fixed", "physics", "A:update", "A:step2", "render"}))
       << "the frame that asked for the pause runs to its end";
-  ASSERT_TRUE(e.paused());
+  ASSERT_TRUE(e.clock().paused());
 
-  const Vec2 screen = e.input().screenSize();
+  const Vec2 screen = e.ui().input().screenSize();
   auto tapAt = [&](Vec2 rel) {
     Vec2 p{screen.x * rel.x, screen.y * rel.y};
-    e.input().touchDown(0, p);
+    e.ui().input().touchDown(0, p);
     e.frame(0.5f);
-    e.input().touchUp(0, p);
+    e.ui().input().touchUp(0, p);
     e.frame(0.5f);
   };
-  const double clock = e.time().time;
+  const double clock = e.clock().time().time;
   e.pause(PauseReason::Focus);
   tapAt({0.25f, 0.5f});  // an ordinary button waits for play
   EXPECT_EQ(rec.take(), (Log{"render", "render"}));
   tapAt({0.75f, 0.5f});  // the panel's button answers
   EXPECT_EQ(rec.take(), (Log{"render", "A:Pong", "render"}));
-  EXPECT_EQ(e.time().time, clock);
-  EXPECT_EQ(e.time().frameCount, 2u);
-  EXPECT_FLOAT_EQ(e.time().deltaTime, 0.02f) << "the last frame's time, as before the pause";
-  EXPECT_EQ(e.runningRoutines(), 1u);
-  EXPECT_DOUBLE_EQ(e.pausedSeconds(), 2.0);
-  EXPECT_NEAR(e.frameClock(), 2 * 0.02 + 2.0, 1e-6) << "the frame clock runs on through a pause";
+  EXPECT_EQ(e.clock().time().time, clock);
+  EXPECT_EQ(e.clock().time().frameCount, 2u);
+  EXPECT_FLOAT_EQ(e.clock().time().deltaTime, 0.02f)
+      << "the last frame's time, as before the pause";
+  EXPECT_EQ(e.calls().runningRoutines(), 1u);
+  EXPECT_DOUBLE_EQ(e.clock().pausedSeconds(), 2.0);
+  EXPECT_NEAR(e.clock().frameClock(), 2 * 0.02 + 2.0, 1e-6)
+      << "the frame clock runs on through a pause";
 
   e.resume(PauseReason::Player);
-  EXPECT_TRUE(e.paused()) << "the window is still away";
+  EXPECT_TRUE(e.clock().paused()) << "the window is still away";
   e.frame(0.02f);
   EXPECT_EQ(rec.take(), (Log{"render"}));
   e.resume(PauseReason::Focus);
   e.frame(0.02f);
   EXPECT_EQ(rec.take(), (Log{"A:fixed", "physics", "A:update", "steps-ended", "A:Hook", "render"}))
       << "the routine takes its next step and the call falls due as if no time had passed";
-  EXPECT_NEAR(e.time().time, clock + 0.02, 1e-9);
-  EXPECT_EQ(e.time().frameCount, 3u);
+  EXPECT_NEAR(e.clock().time().time, clock + 0.02, 1e-9);
+  EXPECT_EQ(e.clock().time().frameCount, 3u);
   EXPECT_EQ(sound.changes, (std::vector<bool>{true, false}))
       << "silent from the first reason to the last";
 }
@@ -175,24 +178,25 @@ TEST(FrameOrder, EffectsAdvanceAfterRemovalsAndBeforeRender) {
     bool bodyGone = false;
     void render(Engine& en) override {
       ages.clear();
-      for (const Particle& p : en.particleSystem().live()) ages.push_back(p.age);
-      for (const Swallow& sw : en.swallows().items()) ages.push_back(sw.age);
-      bodyGone = en.find("Body") == nullptr;
+      for (const Particle& p : en.effects().particles().live()) ages.push_back(p.age);
+      for (const Swallow& sw : en.effects().swallows().items()) ages.push_back(sw.age);
+      bodyGone = en.scenes().find("Body") == nullptr;
     }
   } seen;
   RecLogScope rec;
   Engine e(Services{.renderer = &seen});
-  e.setScenes({{"Effects", [](Engine& en) {
-                  addRec(en, "A", false);
-                  en.createObject("Body").addComponent<MeshRenderer>();
-                  en.createObject("particles").addComponent<ParticleEmitter>().style = "spark";
-                }}});
+  e.scenes().setScenes(
+      {{"Effects", [](Engine& en) {
+          addRec(en, "A", false);
+          en.scenes().createObject("Body").addComponent<MeshRenderer>();
+          en.scenes().createObject("particles").addComponent<ParticleEmitter>().style = "spark";
+        }}});
   ASSERT_TRUE(e.loadSceneNow(0));
-  e.find("A")->getComponent<Rec>()->onUpdate = [](Rec& r) {
+  e.scenes().find("A")->getComponent<Rec>()->onUpdate = [](Rec& r) {
     Engine& en = r.engine();
-    if (en.time().frameCount != 1) return;
-    en.find("particles")->getComponent<ParticleEmitter>()->emit(3);
-    en.swallow(*en.find("Body"), r.gameObject());
+    if (en.clock().time().frameCount != 1) return;
+    en.scenes().find("particles")->getComponent<ParticleEmitter>()->emit(3);
+    en.effects().swallow(*en.scenes().find("Body"), r.gameObject());
   };
   e.frame(0.02f);
   e.frame(0.02f);
@@ -203,19 +207,19 @@ TEST(FrameOrder, EffectsAdvanceAfterRemovalsAndBeforeRender) {
 
 TEST(FrameOrder, ClockAdvancesOnceAtFrameStartAndIsCapped) {
   Engine e;
-  e.setScenes({{"S", [](Engine& en) { addRec(en, "A"); }}});
+  e.scenes().setScenes({{"S", [](Engine& en) { addRec(en, "A"); }}});
   e.loadSceneNow(0);
   std::vector<double> seen;
-  e.find("A")->getComponent<Rec>()->onFixed = [&seen](Rec& r) {
-    seen.push_back(r.engine().time().time);
+  e.scenes().find("A")->getComponent<Rec>()->onFixed = [&seen](Rec& r) {
+    seen.push_back(r.engine().clock().time().time);
   };
   e.frame(0.05f);  // two steps of 0.02, 0.01 left over
   e.frame(10.0f);  // a stall: capped at 1/3 s, so (0.01 + 1/3) / 0.02 = 17 steps
   ASSERT_EQ(seen.size(), 19u);
   EXPECT_DOUBLE_EQ(seen[0], static_cast<double>(0.05f));  // fixed steps see the frame's clock
   EXPECT_DOUBLE_EQ(seen[1], static_cast<double>(0.05f));
-  EXPECT_NEAR(e.time().time, 0.05 + 1.0 / 3.0, 1e-6);
-  EXPECT_FLOAT_EQ(e.time().deltaTime, 1.0f / 3.0f);
+  EXPECT_NEAR(e.clock().time().time, 0.05 + 1.0 / 3.0, 1e-6);
+  EXPECT_FLOAT_EQ(e.clock().time().deltaTime, 1.0f / 3.0f);
 }
 
 // Classes whose steps the engine must find however they are declared.
@@ -247,16 +251,16 @@ TEST(FrameOrder, OnlyClassesWithTheirOwnStepsAreStepped) {
   EXPECT_FALSE(FamilyMember::staticInfo().fixedUpdates());
   EXPECT_FALSE(Collider::staticInfo().updates());
   Engine e;
-  e.setScenes({{"S", [](Engine& en) {
-                  GameObject& o = en.createObject("O");
-                  o.addComponent<NoSteps>();
-                  o.addComponent<PrivateSteps>();
-                  o.addComponent<FamilyMember>();
-                }}});
+  e.scenes().setScenes({{"S", [](Engine& en) {
+                           GameObject& o = en.scenes().createObject("O");
+                           o.addComponent<NoSteps>();
+                           o.addComponent<PrivateSteps>();
+                           o.addComponent<FamilyMember>();
+                         }}});
   e.loadSceneNow(0);
   e.frame(0.02f);
   e.frame(0.02f);
-  GameObject& o = *e.find("O");
+  GameObject& o = *e.scenes().find("O");
   EXPECT_EQ(o.getComponent<PrivateSteps>()->fixed, 2);
   EXPECT_EQ(o.getComponent<PrivateSteps>()->updates, 2);
   EXPECT_EQ(o.getComponent<FamilyMember>()->updates, 2);

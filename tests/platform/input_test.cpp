@@ -126,11 +126,11 @@ TEST(InputKeys, DownForExactlyOneFrame) {
 class FixedStepDrag : public ::testing::Test {
  protected:
   void SetUp() override {
-    e.setScenes({{"S", [](Engine& en) { addRec(en, "Steer"); }}});
+    e.scenes().setScenes({{"S", [](Engine& en) { addRec(en, "Steer"); }}});
     e.loadSceneNow(0);
-    Rec* steer = e.find("Steer")->getComponent<Rec>();
+    Rec* steer = e.scenes().find("Steer")->getComponent<Rec>();
     steer->onFixed = [this](Rec& r) {
-      const Input& in = r.engine().input();
+      const Input& in = r.engine().ui().input();
       if (in.touchCount() == 0) return;
       Touch t = in.getTouch(0);
       seen.push_back(t.phase == TouchPhase::Moved
@@ -138,7 +138,7 @@ class FixedStepDrag : public ::testing::Test {
                          : phaseName(t.phase));
     };
     steer->onUpdate = [this](Rec& r) {
-      const Input& in = r.engine().input();
+      const Input& in = r.engine().ui().input();
       if (in.touchCount()) frameDelta += in.getTouch(0).deltaPosition.y;
     };
   }
@@ -174,7 +174,7 @@ TEST_F(FixedStepDrag, EveryPixelReachesExactlyOneFixedStep) {
   };
   for (const Case& c : cases) {
     // Each case starts with a finger that has just gone down and a clean accumulator.
-    e.input().touchDown(0, {50, y});
+    e.ui().input().touchDown(0, {50, y});
     e.frame(0.02f);
     seen.clear();
     frameDelta = 0;
@@ -183,21 +183,21 @@ TEST_F(FixedStepDrag, EveryPixelReachesExactlyOneFixedStep) {
       if (f.moveBy) {
         y += *f.moveBy;
         dragged += *f.moveBy;
-        e.input().touchMove(0, {50, y});
+        e.ui().input().touchMove(0, {50, y});
       }
       e.frame(f.dt);
     }
     EXPECT_EQ(seen, c.seen) << c.what;
     EXPECT_FLOAT_EQ(frameDelta, dragged) << c.what << ": frames see the frame's movement";
-    e.input().touchUp(0, {50, y});
+    e.ui().input().touchUp(0, {50, y});
     e.frame(0.0f);
     e.frame(0.0f);
   }
 }
 
 TEST_F(FixedStepDrag, AMoveInTheFrameOfTheDownIsSeenByTheFixedStep) {
-  e.input().touchDown(0, {50, 100});
-  e.input().touchMove(0, {50, 112});
+  e.ui().input().touchDown(0, {50, 100});
+  e.ui().input().touchMove(0, {50, 112});
   e.frame(0.02f);
   EXPECT_EQ(seen, (std::vector<std::string>{"moved 12"}));
 }
@@ -216,19 +216,19 @@ TEST_F(FixedStepDrag, DragOfALiftedFingerIsNotGivenToTheNextTouch0) {
       {"a new finger reported with the same id", 0, true},
   };
   for (const Case& c : cases) {
-    e.input().touchDown(0, {50, 100});
-    if (!c.nextGoesDown) e.input().touchDown(c.nextFinger, {300, 100});
+    e.ui().input().touchDown(0, {50, 100});
+    if (!c.nextGoesDown) e.ui().input().touchDown(c.nextFinger, {300, 100});
     e.frame(0.02f);
-    e.input().touchMove(0, {50, 150});
+    e.ui().input().touchMove(0, {50, 150});
     e.frame(0.001f);  // no fixed step sees finger 0's drag
-    e.input().touchUp(0, {50, 150});
+    e.ui().input().touchUp(0, {50, 150});
     e.frame(0.001f);
-    if (c.nextGoesDown) e.input().touchDown(c.nextFinger, {300, 100});
+    if (c.nextGoesDown) e.ui().input().touchDown(c.nextFinger, {300, 100});
     seen.clear();
     e.frame(0.02f);
     e.frame(0.02f);
     EXPECT_EQ(seen, (std::vector<std::string>{"moved 50", "stationary"})) << c.what;
-    e.input().touchUp(c.nextFinger, {300, 100});
+    e.ui().input().touchUp(c.nextFinger, {300, 100});
     e.frame(0);
     e.frame(0);
   }
@@ -253,18 +253,19 @@ TEST_F(FixedStepDrag, AFlicksLastFrameReachesAFixedStep) {
     frames = 0;
     for (int phase = 0; phase < r.period; ++phase) {
       while (frames % r.period != phase) frame(dt);
-      e.input().touchDown(0, {50, y});
+      e.ui().input().touchDown(0, {50, y});
       frame(dt);
       seen.clear();
       int ended = 0;
       for (int i = 1; i <= 4; ++i) {
         y += 10;
-        e.input().touchMove(0, {50, y});
-        if (i == 4) e.input().touchUp(0, {50, y});
+        e.ui().input().touchMove(0, {50, y});
+        if (i == 4) e.ui().input().touchUp(0, {50, y});
         frame(dt);
       }
       for (int i = 0; i < 4; ++i) {
-        if (e.input().touchCount() && e.input().getTouch(0).phase == TouchPhase::Ended) ++ended;
+        if (e.ui().input().touchCount() && e.ui().input().getTouch(0).phase == TouchPhase::Ended)
+          ++ended;
         frame(dt);
       }
       int total = 0;
@@ -272,7 +273,7 @@ TEST_F(FixedStepDrag, AFlicksLastFrameReachesAFixedStep) {
         if (s.rfind("moved ", 0) == 0) total += std::stoi(s.substr(6));
       EXPECT_EQ(total, 40) << "frame " << dt << " s, phase " << phase;
       EXPECT_LE(ended, 1) << "frame " << dt << " s, phase " << phase;
-      EXPECT_EQ(e.input().touchCount(), 0);
+      EXPECT_EQ(e.ui().input().touchCount(), 0);
     }
   }
 }

@@ -98,18 +98,19 @@ TEST(Particles, MostSparksAliveDoesNotDependOnTheFrameTime) {
 // The engine steps its particles on the game clock and drops them with the scene.
 TEST(Particles, TheEngineStepsThemEachFrameAndAtSceneLoadForgetsThem) {
   Engine e;
-  e.setScenes(
-      {{"a", [](Engine& en) { en.createObject("particles").addComponent<ParticleEmitter>(); }},
+  e.scenes().setScenes(
+      {{"a",
+        [](Engine& en) { en.scenes().createObject("particles").addComponent<ParticleEmitter>(); }},
        {"b", [](Engine&) {}}});
   ASSERT_TRUE(e.loadSceneNow(0));
   e.frame(1.0f / 60);
-  e.find("particles")->getComponent<ParticleEmitter>()->emit(2);
+  e.scenes().find("particles")->getComponent<ParticleEmitter>()->emit(2);
   for (int i = 0; i < 30; ++i) e.frame(1.0f / 60);
-  EXPECT_EQ(e.particleSystem().sparksAlive(), kShower);
-  e.loadScene(1);
+  EXPECT_EQ(e.effects().particles().sparksAlive(), kShower);
+  e.scenes().load(1);
   e.frame(1.0f / 60);
-  EXPECT_TRUE(e.particleSystem().live().empty());
-  EXPECT_EQ(e.particleSystem().sparksMax(), kShower);
+  EXPECT_TRUE(e.effects().particles().live().empty());
+  EXPECT_EQ(e.effects().particles().sparksMax(), kShower);
 }
 
 }  // namespace

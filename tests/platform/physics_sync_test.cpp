@@ -27,15 +27,16 @@ class PoseLog final : public NullPhysics {
 TEST(PhysicsSync, OnlyMovedBodiesArePushedOnceAtTheirLatestPose) {
   PoseLog physics;
   Engine e{Services{.physics = &physics}};
-  e.setScenes({{"S", [](Engine& en) {
-                  for (int i = 0; i < 50; ++i)
-                    en.createObject("Rest" + std::to_string(i)).addComponent<Collider>();
-                  GameObject& parent = en.createObject("Parent");
-                  GameObject& child = en.createObject("Child", &parent);
-                  child.setLocalPosition({0, 1, 0});
-                  child.addComponent<Collider>();
-                  en.createObject("Off").addComponent<Collider>();
-                }}});
+  e.scenes().setScenes(
+      {{"S", [](Engine& en) {
+          for (int i = 0; i < 50; ++i)
+            en.scenes().createObject("Rest" + std::to_string(i)).addComponent<Collider>();
+          GameObject& parent = en.scenes().createObject("Parent");
+          GameObject& child = en.scenes().createObject("Child", &parent);
+          child.setLocalPosition({0, 1, 0});
+          child.addComponent<Collider>();
+          en.scenes().createObject("Off").addComponent<Collider>();
+        }}});
   e.loadSceneNow(0);
   const float dt = 0.02f;  // one fixed step a frame
   e.frame(dt);
@@ -43,11 +44,11 @@ TEST(PhysicsSync, OnlyMovedBodiesArePushedOnceAtTheirLatestPose) {
   e.frame(dt);
   EXPECT_TRUE(physics.pushed.empty());  // a resting scene pushes nothing
 
-  GameObject& mover = *e.find("Rest7");
+  GameObject& mover = *e.scenes().find("Rest7");
   mover.setPosition({1, 0, 0});
   mover.setPosition({2, 0, 0});
-  e.find("Parent")->setPosition({0, 0, 5});  // its child's body moves with it
-  GameObject& off = *e.find("Off");
+  e.scenes().find("Parent")->setPosition({0, 0, 5});  // its child's body moves with it
+  GameObject& off = *e.scenes().find("Off");
   off.setPosition({4, 0, 0});
   off.getComponent<Collider>()->setEnabled(false);
   e.frame(dt);

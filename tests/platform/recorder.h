@@ -89,7 +89,7 @@ class Rec : public Behaviour<Rec> {
 
 /// Adds an object with a Rec (and, if asked, a collider).
 inline Rec& addRec(Engine& e, const std::string& name, bool collider = false) {
-  GameObject& o = e.createObject(name);
+  GameObject& o = e.scenes().createObject(name);
   if (collider) o.addComponent<Collider>();
   return o.addComponent<Rec>();
 }

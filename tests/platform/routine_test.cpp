@@ -15,13 +15,13 @@ namespace {
 class RoutineTest : public ::testing::Test {
  public:
   void SetUp() override {
-    e.setScenes({{"S", [](Engine& en) {
-                    addRec(en, "A");
-                    addRec(en, "B");
-                  }}});
+    e.scenes().setScenes({{"S", [](Engine& en) {
+                             addRec(en, "A");
+                             addRec(en, "B");
+                           }}});
     e.loadSceneNow(0);
-    a = e.find("A")->getComponent<Rec>();
-    b = e.find("B")->getComponent<Rec>();
+    a = e.scenes().find("A")->getComponent<Rec>();
+    b = e.scenes().find("B")->getComponent<Rec>();
     e.frame(0);
     rec.take();
   }
@@ -41,41 +41,41 @@ class RoutineTest : public ::testing::Test {
 };
 
 TEST_F(RoutineTest, FirstStepInsideTheStartCallThenOnePerFrame) {
-  EXPECT_TRUE(e.startRoutine(a, "Steps"));
+  EXPECT_TRUE(e.calls().startRoutine(a, "Steps"));
   EXPECT_EQ(rec.take(), (Log{"A:step0"}));
-  EXPECT_EQ(e.runningRoutines(), 1u);
+  EXPECT_EQ(e.calls().runningRoutines(), 1u);
   EXPECT_EQ(stepsOfFrame(), (Log{"A:step1"}));
   EXPECT_EQ(stepsOfFrame(), (Log{"A:step2"}));
   EXPECT_EQ(stepsOfFrame(), (Log{"steps-ended"}));
-  EXPECT_EQ(e.runningRoutines(), 0u);
+  EXPECT_EQ(e.calls().runningRoutines(), 0u);
   EXPECT_EQ(stepsOfFrame(), Log{});
 }
 
 TEST_F(RoutineTest, SeveralOnOneObjectStepInTheOrderStarted) {
-  e.startRoutine(b, "Steps");
-  e.startRoutine(a, "Steps");
+  e.calls().startRoutine(b, "Steps");
+  e.calls().startRoutine(a, "Steps");
   e.frame(0.02f);
-  e.startRoutine(a, "Steps");  // a second instance of the same routine, a frame later
+  e.calls().startRoutine(a, "Steps");  // a second instance of the same routine, a frame later
   rec.take();
   EXPECT_EQ(stepsOfFrame(), (Log{"B:step2", "A:step2", "A:step1"}));
   EXPECT_EQ(stepsOfFrame(), (Log{"steps-ended", "steps-ended", "A:step2"}));
-  EXPECT_EQ(e.runningRoutines(), 1u);
+  EXPECT_EQ(e.calls().runningRoutines(), 1u);
 }
 
 TEST_F(RoutineTest, StartedDuringTheRoutinePassWaitsForTheNextFrame) {
   // A's first frame step starts B's routine by name: B's first step runs inside that call,
   // and B is not stepped again in the same pass.
   a->onStep = [this](Rec&, int i) {
-    if (i == 1) e.startRoutine(b, "Steps");
+    if (i == 1) e.calls().startRoutine(b, "Steps");
   };
-  e.startRoutine(a, "Steps");
+  e.calls().startRoutine(a, "Steps");
   rec.take();
   EXPECT_EQ(stepsOfFrame(), (Log{"A:step1", "B:step0"}));
   EXPECT_EQ(stepsOfFrame(), (Log{"A:step2", "B:step1"}));
 }
 
 TEST_F(RoutineTest, StartedByADelayedCall) {
-  e.invoke(a, "Steps", 0.01f);
+  e.calls().invoke(a, "Steps", 0.01f);
   EXPECT_EQ(stepsOfFrame(), (Log{"A:step0"}));
   EXPECT_EQ(stepsOfFrame(), (Log{"A:step1"}));
 }
@@ -88,33 +88,33 @@ TEST_F(RoutineTest, EndsWhenItsOwnerGoesBeforeTheOwnerIsFreed) {
   };
   const Case cases[] = {
       {"object destroyed between frames",
-       [](RoutineTest& t) { t.e.destroy(t.a->gameObject()); },
+       [](RoutineTest& t) { t.e.scenes().destroy(t.a->gameObject()); },
        {"A:step0"}},
       {"object destroyed by another routine earlier in the same pass",
        [](RoutineTest& t) {
          t.b->onStep = [&t](Rec&, int i) {
-           if (i == 1) t.e.destroy(t.a->gameObject());
+           if (i == 1) t.e.scenes().destroy(t.a->gameObject());
          };
        },
        {"A:step0"}},
       {"object destroyed by its own routine",
        [](RoutineTest& t) {
          t.a->onStep = [&t](Rec&, int i) {
-           if (i == 1) t.e.destroy(t.a->gameObject());
+           if (i == 1) t.e.scenes().destroy(t.a->gameObject());
          };
        },
        {"A:step0", "A:step1"}},
-      {"scene reloaded", [](RoutineTest& t) { t.e.loadScene(0); }, {"A:step0"}},
+      {"scene reloaded", [](RoutineTest& t) { t.e.scenes().load(0); }, {"A:step0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     e.loadSceneNow(0);
-    a = e.find("A")->getComponent<Rec>();
-    b = e.find("B")->getComponent<Rec>();
+    a = e.scenes().find("A")->getComponent<Rec>();
+    b = e.scenes().find("B")->getComponent<Rec>();
     e.frame(0);
     const std::size_t framesBefore = FramePool::live();
-    e.startRoutine(b, "Steps");
-    e.startRoutine(a, "Steps");
+    e.calls().startRoutine(b, "Steps");
+    e.calls().startRoutine(a, "Steps");
     c.remove(*this);
     e.frame(0.02f);
     e.frame(0.02f);
@@ -126,19 +126,19 @@ TEST_F(RoutineTest, EndsWhenItsOwnerGoesBeforeTheOwnerIsFreed) {
     // The routine's locals are destroyed while the owner still exists.
     EXPECT_EQ(std::count(log.begin(), log.end(), "steps-ended-after-free"), 0);
     EXPECT_GE(std::count(log.begin(), log.end(), "steps-ended"), 1);
-    EXPECT_EQ(FramePool::live(), framesBefore + e.runningRoutines());
+    EXPECT_EQ(FramePool::live(), framesBefore + e.calls().runningRoutines());
   }
 }
 
 TEST_F(RoutineTest, RefusedOnEmptyOrRemovedTargetsAndOnPlainOperations) {
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(e.startRoutine(ComponentRef{}, "Steps"));
-  EXPECT_FALSE(e.startRoutine(a, "Ping"));
-  e.destroy(b->gameObject());
-  EXPECT_FALSE(e.startRoutine(b, "Steps"));
+  EXPECT_FALSE(e.calls().startRoutine(ComponentRef{}, "Steps"));
+  EXPECT_FALSE(e.calls().startRoutine(a, "Ping"));
+  e.scenes().destroy(b->gameObject());
+  EXPECT_FALSE(e.calls().startRoutine(b, "Steps"));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("'Ping' of Rec is not a routine"), std::string::npos) << err;
-  EXPECT_EQ(e.runningRoutines(), 0u);
+  EXPECT_EQ(e.calls().runningRoutines(), 0u);
   EXPECT_EQ(rec.take(), Log{});
 }
 

@@ -11,13 +11,13 @@ namespace {
 class SchedulerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    e.setScenes({{"S", [](Engine& en) {
-                    addRec(en, "A");
-                    addRec(en, "B");
-                  }}});
+    e.scenes().setScenes({{"S", [](Engine& en) {
+                             addRec(en, "A");
+                             addRec(en, "B");
+                           }}});
     e.loadSceneNow(0);
-    a = e.find("A")->getComponent<Rec>();
-    b = e.find("B")->getComponent<Rec>();
+    a = e.scenes().find("A")->getComponent<Rec>();
+    b = e.scenes().find("B")->getComponent<Rec>();
     e.frame(0);  // starts
   }
   /// The calls logged by the next frame (steps other than calls filtered out).
@@ -40,26 +40,26 @@ class SchedulerTest : public ::testing::Test {
 };
 
 TEST_F(SchedulerTest, DueOrderThenOrderMade) {
-  e.invoke(a, "Pong", 0.25f);
-  e.invoke(b, "Ping", 0.25f);  // ties with A's Pong: made later, runs later
-  e.invoke(a, "Ping", 0.125f);
-  e.invoke(b, "Pong", 0.5f);
+  e.calls().invoke(a, "Pong", 0.25f);
+  e.calls().invoke(b, "Ping", 0.25f);  // ties with A's Pong: made later, runs later
+  e.calls().invoke(a, "Ping", 0.125f);
+  e.calls().invoke(b, "Pong", 0.5f);
   EXPECT_EQ(callsOfFrame(0.1f), Log{});
   EXPECT_EQ(callsOfFrame(0.15f), (Log{"A:Ping", "A:Pong", "B:Ping"}));
   EXPECT_EQ(callsOfFrame(0.25f), (Log{"B:Pong"}));
-  EXPECT_EQ(e.pendingCalls(), 0u);
+  EXPECT_EQ(e.calls().pendingCalls(), 0u);
 }
 
 TEST_F(SchedulerTest, DelayZeroRunsLaterInTheSameFrameNeverInsideTheCaller) {
   // From update, and from inside a running call: both after the caller returns.
   a->onUpdate = [this](Rec& r) {
-    e.invoke(ComponentRef(&r), "Hook", 0);
+    e.calls().invoke(ComponentRef(&r), "Hook", 0);
     r.note("update-returns");
   };
   a->onCall = [this](Rec& r) {
     a->onUpdate = nullptr;
-    e.invoke(ComponentRef(&r), "Ping", 0);
-    e.invoke(b, "Pong", -1.0f);  // a negative delay is a delay of 0
+    e.calls().invoke(ComponentRef(&r), "Ping", 0);
+    e.calls().invoke(b, "Pong", -1.0f);  // a negative delay is a delay of 0
     r.note("call-returns");
   };
   EXPECT_EQ(callsOfFrame(0.02f),
@@ -80,71 +80,72 @@ TEST_F(SchedulerTest, RepeatingCallsCatchUpInDueOrder) {
       {"a stall is capped, then caught up to the capped clock", 0.0f, 0.0625f, {10.0f}, {6}},
   };
   for (const Case& c : cases) {
-    e.cancelInvoke(a, "Ping");
+    e.calls().cancel(a, "Ping");
     callsOfFrame(0);
-    const double t0 = e.time().time;
-    e.invokeRepeating(a, "Ping", c.firstDelay, c.interval);
+    const double t0 = e.clock().time().time;
+    e.calls().invokeRepeating(a, "Ping", c.firstDelay, c.interval);
     for (std::size_t i = 0; i < c.frames.size(); ++i) {
       Log calls = callsOfFrame(c.frames[i]);
       EXPECT_EQ(static_cast<int>(calls.size()), c.runsPerFrame[i])
-          << c.what << ", frame " << i << " (clock " << e.time().time - t0 << ")";
+          << c.what << ", frame " << i << " (clock " << e.clock().time().time - t0 << ")";
     }
   }
   // Catch-up runs interleave with other calls by due time; ties keep the order made.
-  e.cancelInvoke(a, "Ping");
+  e.calls().cancel(a, "Ping");
   callsOfFrame(0);
-  e.invokeRepeating(a, "Ping", 0.0f, 0.125f);
-  e.invoke(b, "Pong", 0.1f);
-  e.invoke(b, "Ping", 0.25f);  // made after the repeating call: its 0.25 run goes first
+  e.calls().invokeRepeating(a, "Ping", 0.0f, 0.125f);
+  e.calls().invoke(b, "Pong", 0.1f);
+  e.calls().invoke(b, "Ping", 0.25f);  // made after the repeating call: its 0.25 run goes first
   EXPECT_EQ(callsOfFrame(0.25f), (Log{"A:Ping", "B:Pong", "A:Ping", "A:Ping", "B:Ping"}));
 }
 
 TEST_F(SchedulerTest, CancelEndsEveryPendingCallOfThatNameOnThatComponentOnly) {
-  e.invokeRepeating(a, "Ping", 0.0f, 0.05f);
-  e.invoke(a, "Ping", 0.1f);
-  e.invoke(a, "Pong", 0.1f);
-  e.invoke(b, "Ping", 0.1f);
-  e.cancelInvoke(a, "Ping");
-  EXPECT_EQ(e.pendingCalls(), 2u);
+  e.calls().invokeRepeating(a, "Ping", 0.0f, 0.05f);
+  e.calls().invoke(a, "Ping", 0.1f);
+  e.calls().invoke(a, "Pong", 0.1f);
+  e.calls().invoke(b, "Ping", 0.1f);
+  e.calls().cancel(a, "Ping");
+  EXPECT_EQ(e.calls().pendingCalls(), 2u);
   EXPECT_EQ(callsOfFrame(0.2f), (Log{"A:Pong", "B:Ping"}));
   // A repeating call may cancel itself from inside its own run.
-  a->onCall = [this](Rec& r) { e.cancelInvoke(ComponentRef(&r), "Hook"); };
-  e.invokeRepeating(a, "Hook", 0.0f, 0.01f);
+  a->onCall = [this](Rec& r) { e.calls().cancel(ComponentRef(&r), "Hook"); };
+  e.calls().invokeRepeating(a, "Hook", 0.0f, 0.01f);
   EXPECT_EQ(callsOfFrame(0.2f), (Log{"A:Hook"}));
-  EXPECT_EQ(e.pendingCalls(), 0u);
+  EXPECT_EQ(e.calls().pendingCalls(), 0u);
 }
 
 TEST_F(SchedulerTest, CallsOnRemovedTargetsNeverRunAndDoNotLinger) {
-  e.invoke(a, "Ping", 0.1f);
-  e.invokeRepeating(a, "Pong", 0.0f, 0.05f);
-  e.invoke(a, "Ping", 1e6f);
-  e.invoke(b, "Ping", 0.1f);
-  e.destroy(a->gameObject());
+  e.calls().invoke(a, "Ping", 0.1f);
+  e.calls().invokeRepeating(a, "Pong", 0.0f, 0.05f);
+  e.calls().invoke(a, "Ping", 1e6f);
+  e.calls().invoke(b, "Ping", 0.1f);
+  e.scenes().destroy(a->gameObject());
   rec.take();
   e.frame(0.2f);
   Log log = rec.take();
   EXPECT_EQ(std::count(log.begin(), log.end(), "A:Ping"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "A:Pong"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "B:Ping"), 1);
-  EXPECT_EQ(e.pendingCalls(), 0u);  // the far-off call ended with its target
+  EXPECT_EQ(e.calls().pendingCalls(), 0u);  // the far-off call ended with its target
 
   // A component created in the freed slot is not reached by a stale reference.
   ComponentRef stale = b;
-  e.invoke(b, "Ping", 0.3f);
-  e.destroy(b->gameObject());
+  e.calls().invoke(b, "Ping", 0.3f);
+  e.scenes().destroy(b->gameObject());
   e.frame(0.02f);
-  e.spawn([](Engine& en) { addRec(en, "C"); });
+  e.scenes().spawn([](Engine& en) { addRec(en, "C"); });
   e.frame(1.0f);
   log = rec.take();
   EXPECT_EQ(std::count(log.begin(), log.end(), "C:Ping"), 0);
-  EXPECT_FALSE(e.call(stale, "Ping"));
-  e.invoke(stale, "Ping", 0);
-  EXPECT_EQ(e.pendingCalls(), 0u);
+  EXPECT_FALSE(e.calls().call(stale, "Ping"));
+  e.calls().invoke(stale, "Ping", 0);
+  EXPECT_EQ(e.calls().pendingCalls(), 0u);
 }
 
 TEST_F(SchedulerTest, CallsScheduledDuringFixedStepsCountFromTheFrameClock) {
   a->onFixed = [this](Rec& r) {
-    if (r.engine().time().frameCount == 1) e.invoke(ComponentRef(&r), "Ping", 0.03f);
+    if (r.engine().clock().time().frameCount == 1)
+      e.calls().invoke(ComponentRef(&r), "Ping", 0.03f);
   };
   // Frame of 0.06 s: three fixed steps, each schedules at frame clock + 0.03.
   EXPECT_EQ(callsOfFrame(0.06f), Log{});

@@ -11,31 +11,32 @@ namespace {
 class UiTest : public ::testing::Test {
  public:
   void SetUp() override {
-    e.setScenes({{"Ui", [](Engine& en) {
-                    // Three buttons on one spot; each calls "Ping" on its own target.
-                    const struct {
-                      const char* name;
-                      const char* target;
-                      int order;
-                    } buttons[] = {{"Under", "T1", 0}, {"Over", "T2", 1}, {"Tie", "T3", 1}};
-                    for (const auto& b : buttons) {
-                      Rec& target = addRec(en, b.target);
-                      GameObject& o = en.createObject(b.name);
-                      auto& rt = o.addComponent<RectTransform>();
-                      rt.width = rt.height = 300;
-                      o.addComponent<Image>().order = b.order;
-                      auto& button = o.addComponent<Button>();
-                      button.target = &target;
-                      button.op = "Ping";
-                    }
-                  }}});
+    e.scenes().setScenes(
+        {{"Ui", [](Engine& en) {
+            // Three buttons on one spot; each calls "Ping" on its own target.
+            const struct {
+              const char* name;
+              const char* target;
+              int order;
+            } buttons[] = {{"Under", "T1", 0}, {"Over", "T2", 1}, {"Tie", "T3", 1}};
+            for (const auto& b : buttons) {
+              Rec& target = addRec(en, b.target);
+              GameObject& o = en.scenes().createObject(b.name);
+              auto& rt = o.addComponent<RectTransform>();
+              rt.width = rt.height = 300;
+              o.addComponent<Image>().order = b.order;
+              auto& button = o.addComponent<Button>();
+              button.target = &target;
+              button.op = "Ping";
+            }
+          }}});
     e.loadSceneNow(0);
     e.frame(0);
     rec.take();
   }
-  GameObject& obj(const char* name) { return *e.find(name); }
+  GameObject& obj(const char* name) { return *e.scenes().find(name); }
   Log pingsOfPress(Vec2 at) {
-    e.pressAt(at);
+    e.ui().pressAt(at);
     return rec.take();
   }
 
@@ -81,10 +82,10 @@ TEST_F(UiTest, TopmostShownButtonTakesThePress) {
 }
 
 TEST_F(UiTest, PressesFollowTheScreenScale) {
-  EXPECT_FALSE(e.pressAt({centre.x + 151, centre.y}));  // 300 reference pixels wide
-  e.input().setScreenSize({1440, 2560});                // twice the reference size
-  EXPECT_TRUE(e.pressAt({720 + 299, 1280}));
-  EXPECT_FALSE(e.pressAt({720 + 301, 1280}));
+  EXPECT_FALSE(e.ui().pressAt({centre.x + 151, centre.y}));  // 300 reference pixels wide
+  e.ui().input().setScreenSize({1440, 2560});                // twice the reference size
+  EXPECT_TRUE(e.ui().pressAt({720 + 299, 1280}));
+  EXPECT_FALSE(e.ui().pressAt({720 + 301, 1280}));
   EXPECT_EQ(rec.take(), (Log{"T3:Ping"}));
 }
 
@@ -100,9 +101,9 @@ TEST_F(UiTest, TapsReachButtonsThroughInput) {
       {"dragged onto the button", {10, 10}, centre, {}},
   };
   for (const Case& c : cases) {
-    e.input().touchDown(0, c.down);
+    e.ui().input().touchDown(0, c.down);
     e.frame(0.02f);
-    e.input().touchUp(0, c.up);
+    e.ui().input().touchUp(0, c.up);
     e.frame(0.02f);
     e.frame(0.02f);
     Log pings;
@@ -130,16 +131,17 @@ TEST_F(UiTest, PressFeedbackEndsWhilePaused) {
       e.pause(PauseReason::Player);
       e.frame(0.5f);
     }
-    ASSERT_TRUE(e.pressAt(centre));
+    ASSERT_TRUE(e.ui().pressAt(centre));
     e.pause(PauseReason::Player);
-    const double clock = e.time().time;
-    EXPECT_TRUE(b.pressFeedback(e.frameClock())) << "the press shows at once";
+    const double clock = e.clock().time().time;
+    EXPECT_TRUE(b.pressFeedback(e.clock().frameClock())) << "the press shows at once";
     e.frame(0.1f);
-    EXPECT_TRUE(b.pressFeedback(e.frameClock()));
+    EXPECT_TRUE(b.pressFeedback(e.clock().frameClock()));
     e.frame(0.1f);
-    EXPECT_FALSE(b.pressFeedback(e.frameClock())) << "and ends after its time, still paused";
-    EXPECT_TRUE(e.paused());
-    EXPECT_EQ(e.time().time, clock);
+    EXPECT_FALSE(b.pressFeedback(e.clock().frameClock()))
+        << "and ends after its time, still paused";
+    EXPECT_TRUE(e.clock().paused());
+    EXPECT_EQ(e.clock().time().time, clock);
     e.resume(PauseReason::Player);
   }
 }
@@ -179,9 +181,9 @@ TEST_F(UiTest, BackKeyPressesTheMarkedButtonOnlyWhilePausedOnAPhone) {
     for (const char* n : {"Under", "Over"}) obj(n).getComponent<Button>()->whilePaused = true;
     obj("Over").getComponent<Button>()->backKey = true;
     c.arrange(*this);
-    e.input().setAndroid(c.android);
+    e.ui().input().setAndroid(c.android);
     if (c.paused) e.pause(PauseReason::Player);
-    e.input().keyDown(Key::Escape);
+    e.ui().input().keyDown(Key::Escape);
     e.frame(0.02f);
     Log pings;
     for (const std::string& s : rec.take())
@@ -189,21 +191,21 @@ TEST_F(UiTest, BackKeyPressesTheMarkedButtonOnlyWhilePausedOnAPhone) {
     EXPECT_EQ(pings, c.expected);
     e.resume(PauseReason::Player);
     e.frame(0.02f);
-    EXPECT_FALSE(e.input().getKeyDown(Key::Escape)) << "the press stays in its frame";
+    EXPECT_FALSE(e.ui().input().getKeyDown(Key::Escape)) << "the press stays in its frame";
   }
 }
 
 TEST_F(UiTest, ButtonsOnGoneTargetsOrUnknownOperationsDoNotCrash) {
-  e.destroy(obj("T3"));
+  e.scenes().destroy(obj("T3"));
   e.frame(0);
   rec.take();
-  EXPECT_TRUE(e.pressAt(centre));  // the button is still there; its call is a no-op
+  EXPECT_TRUE(e.ui().pressAt(centre));  // the button is still there; its call is a no-op
   EXPECT_EQ(rec.take(), Log{});
 
   obj("Tie").getComponent<Image>()->setShown(false);
   obj("Over").getComponent<Button>()->op = "Pingg";
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(e.pressAt(centre));
+  EXPECT_TRUE(e.ui().pressAt(centre));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("class Rec has no operation 'Pingg'"), std::string::npos) << err;
   EXPECT_EQ(rec.take(), Log{});

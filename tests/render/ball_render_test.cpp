@@ -34,15 +34,15 @@ Quat lookingAt(Vec3 eye, Vec3 target) {
 
 // One body over a black sky without fog.
 void buildBody(Engine& e, const View& v) {
-  GameObject& cam = e.createObject("Camera");
+  GameObject& cam = e.scenes().createObject("Camera");
   cam.setPosition(v.eye);
   cam.setRotation(lookingAt(v.eye, v.centre));
   cam.addComponent<Camera>().fieldOfView = kFov;
-  auto& look = e.createObject("Environment").addComponent<Environment>().look;
+  auto& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
   look.skyTop = look.skyHorizon = {0, 0, 0, 1};
   look.fogStart = 1e6f;
   look.fogEnd = 2e6f;
-  GameObject& body = e.createObject("Body");
+  GameObject& body = e.scenes().createObject("Body");
   body.setPosition(v.centre);
   body.setRotation(v.turn);
   auto& m = body.addComponent<MeshRenderer>();
@@ -136,10 +136,11 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
     SCOPED_TRACE(v.name);
     RenderHarness h;
     ASSERT_TRUE(h.ok());
-    h.engine().spawn([&](Engine& e) { buildBody(e, v); });
+    h.engine().scenes().spawn([&](Engine& e) { buildBody(e, v); });
     h.run();
     h.save("ball_" + std::to_string(index++));
-    const SceneLook look = h.engine().find("Environment")->getComponent<Environment>()->look;
+    const SceneLook look =
+        h.engine().scenes().find("Environment")->getComponent<Environment>()->look;
 
     // The outline: pixels inside the body are covered, pixels beyond it are not, to within a
     // pixel's rounding either way.
@@ -210,19 +211,19 @@ TEST(BallRender, MeetsTheGroundAndAnotherBallWhereTheSurfacesDo) {
       {{0.55f, 0.35f, 0.25f}, {1.1f, 0.8f, 0.9f}, Quat::euler(10, 30, 0), kOther}};
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([&](Engine& e) {
+  h.engine().scenes().spawn([&](Engine& e) {
     buildBody(e, {"", eye, target, {1, 1, 1}, {}});
-    e.find("Camera")->setRotation(lookingAt(eye, target));
-    GameObject* first = e.find("Body");
+    e.scenes().find("Camera")->setRotation(lookingAt(eye, target));
+    GameObject* first = e.scenes().find("Body");
     first->setPosition(balls[0].centre);
-    GameObject& other = e.createObject("Other");
+    GameObject& other = e.scenes().createObject("Other");
     other.setPosition(balls[1].centre);
     other.setRotation(balls[1].turn);
     auto& m = other.addComponent<MeshRenderer>();
     m.mesh = MeshKind::Sphere;
     m.setSize(balls[1].size);
     m.color = kOther;
-    GameObject& ground = e.createObject("Ground");
+    GameObject& ground = e.scenes().createObject("Ground");
     ground.setPosition({0, -0.5f, 0});
     auto& g = ground.addComponent<MeshRenderer>();
     g.mesh = MeshKind::Cube;
@@ -279,9 +280,9 @@ TEST(BallRender, NothingShowsFromInside) {
     RenderHarness h;
     ASSERT_TRUE(h.ok());
     const View v{"", {0, 0, -dist}, {0, 0, 0.001f}, {1, 1, 1}, {}};
-    h.engine().spawn([&](Engine& e) {
+    h.engine().scenes().spawn([&](Engine& e) {
       buildBody(e, v);
-      e.find("Camera")->setRotation({});
+      e.scenes().find("Camera")->setRotation({});
     });
     h.run();
     const int drawn =

@@ -16,17 +16,17 @@ constexpr float kHeight = 10, kFov = 60, kBody = 0.5f;
 TEST(ShadowRender, ASoftShadowAroundABodyOnTheGroundAndNowhereElse) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([&](Engine& e) {
-    GameObject& cam = e.createObject("Camera");
+  h.engine().scenes().spawn([&](Engine& e) {
+    GameObject& cam = e.scenes().createObject("Camera");
     cam.setPosition({0, kHeight, 0});
     cam.setRotation(Quat::euler(90, 0, 0));  // straight down, +z up the screen
     cam.addComponent<Camera>().fieldOfView = kFov;
-    auto& look = e.createObject("Environment").addComponent<Environment>().look;
+    auto& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
     look.fogStart = 1e6f;
     look.fogEnd = 2e6f;
     look.contactShadows = true;
     auto box = [&](const char* name, Vec3 at, Vec3 size, Color c) {
-      GameObject& o = e.createObject(name);
+      GameObject& o = e.scenes().createObject(name);
       o.setPosition(at);
       auto& m = o.addComponent<MeshRenderer>();
       m.mesh = MeshKind::Cube;

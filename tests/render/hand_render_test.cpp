@@ -12,8 +12,8 @@ TEST(HandRender, AnOutlinedHandPointingUpInsideItsRectangle) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
   const Rect box{0, 0, 112, 140};  // centred on the screen's middle
-  h.engine().spawn([&](Engine& e) {
-    GameObject& back = e.createObject("Backdrop");
+  h.engine().scenes().spawn([&](Engine& e) {
+    GameObject& back = e.scenes().createObject("Backdrop");
     auto& brt = back.addComponent<RectTransform>();
     brt.width = 1000;
     brt.height = 1600;
@@ -21,7 +21,7 @@ TEST(HandRender, AnOutlinedHandPointingUpInsideItsRectangle) {
     bi.style = ImageStyle::Plate;
     bi.color = {0.3f, 0.6f, 0.3f, 1};
     bi.order = -1;
-    GameObject& o = e.createObject("Hand");
+    GameObject& o = e.scenes().createObject("Hand");
     auto& rt = o.addComponent<RectTransform>();
     rt.width = box.w;
     rt.height = box.h;

@@ -35,20 +35,20 @@ TEST(HostileRender, EveryThemesHostileBodyStandsOutFromItsGround) {
   // The collector's start of a stage, the camera where the game puts it, and hostile bodies
   // near the collector and at the stage's far end (as far as bodies lie).
   const float startZ = -6.16f + ct::kStartOffset;
-  h.engine().spawn([&](Engine& e) {
-    env = &e.createObject("Environment").addComponent<Environment>();
-    GameObject& g = e.createObject("Ground");
+  h.engine().scenes().spawn([&](Engine& e) {
+    env = &e.scenes().createObject("Environment").addComponent<Environment>();
+    GameObject& g = e.scenes().createObject("Ground");
     g.setPosition({ct::kXMid, -0.5f, startZ + 8});
     ground = &g.addComponent<MeshRenderer>();
     ground->setSize({7.36f, 1.0f, 34});
     for (float dz : {3.0f, 10.5f}) {
-      GameObject& o = e.createObject("Hostile");
+      GameObject& o = e.scenes().createObject("Hostile");
       o.setPosition({ct::kXMid, ct::kHostileSize * 0.5f, startZ + dz});
       auto& m = o.addComponent<MeshRenderer>();
       m.setSize({ct::kHostileSize, ct::kHostileSize, ct::kHostileSize});
       meshes.push_back(&m);
     }
-    GameObject& cam = e.createObject("Camera");
+    GameObject& cam = e.scenes().createObject("Camera");
     cam.setPosition(Vec3{ct::kXMid, ct::kCollectorY, startZ} + ct::kCameraOffset);
     cam.setRotation(Quat::euler(ct::kCameraPitch, 0, 0));
     cam.addComponent<Camera>();

@@ -24,7 +24,7 @@ RenderHarness::RenderHarness(bool gles, Services extra) {
   renderer_->setViewport(static_cast<int>(d.x), static_cast<int>(d.y));
   extra.renderer = renderer_.get();
   engine_ = std::make_unique<Engine>(extra);
-  engine_->input().setScreenSize(d);
+  engine_->ui().input().setScreenSize(d);
 }
 
 void RenderHarness::run(int frames) {

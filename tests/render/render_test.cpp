@@ -33,7 +33,7 @@ void buildLevel(Engine& e) {
 TEST_P(LevelRender, FieldBodiesProgressBarAndFewDrawCalls) {
   RenderHarness h(GetParam());
   ASSERT_TRUE(h.ok());
-  h.engine().spawn(buildLevel);
+  h.engine().scenes().spawn(buildLevel);
   h.run();
   h.save(GetParam() ? "level_gles" : "level");
 
@@ -61,7 +61,7 @@ TEST_P(LevelRender, FieldBodiesProgressBarAndFewDrawCalls) {
 TEST_P(LevelRender, DenseScreenDrawsTheSceneSmallerAndTheUiAtFullSize) {
   RenderHarness h(GetParam());
   ASSERT_TRUE(h.ok());
-  h.engine().spawn(buildLevel);
+  h.engine().scenes().spawn(buildLevel);
   h.run();
   ASSERT_EQ(h.renderer().stats().sceneWidth, h.width());  // ratio 1: drawn at full size
   Rect field{60, 450, 600, 400};
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, LevelRender, ::testing::Values(false, true),
 TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {
+  h.engine().scenes().spawn([](Engine& e) {
     buildField(e, {.rows = 10, .cols = 10});
     buildField(e, {.rows = 50, .cols = 10, .z0 = -60});  // a stage behind the camera
   });
@@ -104,8 +104,8 @@ TEST(FieldRender, WhatTheCameraCannotSeeIsNotDrawn) {
   EXPECT_LE(st.drawCalls - st.uiDrawCalls, 7);
   // A body that stops being visible or whose object is switched off leaves the picture.
   int before = st.bodiesDrawn;
-  h.engine().find("Collector")->setActive(false);  // its rim goes with it
-  h.engine().find("Ball")->getComponent<MeshRenderer>()->visible = false;
+  h.engine().scenes().find("Collector")->setActive(false);  // its rim goes with it
+  h.engine().scenes().find("Ball")->getComponent<MeshRenderer>()->visible = false;
   h.run(1);
   EXPECT_EQ(h.renderer().stats().bodiesDrawn,
             before - 3);  // the first collector, its rim, one ball
@@ -118,13 +118,13 @@ TEST(FieldRender, TranslucentBodiesBlendInCreationOrderWhereverTheyMoved) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
   std::vector<GameObject*> plates;
-  h.engine().spawn([&plates](Engine& e) {
-    GameObject& cam = e.createObject("Camera");
+  h.engine().scenes().spawn([&plates](Engine& e) {
+    GameObject& cam = e.scenes().createObject("Camera");
     cam.setPosition({0, 10, 0});
     cam.setRotation(Quat::euler(90, 0, 0));  // straight down
     cam.addComponent<Camera>();
     auto plate = [&e](const char* name, Color c) -> GameObject& {
-      GameObject& o = e.createObject(name);
+      GameObject& o = e.scenes().createObject(name);
       auto& m = o.addComponent<MeshRenderer>();
       m.mesh = MeshKind::Plane;
       m.setSize({10, 1, 10});  // within one cell of the index
@@ -154,16 +154,16 @@ TEST(FieldRender, FogDeepensAlongALongGround) {
   const Rgb fog{230, 40, 230};
   auto scene = [&](bool fogged) {
     return [=](Engine& e) {
-      GameObject& cam = e.createObject("Camera");
+      GameObject& cam = e.scenes().createObject("Camera");
       cam.setPosition({0, kEyeY, 0});
       cam.setRotation(Quat::euler(8, 0, 0));
       cam.addComponent<Camera>();
-      GameObject& env = e.createObject("Environment");
+      GameObject& env = e.scenes().createObject("Environment");
       auto& look = env.addComponent<Environment>().look;
       look.fog = {fog.r / 255.0f, fog.g / 255.0f, fog.b / 255.0f, 1};
       look.fogStart = fogged ? kStart : 1e6f;
       look.fogEnd = fogged ? kEnd : 2e6f;
-      GameObject& ground = e.createObject("Ground");
+      GameObject& ground = e.scenes().createObject("Ground");
       ground.setPosition({0, -0.5f, 95});
       auto& m = ground.addComponent<MeshRenderer>();
       m.setSize({8, 1, 190});  // as narrow as a level's: the fog changes along it
@@ -185,8 +185,8 @@ TEST(FieldRender, FogDeepensAlongALongGround) {
   };
   RenderHarness clear, fogged;
   ASSERT_TRUE(clear.ok() && fogged.ok());
-  clear.engine().spawn(scene(false));
-  fogged.engine().spawn(scene(true));
+  clear.engine().scenes().spawn(scene(false));
+  fogged.engine().scenes().spawn(scene(true));
   clear.run();
   fogged.run();
   fogged.save("fog_along_ground");
@@ -210,8 +210,8 @@ TEST(FieldRender, FogDeepensAlongALongGround) {
 TEST(FieldRender, ARendererOutlivingAnEngineFindsTheNewCamera) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {
-    GameObject& cam = e.createObject("Camera");  // the first component of this engine
+  h.engine().scenes().spawn([](Engine& e) {
+    GameObject& cam = e.scenes().createObject("Camera");  // the first component of this engine
     cam.setPosition({0, 50, 0});
     cam.setRotation(Quat::euler(-90, 0, 0));  // looking at the sky
     cam.addComponent<Camera>();
@@ -219,8 +219,8 @@ TEST(FieldRender, ARendererOutlivingAnEngineFindsTheNewCamera) {
   h.run(1);
   // The next engine's first component is a body; its camera comes later.
   Engine next({.renderer = &h.renderer()});
-  next.input().setScreenSize({720, 1280});
-  next.spawn([](Engine& e) { buildField(e); });
+  next.ui().input().setScreenSize({720, 1280});
+  next.scenes().spawn([](Engine& e) { buildField(e); });
   next.frame(1.0f / 60);
   EXPECT_EQ(h.renderer().stats().bodiesDrawn, 120 + 3 + 2);
 }
@@ -228,7 +228,7 @@ TEST(FieldRender, ARendererOutlivingAnEngineFindsTheNewCamera) {
 TEST(WindowRender, LevelCompleteWindowOverThePlay) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {
+  h.engine().scenes().spawn([](Engine& e) {
     buildField(e);
     buildLevelUi(e, 3, 3);
     buildCompleteWindow(e);
@@ -252,7 +252,7 @@ TEST(WindowRender, LevelCompleteWindowOverThePlay) {
 // is drawn low, and the next button above it keeps its light plate, whole.
 // The game's own scene `index` in the harness, started.
 void openScene(RenderHarness& h, int index) {
-  h.engine().setScenes(content::gameScenes());
+  h.engine().scenes().setScenes(content::gameScenes());
   ASSERT_TRUE(h.engine().loadSceneNow(index));
   h.run(1);
 }
@@ -263,10 +263,10 @@ TEST(WindowRender, RateUsCardLeavesTheLevelCompleteButtonsFree) {
   Engine& e = h.engine();
   openScene(h, 1);
   ComponentRef ui;
-  for (const auto& c : e.find("UiControll")->components())
+  for (const auto& c : e.scenes().find("UiControll")->components())
     if (c->className() == "UIControllScript") ui = c.get();
-  ASSERT_TRUE(e.call(ui, "LevelCompleteWindow"));
-  ASSERT_TRUE(e.call(ui, "RateUsWindow"));
+  ASSERT_TRUE(e.calls().call(ui, "LevelCompleteWindow"));
+  ASSERT_TRUE(e.calls().call(ui, "RateUsWindow"));
   h.run();
   h.save("rate_us_over_level_complete");
   const Rect next = screenRectOf(e, "NextButton");
@@ -281,10 +281,10 @@ TEST(WindowRender, PausePanelOverTheLevel) {
   ASSERT_TRUE(h.ok());
   Engine& e = h.engine();
   openScene(h, 1);
-  ASSERT_TRUE(e.pressAt(screenRectOf(e, "PauseButton").center()));
+  ASSERT_TRUE(e.ui().pressAt(screenRectOf(e, "PauseButton").center()));
   h.run();
   h.save("pause_panel");
-  ASSERT_TRUE(e.paused());
+  ASSERT_TRUE(e.clock().paused());
   const Rect resume = screenRectOf(e, "ResumeButton");
   EXPECT_GT(h.count(resume, whiteish), static_cast<int>(resume.w * resume.h * 0.6f));
 }
@@ -292,12 +292,12 @@ TEST(WindowRender, PausePanelOverTheLevel) {
 TEST(WindowRender, HiddenImagesAreNotDrawnAndHiddenSegmentsShowTheirSlot) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {
+  h.engine().scenes().spawn([](Engine& e) {
     buildField(e);
     buildCompleteWindow(e);
   });
   for (const char* n : {"LevelCompleteBackGround", "LevelComplete", "NextButton", "ExitButton"})
-    h.engine().find(n)->getComponent<Image>()->setShown(false);
+    h.engine().scenes().find(n)->getComponent<Image>()->setShown(false);
   h.run();
   Rect panel = screenRectOf(h.engine(), "LevelCompleteBackGround");
   EXPECT_GT(h.count(panel, greenish), 10000);  // the field shows through
@@ -306,7 +306,7 @@ TEST(WindowRender, HiddenImagesAreNotDrawnAndHiddenSegmentsShowTheirSlot) {
 TEST(MenuRender, SwitchHandlesSitWhereTheGamePutsThem) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) { buildMenu(e, -55, 55); });
+  h.engine().scenes().spawn([](Engine& e) { buildMenu(e, -55, 55); });
   h.run();
   h.save("menu");
   auto handleSide = [&](const char* track) {
@@ -323,7 +323,8 @@ TEST(MenuRender, SwitchHandlesSitWhereTheGamePutsThem) {
             3000);
 
   // The switch slides: the game moves the handle, the next frame shows it on the other side.
-  h.engine().find("SoundHandle")->getComponent<RectTransform>()->localPosition = {55, 0, 0};
+  h.engine().scenes().find("SoundHandle")->getComponent<RectTransform>()->localPosition = {55, 0,
+                                                                                           0};
   h.run(1);
   EXPECT_EQ(handleSide("SoundTrack"), 1);
 }
@@ -335,7 +336,7 @@ TEST(MenuRender, SwitchTracksShowTheFeatureStateByColour) {
   ASSERT_TRUE(h.ok());
   Engine& e = h.engine();
   e.settings().setInt("VIBRATE", 0);
-  e.setScenes(content::gameScenes());
+  e.scenes().setScenes(content::gameScenes());
   ASSERT_TRUE(e.loadSceneNow(0));
   h.run();
   h.save("menu_switches");
@@ -351,9 +352,9 @@ TEST(MenuRender, SwitchTracksShowTheFeatureStateByColour) {
   EXPECT_GT(grey("VibrationToggle"), 4000);
 
   Vec2 icon = screenRectOf(e, "SoundOffIcon").center();  // "sound on" shows while it is on
-  e.input().touchDown(0, icon);
+  e.ui().input().touchDown(0, icon);
   h.run(1);
-  e.input().touchUp(0, icon);
+  e.ui().input().touchUp(0, icon);
   h.run(90);
   h.save("menu_switches_sound_off");
   EXPECT_EQ(e.settings().getInt("SOUND", 1), 0);
@@ -364,18 +365,18 @@ TEST(MenuRender, SwitchTracksShowTheFeatureStateByColour) {
 TEST(MenuRender, APressedButtonLooksPressed) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) { buildMenu(e, -55, 55); });
+  h.engine().scenes().spawn([](Engine& e) { buildMenu(e, -55, 55); });
   h.run();
   Rect play = screenRectOf(h.engine(), "PlayButton");
   auto face = [&] { return h.atUi({play.x + 40, play.center().y}).r; };  // left of the label
   int resting = face();
   // A finger held on the button: the plate sinks and darkens.
   Vec2 c = play.center();
-  h.engine().input().touchDown(0, c);
+  h.engine().ui().input().touchDown(0, c);
   h.run(1);
   h.save("menu_pressed");
   EXPECT_LT(face(), resting - 15);
-  h.engine().input().touchUp(0, c);
+  h.engine().ui().input().touchUp(0, c);
   h.run(1);
   h.run(30);  // released: the feedback is gone
   EXPECT_EQ(face(), resting);
@@ -394,7 +395,7 @@ TEST(AdRender, BannerStripAndFullScreenCard) {
   ASSERT_TRUE(h.ok());
   FakeAds ads;
   h.renderer().setOverlay(&ads);
-  h.engine().spawn([](Engine& e) { buildField(e); });
+  h.engine().scenes().spawn([](Engine& e) { buildField(e); });
   h.run();
   Rect banner = adBannerRect({720, 1280});
   int before = h.count(banner, whiteish);
@@ -415,9 +416,9 @@ TEST(AdRender, BannerStripAndFullScreenCard) {
 TEST(ParticleRender, FireworksBurstAndFade) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {
+  h.engine().scenes().spawn([](Engine& e) {
     buildField(e);
-    GameObject& p = e.createObject("particles");
+    GameObject& p = e.scenes().createObject("particles");
     p.setPosition({0, 0.5f, 0});
     p.addComponent<ParticleEmitter>();
   });
@@ -427,16 +428,16 @@ TEST(ParticleRender, FireworksBurstAndFade) {
     return c.r + c.g + c.b > 300 && (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b})) > 90;
   };
   int calm = h.count(sky, sparks);
-  h.engine().find("particles")->getComponent<ParticleEmitter>()->emit(2);
+  h.engine().scenes().find("particles")->getComponent<ParticleEmitter>()->emit(2);
   h.run(45);
   h.save("fireworks");
   EXPECT_GT(h.count(kWholeScreen, sparks), calm + 500);
   h.run(360);
-  EXPECT_TRUE(h.engine().particleSystem().live().empty());
+  EXPECT_TRUE(h.engine().effects().particles().live().empty());
 }
 
 Collider* triggerOf(Engine& e) {
-  for (const auto& c : e.find(content::kCollector)->components())
+  for (const auto& c : e.scenes().find(content::kCollector)->components())
     if (auto* k = dynamic_cast<Collider*>(c.get()); k && k->isTrigger) return k;
   return nullptr;
 }
@@ -462,7 +463,7 @@ TEST(WindowRender, AHitThenTheGameOverWindowOverADimmedLevel) {
   Engine& e = h.engine();
   openScene(h, 2);
   GameObject* hostile = nullptr;
-  for (GameObject* o : e.objects())
+  for (GameObject* o : e.scenes().objects())
     if (o->compareTag(kEnemyTag) && (!hostile || o->position().z < hostile->position().z))
       hostile = o;
   ASSERT_NE(hostile, nullptr);
@@ -484,7 +485,7 @@ TEST(WindowRender, AHitThenTheGameOverWindowOverADimmedLevel) {
   EXPECT_GT(changed, 1500) << "the flash and the shards";
   h.run(70);
   h.save("game_over_window");
-  ASSERT_TRUE(e.find("GameOver")->getComponent<Image>()->shown());
+  ASSERT_TRUE(e.scenes().find("GameOver")->getComponent<Image>()->shown());
   EXPECT_LT(bottomStrip(h), before * 0.75) << "the play dimmed behind the window";
 }
 
@@ -498,14 +499,14 @@ TEST(WindowRender, TheLevelCompleteWindowNamesTheLevelAndItsCount) {
   const double before = bottomStrip(h);
   Collider* trigger = triggerOf(e);
   int taken = 0;
-  for (GameObject* o : std::vector<GameObject*>(e.objects()))
+  for (GameObject* o : std::vector<GameObject*>(e.scenes().objects()))
     if (taken < 83 && o->compareTag(kFinishTag)) {
       e.reportTrigger(TriggerPhase::Enter, *trigger, *o->getComponent<Collider>());
       ++taken;
     }
   h.run(60 * 5);
   h.save("level_complete_window");
-  ASSERT_TRUE(e.find("NextButton")->getComponent<Image>()->shown());
+  ASSERT_TRUE(e.scenes().find("NextButton")->getComponent<Image>()->shown());
   const Rect title = screenRectOf(e, "LevelComplete");
   // The caption's line, in the lower part of the title's rectangle, is written.
   EXPECT_GT(h.count({title.x, title.y, title.w, title.h * 0.4f},

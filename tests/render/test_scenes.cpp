@@ -10,7 +10,7 @@ namespace {
 
 GameObject& body(Engine& e, std::string name, MeshKind kind, Vec3 pos, Vec3 size, Color c,
                  GameObject* parent = nullptr) {
-  GameObject& o = e.createObject(std::move(name), parent);
+  GameObject& o = e.scenes().createObject(std::move(name), parent);
   if (parent)
     o.setLocalPosition(pos);
   else
@@ -24,7 +24,7 @@ GameObject& body(Engine& e, std::string name, MeshKind kind, Vec3 pos, Vec3 size
 
 Image& ui(Engine& e, std::string name, ImageStyle style, Vec2 anchor, Vec2 at, float w, float h,
           Color c, std::string text = {}, int order = 0) {
-  GameObject& o = e.createObject(std::move(name));
+  GameObject& o = e.scenes().createObject(std::move(name));
   auto& rt = o.addComponent<RectTransform>();
   rt.anchor = anchor;
   rt.localPosition = {at.x, at.y, 0};
@@ -59,7 +59,7 @@ GameObject& buildField(Engine& e, const FieldSpec& layout) {
                          {0.2f, 0.35f, 0.95f, 1});
   body(e, "CollectorRim", MeshKind::Ring, {0, 0.16f, 0}, {1.3f, 0.02f, 1.3f}, {1, 1, 1, 0.8f},
        &col);
-  GameObject& cam = e.createObject("Camera");
+  GameObject& cam = e.scenes().createObject("Camera");
   cam.setPosition({0, 7, -13});
   cam.setRotation(Quat::euler(32, 0, 0));
   cam.addComponent<Camera>();
@@ -90,7 +90,7 @@ void buildCompleteWindow(Engine& e) {
 }
 
 void buildMenu(Engine& e, float soundX, float vibrateX) {
-  GameObject& cam = e.createObject("Camera");
+  GameObject& cam = e.scenes().createObject("Camera");
   cam.setPosition({0, 6, -10});
   cam.setRotation(Quat::euler(25, 0, 0));
   cam.addComponent<Camera>();
@@ -106,7 +106,8 @@ void buildMenu(Engine& e, float soundX, float vibrateX) {
        {0.15f, 0.2f, 0.45f, 1}, names[i]);
     Image& track = ui(e, std::string(names[i]) + "Track", ImageStyle::Track, {0.5f, 0.5f}, {120, y},
                       180, 70, {0.75f, 0.8f, 0.9f, 1});
-    GameObject& handle = e.createObject(std::string(names[i]) + "Handle", &track.gameObject());
+    GameObject& handle =
+        e.scenes().createObject(std::string(names[i]) + "Handle", &track.gameObject());
     auto& rt = handle.addComponent<RectTransform>();
     rt.width = 62;
     rt.height = 62;
@@ -118,9 +119,9 @@ void buildMenu(Engine& e, float soundX, float vibrateX) {
 }
 
 Rect screenRectOf(Engine& e, std::string_view name) {
-  GameObject* o = e.find(name);
+  GameObject* o = e.scenes().find(name);
   auto* rt = o ? o->getComponent<RectTransform>() : nullptr;
-  return rt ? rt->screenRect(e.input().screenSize()) : Rect{};
+  return rt ? rt->screenRect(e.ui().input().screenSize()) : Rect{};
 }
 
 }  // namespace corral::render_test

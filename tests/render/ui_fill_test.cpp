@@ -29,7 +29,7 @@ struct Case {
 // An opaque plate behind the user interface, its corners off screen: the pictures hold the
 // UI alone, whatever the scene's passes draw.
 void backdrop(Engine& e) {
-  GameObject& o = e.createObject("Backdrop");
+  GameObject& o = e.scenes().createObject("Backdrop");
   auto& rt = o.addComponent<RectTransform>();
   rt.width = 1000;
   rt.height = 1600;
@@ -58,7 +58,7 @@ TEST(UiFillRender, ButtonsSwitchesAndTheProgressBarLookAsBefore) {
     SCOPED_TRACE(c.name);
     RenderHarness h;
     ASSERT_TRUE(h.ok());
-    h.engine().spawn(c.build);
+    h.engine().scenes().spawn(c.build);
     h.run();
     h.save(std::string("ui_") + c.name);
     const std::string path = std::string(CORRAL_RENDER_REFERENCE) + "/" + c.name + ".png";
@@ -90,15 +90,15 @@ TEST(UiFillRender, ButtonsSwitchesAndTheProgressBarLookAsBefore) {
 TEST(UiFillRender, AnOpaqueButtonShadesLittleMoreThanItChanges) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
-  h.engine().spawn([](Engine& e) {  // the button alone, hidden before any frame
+  h.engine().scenes().spawn([](Engine& e) {  // the button alone, hidden before any frame
     menu(e);
     for (const char* other : {"Title", "SoundLabel", "VibrateLabel", "SoundTrack", "VibrateTrack",
                               "SoundHandle", "VibrateHandle"})
-      e.find(other)->getComponent<Image>()->setEnabled(false);
-    e.find("PlayButton")->getComponent<Image>()->setShown(false);
+      e.scenes().find(other)->getComponent<Image>()->setEnabled(false);
+    e.scenes().find("PlayButton")->getComponent<Image>()->setShown(false);
   });
   h.run();
-  Image* play = h.engine().find("PlayButton")->getComponent<Image>();
+  Image* play = h.engine().scenes().find("PlayButton")->getComponent<Image>();
   auto frame = [&] {
     std::vector<Rgb> px;
     for (int y = 0; y < h.height(); ++y)

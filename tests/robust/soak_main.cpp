@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     while (!s.done()) {
       s.frame(dt);
-      const int now = s.engine->activeSceneIndex();
+      const int now = s.engine->scenes().activeIndex();
       const auto t = std::chrono::steady_clock::now();
       if (now != scene) {
         if (!visits.empty()) {

@@ -23,22 +23,25 @@ struct BackKeyScene {
   Engine engine{Services{.log = &log}};
 
   explicit BackKeyScene(bool android, bool withWindows = true) {
-    engine.input().setAndroid(android);
-    engine.setScenes({{"Level", [withWindows](Engine& e) {
-                         UIControllScript& ui = windowController(e);
-                         auto& back = e.createObject("Back").addComponent<RateUsScript>();
-                         if (withWindows) back.showRateUsMenu = ui;
-                         e.createObject("Probe").addComponent<UpdateProbe>();
-                       }}});
+    engine.ui().input().setAndroid(android);
+    engine.scenes().setScenes({{"Level", [withWindows](Engine& e) {
+                                  UIControllScript& ui = windowController(e);
+                                  auto& back =
+                                      e.scenes().createObject("Back").addComponent<RateUsScript>();
+                                  if (withWindows) back.showRateUsMenu = ui;
+                                  e.scenes().createObject("Probe").addComponent<UpdateProbe>();
+                                }}});
     engine.loadSceneNow(0);
     engine.frame(kDt);
   }
   void frame(bool backKey) {
-    if (backKey) engine.input().keyDown(Key::Escape);
+    if (backKey) engine.ui().input().keyDown(Key::Escape);
     engine.frame(kDt);
   }
   bool rateUsShown() { return imageNamed(engine, "rateUs").shown(); }
-  std::vector<bool>& probe() { return engine.find("Probe")->getComponent<UpdateProbe>()->seen; }
+  std::vector<bool>& probe() {
+    return engine.scenes().find("Probe")->getComponent<UpdateProbe>()->seen;
+  }
 };
 
 TEST(BackKey, OpensTheRateUsWindowOnlyOnAndroidAndOnlyOnItsDownFrame) {
@@ -64,21 +67,22 @@ TEST(BackKey, WindowShowsAtTheDueCallsAfterUpdateAndRepeatsOnlyLog) {
   s.frame(true);
   EXPECT_EQ(s.probe(), std::vector<bool>{false});  // not yet during the press frame's update
   EXPECT_TRUE(s.rateUsShown());                    // but by the end of that frame
-  s.engine.call(s.engine.find("UI")->getComponent<UIControllScript>(), "GameOverWindow");
+  s.engine.calls().call(s.engine.scenes().find("UI")->getComponent<UIControllScript>(),
+                        "GameOverWindow");
   s.frame(true);
   s.frame(true);
   EXPECT_EQ(s.log.lines.size(), 3u);
   EXPECT_EQ(shownImages(s.engine).size(), 8u);  // the result window stays under it
-  EXPECT_EQ(s.engine.pendingCalls(), 0u);
+  EXPECT_EQ(s.engine.calls().pendingCalls(), 0u);
 }
 
 TEST(BackKey, WithoutAWindowControllerStillLogsAndSchedulesNothing) {
   BackKeyScene s(true, /*withWindows=*/false);
-  s.engine.input().keyDown(Key::Escape);
+  s.engine.ui().input().keyDown(Key::Escape);
   s.engine.frame(kDt);
   EXPECT_EQ(s.log.lines, std::vector<std::string>{"Pressed Android Back Button."});
   EXPECT_FALSE(s.rateUsShown());
-  EXPECT_EQ(s.engine.pendingCalls(), 0u);
+  EXPECT_EQ(s.engine.calls().pendingCalls(), 0u);
 }
 
 TEST(StoreLinks, EachButtonOpensItsBuildAddressUnchanged) {
@@ -92,22 +96,23 @@ TEST(StoreLinks, EachButtonOpensItsBuildAddressUnchanged) {
   RecordingDevice device;
   RecordingLog log;
   Engine e(Services{.log = &log, .device = &device});
-  e.setScenes({{"Menu", [&cases](Engine& en) {
-                  auto& links = en.createObject("Links").addComponent<URLOPenScript>();
-                  float x = -200;
-                  for (const Case& c : cases) {
-                    auto& b = uiObject(en, c.op, {x, 0, 0}).addComponent<Button>();
-                    b.target = links;
-                    b.op = c.op;
-                    x += 200;
-                  }
-                }}});
+  e.scenes().setScenes({{"Menu", [&cases](Engine& en) {
+                           auto& links =
+                               en.scenes().createObject("Links").addComponent<URLOPenScript>();
+                           float x = -200;
+                           for (const Case& c : cases) {
+                             auto& b = uiObject(en, c.op, {x, 0, 0}).addComponent<Button>();
+                             b.target = links;
+                             b.op = c.op;
+                             x += 200;
+                           }
+                         }}});
   e.loadSceneNow(0);
   e.frame(kDt);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
     device.urls.clear();
-    ASSERT_TRUE(e.pressAt(centreOf(e, *e.find(c.op))));
+    ASSERT_TRUE(e.ui().pressAt(centreOf(e, *e.scenes().find(c.op))));
     EXPECT_EQ(device.urls, std::vector<std::string>{c.address});
     // A web address: every desktop and phone browser opens it, and a phone hands a store
     // page to its store application; a store-only scheme opens nowhere else.

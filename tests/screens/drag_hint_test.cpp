@@ -16,8 +16,8 @@ struct HintScene {
   Engine engine{Services{.events = &trace}};
   HintScene(int index, std::optional<int> storedHighLevel) {
     if (storedHighLevel) engine.settings().setInt(StartMenuScript::saveLevels, *storedHighLevel);
-    engine.setScenes(alikeScenes(3, [](Engine& e) {
-      auto& hint = e.createObject("Hint").addComponent<DragHint>();
+    engine.scenes().setScenes(alikeScenes(3, [](Engine& e) {
+      auto& hint = e.scenes().createObject("Hint").addComponent<DragHint>();
       hint.label = uiObject(e, "Label", {0, -400, 0}).getComponent<Image>();
       hint.hand = uiObject(e, "Hand", {0, -500, 0}).getComponent<Image>();
       hint.handHome = {0, -500, 0};
@@ -29,7 +29,7 @@ struct HintScene {
   bool hidden() {
     return !imageNamed(engine, "Label").shown() && !imageNamed(engine, "Hand").shown();
   }
-  Vec3 hand() { return engine.find("Hand")->getComponent<RectTransform>()->localPosition; }
+  Vec3 hand() { return engine.scenes().find("Hand")->getComponent<RectTransform>()->localPosition; }
 };
 
 TEST(DragHint, ShownOnlyOnLevelOneWhileItHasNeverBeenWon) {
@@ -71,19 +71,19 @@ TEST(DragHint, StaysUntilTheFirstDragThenGoesForGood) {
   e.resume(PauseReason::Player);
 
   const Vec2 at{360, 300};
-  e.input().touchDown(0, at);  // a finger resting or tapping is not a drag
+  e.ui().input().touchDown(0, at);  // a finger resting or tapping is not a drag
   e.frame(kDt);
   e.frame(kDt);
-  e.input().touchUp(0, at);
+  e.ui().input().touchUp(0, at);
   e.frame(kDt);
   e.frame(kDt);
   EXPECT_TRUE(s.shown());
-  e.input().touchDown(0, at);
+  e.ui().input().touchDown(0, at);
   e.frame(kDt);
-  e.input().touchMove(0, at + Vec2{0, 40});
+  e.ui().input().touchMove(0, at + Vec2{0, 40});
   e.frame(kDt);
   EXPECT_TRUE(s.hidden());
-  e.input().touchUp(0, at);
+  e.ui().input().touchUp(0, at);
   for (int i = 0; i < 10; ++i) e.frame(kDt);
   EXPECT_TRUE(s.hidden()) << "never again in this visit";
 }

@@ -39,8 +39,8 @@ class FakeAdManager : public Behaviour<FakeAdManager> {
  public:
   static std::string className() { return "ADManager"; }
   static void describe(ClassBuilder<FakeAdManager>& b) {
-    b.op("DisplayInterstital_AD", [](FakeAdManager& a) { a.engine().log("interstitial"); });
-    b.op("DisplayBanner_AD", [](FakeAdManager& a) { a.engine().log("banner"); });
+    b.op("DisplayInterstital_AD", [](FakeAdManager& a) { a.engine().out().log("interstitial"); });
+    b.op("DisplayBanner_AD", [](FakeAdManager& a) { a.engine().out().log("banner"); });
   }
 };
 
@@ -50,13 +50,13 @@ class FakeLevelController : public Behaviour<FakeLevelController> {
   static std::string className() { return "Destroyer"; }
   static void describe(ClassBuilder<FakeLevelController>& b) {
     for (const char* op : {"LoadNextLevel", "RestartGame", "ExitGame"})
-      b.op(op, [op](FakeLevelController& c) { c.engine().log(op); });
+      b.op(op, [op](FakeLevelController& c) { c.engine().out().log(op); });
   }
 };
 
 /// A root UI rectangle with an image, 100 x 100 reference pixels at `pos` from the centre.
 inline GameObject& uiObject(Engine& e, std::string name, Vec3 pos, GameObject* parent = nullptr) {
-  GameObject& o = e.createObject(std::move(name), parent);
+  GameObject& o = e.scenes().createObject(std::move(name), parent);
   auto& rt = o.addComponent<RectTransform>();
   rt.localPosition = pos;
   o.addComponent<Image>();
@@ -65,7 +65,7 @@ inline GameObject& uiObject(Engine& e, std::string name, Vec3 pos, GameObject* p
 
 /// Screen centre of an object's rectangle on the default 720 x 1280 screen.
 inline Vec2 centreOf(Engine& e, const GameObject& o) {
-  return o.getComponent<RectTransform>()->screenRect(e.input().screenSize()).center();
+  return o.getComponent<RectTransform>()->screenRect(e.ui().input().screenSize()).center();
 }
 
 inline const char* const kImageNames[12] = {"LevelCompleteBackGround",
@@ -83,7 +83,7 @@ inline const char* const kImageNames[12] = {"LevelCompleteBackGround",
 
 /// Twelve images on a 4 x 3 grid, named after their fields, set on a new window controller.
 inline UIControllScript& windowController(Engine& e) {
-  UIControllScript& ui = e.createObject("UI").addComponent<UIControllScript>();
+  UIControllScript& ui = e.scenes().createObject("UI").addComponent<UIControllScript>();
   for (int i = 0; i < 12; ++i) {
     Vec3 pos{-240.0f + 160.0f * static_cast<float>(i % 4),
              -300.0f + 300.0f * static_cast<float>(i / 4), 0};
@@ -94,7 +94,7 @@ inline UIControllScript& windowController(Engine& e) {
 }
 
 inline Image& imageNamed(Engine& e, std::string_view name) {
-  return *e.find(name)->getComponent<Image>();
+  return *e.scenes().find(name)->getComponent<Image>();
 }
 
 inline std::vector<std::string> shownImages(Engine& e) {

@@ -49,7 +49,7 @@ class SettingsSwitchTest : public ::testing::Test {
   void load(std::optional<int> stored = std::nullopt, float speed = 2.0f) {
     if (stored) store->setInt(Switch::key(), *stored);
     writesBefore = store->diskWrites();
-    engine->setScenes(alikeScenes(2, [speed](Engine& e) {
+    engine->scenes().setScenes(alikeScenes(2, [speed](Engine& e) {
       GameObject& track = uiObject(e, "Track", {0, 0, 0});
       track.getComponent<RectTransform>()->width = 200;
       GameObject& h = uiObject(e, "Handle", {0, 0, 0}, &track);
@@ -57,7 +57,7 @@ class SettingsSwitchTest : public ::testing::Test {
       h.getComponent<RectTransform>()->localPosition = {5, 6, 7};  // start puts y, z to 0
       GameObject& on = uiObject(e, "OnIcon", {-150, 0, 0});
       GameObject& off = uiObject(e, "OffIcon", {150, 0, 0});
-      auto& sw = e.createObject("Switch").addComponent<Switch>();
+      auto& sw = e.scenes().createObject("Switch").addComponent<Switch>();
       sw.handle = h;
       sw.toggle = track.getComponent<RectTransform>();
       sw.handleOffset = 10;
@@ -72,11 +72,15 @@ class SettingsSwitchTest : public ::testing::Test {
     engine->frame(kFrame);
   }
 
-  Switch& sw() { return *engine->find("Switch")->getComponent<Switch>(); }
-  Vec3 handlePos() { return engine->find("Handle")->getComponent<RectTransform>()->localPosition; }
+  Switch& sw() { return *engine->scenes().find("Switch")->getComponent<Switch>(); }
+  Vec3 handlePos() {
+    return engine->scenes().find("Handle")->getComponent<RectTransform>()->localPosition;
+  }
   bool onIconShown() { return imageNamed(*engine, "OnIcon").shown(); }
   bool offIconShown() { return imageNamed(*engine, "OffIcon").shown(); }
-  void press() { ASSERT_TRUE(engine->pressAt(centreOf(*engine, *engine->find("Track")))); }
+  void press() {
+    ASSERT_TRUE(engine->ui().pressAt(centreOf(*engine, *engine->scenes().find("Track"))));
+  }
 
   std::filesystem::path dir_;
   std::unique_ptr<SettingsStore> store;
@@ -166,7 +170,7 @@ TYPED_TEST(SettingsSwitchTest, ProgressOutlivesASceneLoadAndShortensTheNextSlide
   this->engine->frame(kFrame);
   this->engine->frame(kFrame);
   EXPECT_EQ(TypeParam::t, 0.5f);
-  this->engine->loadScene(1);
+  this->engine->scenes().load(1);
   this->engine->frame(kFrame);  // the new scene's switch starts from the stored value
   EXPECT_EQ(TypeParam::t, 0.5f);
   EXPECT_EQ(TestFixture::OtherSwitch::t, 0.0f);

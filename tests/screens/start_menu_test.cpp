@@ -43,9 +43,11 @@ std::string readFile(const std::filesystem::path& p) {
 std::vector<SceneDef> gameScenes(bool withAdManager = true) {
   std::vector<SceneDef> scenes;
   scenes.push_back({"Menu", [withAdManager](Engine& e) {
-                      auto& menu = e.createObject("StartMenu").addComponent<StartMenuScript>();
+                      auto& menu =
+                          e.scenes().createObject("StartMenu").addComponent<StartMenuScript>();
                       if (withAdManager)
-                        menu.adManager = e.createObject("Ads").addComponent<FakeAdManager>();
+                        menu.adManager =
+                            e.scenes().createObject("Ads").addComponent<FakeAdManager>();
                       auto& play = uiObject(e, "PlayButton", {0, 0, 0}).addComponent<Button>();
                       play.target = menu;
                       play.op = "PlayGame";
@@ -65,9 +67,13 @@ std::vector<SceneDef> withSwitches(std::vector<SceneDef> scenes,
   return scenes;
 }
 
-void pressPlay(Engine& e) { ASSERT_TRUE(e.pressAt(centreOf(e, *e.find("PlayButton")))); }
+void pressPlay(Engine& e) {
+  ASSERT_TRUE(e.ui().pressAt(centreOf(e, *e.scenes().find("PlayButton"))));
+}
 
-UIControllScript& windows(Engine& e) { return *e.find("UI")->getComponent<UIControllScript>(); }
+UIControllScript& windows(Engine& e) {
+  return *e.scenes().find("UI")->getComponent<UIControllScript>();
+}
 
 TEST(StartMenu, KeysAreTheGameWideConstants) {
   // Stored files depend on these exact spellings.
@@ -101,7 +107,7 @@ TEST(StartMenu, PlayGameLoadsTheStoredLevelOrLevelOneWhenItNamesNoLevel) {
     Engine e;
     std::vector<SceneDef> scenes = gameScenes();
     if (c.sceneAfterLevels) scenes.push_back({"Credits", [](Engine&) {}});
-    e.setScenes(scenes);
+    e.scenes().setScenes(scenes);
     if (c.stored) e.settings().setInt(StartMenuScript::saveLevels, *c.stored);
     e.loadSceneNow(0);
     e.frame(kDt);
@@ -109,7 +115,7 @@ TEST(StartMenu, PlayGameLoadsTheStoredLevelOrLevelOneWhenItNamesNoLevel) {
     pressPlay(e);
     e.frame(kDt);
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(e.activeSceneIndex(), c.scene);
+    EXPECT_EQ(e.scenes().activeIndex(), c.scene);
     EXPECT_EQ(err.find("names no level scene") != std::string::npos, c.diagnostic) << err;
     // The stored value itself is left as it was.
     EXPECT_EQ(e.settings().has(StartMenuScript::saveLevels), c.stored.has_value());
@@ -124,7 +130,7 @@ TEST(StartMenu, ResumeLevelFollowsCompletionsAndSurvivesARestart) {
   {
     SettingsStore store(dir.file());
     Engine e(Services{.settings = &store});
-    e.setScenes(gameScenes());
+    e.scenes().setScenes(gameScenes());
     e.loadSceneNow(7);
     e.frame(kDt);
     windows(e).LevelCompleteWindow();
@@ -132,24 +138,24 @@ TEST(StartMenu, ResumeLevelFollowsCompletionsAndSurvivesARestart) {
     e.frame(kDt);
     pressPlay(e);
     e.frame(kDt);
-    EXPECT_EQ(e.activeSceneIndex(), 8);  // in the same run
+    EXPECT_EQ(e.scenes().activeIndex(), 8);  // in the same run
     windows(e).LevelCompleteWindow();
   }
   SettingsStore reopened(dir.file());  // a new process on the same folder
   Engine e(Services{.settings = &reopened});
-  e.setScenes(gameScenes());
+  e.scenes().setScenes(gameScenes());
   e.loadSceneNow(0);
   e.frame(kDt);
   pressPlay(e);
   e.frame(kDt);
-  EXPECT_EQ(e.activeSceneIndex(), 9);
+  EXPECT_EQ(e.scenes().activeIndex(), 9);
 }
 
 TEST(StartMenu, AsksForTheBannerAtStartAndCopesWithoutAnAdManager) {
   for (bool withAds : {true, false}) {
     RecordingLog log;
     Engine e(Services{.log = &log});
-    e.setScenes(gameScenes(withAds));
+    e.scenes().setScenes(gameScenes(withAds));
     e.loadSceneNow(0);
     EXPECT_TRUE(log.lines.empty());  // not before the start step
     e.frame(kDt);
@@ -169,19 +175,20 @@ TEST(SettingsTable, DefaultsThenEachWriterWritesItsKeyAndReadersSeeItAfterAResta
       sw.handle = h;
       sw.speed = 10;
     };
-    addSwitch(e.createObject("Sound").addComponent<SoundButtonController>(), "Sound");
-    addSwitch(e.createObject("Vibration").addComponent<VibrationButtonController>(), "Vibration");
+    addSwitch(e.scenes().createObject("Sound").addComponent<SoundButtonController>(), "Sound");
+    addSwitch(e.scenes().createObject("Vibration").addComponent<VibrationButtonController>(),
+              "Vibration");
   };
   SoundButtonController::t = 0;
   VibrationButtonController::t = 0;
   {
     SettingsStore store(dir.file());
     Engine e(Services{.settings = &store});
-    e.setScenes(withSwitches(gameScenes(), menuWithSwitches));
+    e.scenes().setScenes(withSwitches(gameScenes(), menuWithSwitches));
     e.loadSceneNow(0);
     e.frame(kDt);
-    auto& sound = *e.find("Sound")->getComponent<SoundButtonController>();
-    auto& vibration = *e.find("Vibration")->getComponent<VibrationButtonController>();
+    auto& sound = *e.scenes().find("Sound")->getComponent<SoundButtonController>();
+    auto& vibration = *e.scenes().find("Vibration")->getComponent<VibrationButtonController>();
     EXPECT_FALSE(sound.isOn);  // nothing stored: both features on
     EXPECT_FALSE(vibration.isOn);
     EXPECT_FALSE(std::filesystem::exists(dir.file()));  // and nothing written yet
@@ -198,14 +205,14 @@ TEST(SettingsTable, DefaultsThenEachWriterWritesItsKeyAndReadersSeeItAfterAResta
   }
   SettingsStore reopened(dir.file());
   Engine e(Services{.settings = &reopened});
-  e.setScenes(withSwitches(gameScenes(), menuWithSwitches));
+  e.scenes().setScenes(withSwitches(gameScenes(), menuWithSwitches));
   e.loadSceneNow(0);
   e.frame(kDt);
-  EXPECT_TRUE(e.find("Sound")->getComponent<SoundButtonController>()->isOn);
-  EXPECT_TRUE(e.find("Vibration")->getComponent<VibrationButtonController>()->isOn);
+  EXPECT_TRUE(e.scenes().find("Sound")->getComponent<SoundButtonController>()->isOn);
+  EXPECT_TRUE(e.scenes().find("Vibration")->getComponent<VibrationButtonController>()->isOn);
   pressPlay(e);
   e.frame(kDt);
-  EXPECT_EQ(e.activeSceneIndex(), 13);
+  EXPECT_EQ(e.scenes().activeIndex(), 13);
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ struct WindowScene {
 
   /// Scenes 0..22 alike: a window controller, an ad manager, a level controller, store links.
   explicit WindowScene(int index, bool withAdManager = true) {
-    engine.setScenes(alikeScenes(23, [this, withAdManager](Engine& e) {
+    engine.scenes().setScenes(alikeScenes(23, [this, withAdManager](Engine& e) {
       UIControllScript& w = windowController(e);
-      if (withAdManager) w.adManger = e.createObject("Ads").addComponent<FakeAdManager>();
-      auto& level = e.createObject("Collector").addComponent<FakeLevelController>();
-      auto& links = e.createObject("Links").addComponent<URLOPenScript>();
+      if (withAdManager) w.adManger = e.scenes().createObject("Ads").addComponent<FakeAdManager>();
+      auto& level = e.scenes().createObject("Collector").addComponent<FakeLevelController>();
+      auto& links = e.scenes().createObject("Links").addComponent<URLOPenScript>();
       bindWindowButtons(w, level, links);
       ui = w;
     }));
@@ -33,8 +33,10 @@ struct WindowScene {
     engine.frame(kDt);
     trace.lines.clear();
   }
-  UIControllScript& windows() { return *engine.resolve(ui); }
-  bool press(std::string_view name) { return engine.pressAt(centreOf(engine, *engine.find(name))); }
+  UIControllScript& windows() { return *engine.scenes().resolve(ui); }
+  bool press(std::string_view name) {
+    return engine.ui().pressAt(centreOf(engine, *engine.scenes().find(name)));
+  }
 };
 
 TEST(ResultWindows, StartHidesAllAndEachWindowShowsItsFourImagesInOrder) {
@@ -52,7 +54,7 @@ TEST(ResultWindows, StartHidesAllAndEachWindowShowsItsFourImagesInOrder) {
     SCOPED_TRACE(c.op);
     WindowScene s(3);
     EXPECT_TRUE(shownImages(s.engine).empty());
-    ASSERT_TRUE(s.engine.call(s.windows(), c.op));
+    ASSERT_TRUE(s.engine.calls().call(s.windows(), c.op));
     std::vector<std::string> shownEvents;
     for (const std::string& l : s.trace.lines)
       if (l.rfind("image ", 0) == 0) shownEvents.push_back(l);
@@ -69,8 +71,8 @@ TEST(ResultWindows, StartHidesAllAndEachWindowShowsItsFourImagesInOrder) {
 
 TEST(ResultWindows, LevelCompleteStoresThenShowsThenAsksForTheInterstitial) {
   WindowScene s(7);
-  s.engine.invoke(s.windows(), "LevelCompleteWindow",
-                  4.2f);  // as the level controller schedules it
+  s.engine.calls().invoke(s.windows(), "LevelCompleteWindow",
+                          4.2f);  // as the level controller schedules it
   for (int i = 0; i < 260; ++i) s.engine.frame(kDt);
   EXPECT_EQ(s.trace.lines,
             (std::vector<std::string>{"setting HighLevel=8", "image LevelCompleteBackGround on",

@@ -22,7 +22,7 @@ class CameraShake : public Stage {
     trace.watched = camera;
     begin();
   }
-  bool shake() { return e.call(*shaker, "ShakeIt"); }
+  bool shake() { return e.calls().call(*shaker, "ShakeIt"); }
   /// Runs a frame; returns how many shake steps ran in it.
   int frameSteps() {
     trace.entries.clear();
@@ -39,7 +39,7 @@ class CameraShake : public Stage {
 
 TEST_F(CameraShake,
        StepsAtMostTheMagnitudeOnXAndYCatchingUpWithinFramesThenReturnsHomeAfterOneSecond) {
-  const double began = e.time().time;
+  const double began = e.clock().time().time;
   ASSERT_TRUE(shake());
   const float m = shaker->shakeMagnitude;
   std::vector<Vec3> path;  // the camera before each step, and before the stop
@@ -70,7 +70,7 @@ TEST_F(CameraShake,
   EXPECT_GT(std::min({left, right, down, up}), 50);  // offsets spread both ways on both axes
   EXPECT_EQ(camera->position(), kHome);
   EXPECT_EQ(shaker->cameraInitialPos(), kHome);
-  EXPECT_EQ(e.pendingCalls(), 0u);
+  EXPECT_EQ(e.calls().pendingCalls(), 0u);
 }
 
 TEST_F(CameraShake, StepsFollowTheEnginesGeneratorXFirstThenY) {
@@ -103,7 +103,7 @@ TEST_F(CameraShake, ASecondShakeItDoublesTheStepsAndTheFirstStopEndsBothOnTheSec
   EXPECT_EQ(camera->position(), wandered);
   EXPECT_EQ(frameSteps(), 0);  // the second stop: no steps left to cancel, same place again
   EXPECT_EQ(camera->position(), wandered);
-  EXPECT_EQ(e.pendingCalls(), 0u);
+  EXPECT_EQ(e.calls().pendingCalls(), 0u);
 }
 
 TEST_F(CameraShake, WithoutACameraShakeItDoesNothing) {
@@ -113,13 +113,13 @@ TEST_F(CameraShake, WithoutACameraShakeItDoesNothing) {
   };
   for (const Row r : {Row{"camera object removed", true}, Row{"unset", false}}) {
     if (r.removeCamera) {
-      e.destroy(*camera);
+      e.scenes().destroy(*camera);
     } else {
       shaker->mainCamera = {};
     }
     e.frame(kFrame);
     EXPECT_TRUE(shake()) << r.name;
-    EXPECT_EQ(e.pendingCalls(), 0u) << r.name;
+    EXPECT_EQ(e.calls().pendingCalls(), 0u) << r.name;
     EXPECT_EQ(frameSteps(), 0) << r.name;
   }
 }
@@ -127,13 +127,13 @@ TEST_F(CameraShake, WithoutACameraShakeItDoesNothing) {
 TEST(CameraShakeSeed, TheSameSeedGivesTheSameShake) {
   auto shakeWith = [](std::uint64_t seed) {
     Engine e({}, seed);
-    e.setScenes({{"Stage", [](Engine&) {}}});
+    e.scenes().setScenes({{"Stage", [](Engine&) {}}});
     e.loadSceneNow(0);
-    GameObject& cam = e.createObject("Camera");
-    auto& shaker = e.createObject("CameraShaker").addComponent<CameraShakeScript>();
+    GameObject& cam = e.scenes().createObject("Camera");
+    auto& shaker = e.scenes().createObject("CameraShaker").addComponent<CameraShakeScript>();
     shaker.mainCamera = cam.addComponent<Camera>();
     e.frame(kFrame);
-    e.call(shaker, "ShakeIt");
+    e.calls().call(shaker, "ShakeIt");
     e.frame(kFrame);
     return cam.position();
   };

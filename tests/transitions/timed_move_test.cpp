@@ -53,7 +53,7 @@ class TimedMoveTest : public Stage {
     return c;
   }
   bool startByName(T& c, int k) {
-    return e.startRoutine(c, std::string(N::routine) + std::to_string(k));
+    return e.calls().startRoutine(c, std::string(N::routine) + std::to_string(k));
   }
 };
 
@@ -81,7 +81,7 @@ TYPED_TEST(TimedMoveTest, SlotKTakesMarkerBaseNameFollowedByKMinusOneAtStartUp) 
   // Later changes to the markers do not reach the slots.
   m1.setPosition({50, 50, 50});
   m3.setPosition({50, 50, 50});
-  this->e.destroy(m2);
+  this->e.scenes().destroy(m2);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(movers[i]->slot(rows[i].k), rows[i].target) << "slot " << rows[i].k;
     ASSERT_TRUE(this->startByName(*movers[i], rows[i].k));
@@ -122,8 +122,8 @@ TYPED_TEST(TimedMoveTest, WritesFactorsBelowOneFromItsStartAndEndsWithoutWriting
       const Vec3 want = i < r.factors.size() ? lerp(start, target, r.factors[i]) : elsewhere;
       expectNear(c.gameObject().position(), want, where + ", step " + std::to_string(i));
     }
-    EXPECT_EQ(this->e.runningRoutines(), 0u) << where;
-    for (GameObject* o : this->e.objects()) this->e.destroy(*o);
+    EXPECT_EQ(this->e.calls().runningRoutines(), 0u) << where;
+    for (GameObject* o : this->e.scenes().objects()) this->e.scenes().destroy(*o);
     this->e.frame(kFrame);
   }
 }
@@ -138,7 +138,7 @@ TYPED_TEST(TimedMoveTest, DurationIsReadAtEveryStep) {
   this->e.frame(kFrame);  // 0.25 + 0.5
   EXPECT_EQ(c.gameObject().position(), (Vec3{12, 0, 0}));
   this->e.frame(kFrame);
-  EXPECT_EQ(this->e.runningRoutines(), 0u);
+  EXPECT_EQ(this->e.calls().runningRoutines(), 0u);
 }
 
 using TimedMoveOverlap = Stage;
@@ -148,18 +148,18 @@ TEST_F(TimedMoveOverlap, ASecondStartOfOneRoutineRunsBesideTheFirstFromWhereTheO
   auto& lerp1 = place("Collector", {0, 0, 0}).addComponent<PlayerLerping>();
   lerp1.lerpTime = 1.0f;
   begin();
-  e.startRoutine(lerp1, "LerpPlayer1");
+  e.calls().startRoutine(lerp1, "LerpPlayer1");
   e.frame(kFrame);  // first instance at 4
-  e.startRoutine(lerp1, "LerpPlayer1");
+  e.calls().startRoutine(lerp1, "LerpPlayer1");
   EXPECT_EQ(lerp1.gameObject().position(), (Vec3{4, 0, 0}));
-  EXPECT_EQ(e.runningRoutines(), 2u);
+  EXPECT_EQ(e.calls().runningRoutines(), 2u);
   // Both write each frame; the one started later steps later, so its write stands.
   const std::vector<float> want = {7, 10, 13, 13};  // 4 + 12 * 0.25, 0.5, 0.75; then it is done
   for (std::size_t i = 0; i < want.size(); ++i) {
     e.frame(kFrame);
     EXPECT_EQ(lerp1.gameObject().position().x, want[i]) << "frame " << i;
   }
-  EXPECT_EQ(e.runningRoutines(), 0u);
+  EXPECT_EQ(e.calls().runningRoutines(), 0u);
 }
 
 TEST_F(TimedMoveOverlap, GroundChangeDuringAGlideWritesLastUntilItEndsThenTheGlideStandsAgain) {
@@ -171,9 +171,9 @@ TEST_F(TimedMoveOverlap, GroundChangeDuringAGlideWritesLastUntilItEndsThenTheGli
   glide.lerpTime = 2.0f;
   ground.time = 0.5f;
   begin();
-  e.startRoutine(glide, "LerpPlayer1");
-  e.frame(kFrame);                        // glide at z 2
-  e.startRoutine(ground, "MovePlayer1");  // starts from (0, 0, 2)
+  e.calls().startRoutine(glide, "LerpPlayer1");
+  e.frame(kFrame);                                // glide at z 2
+  e.calls().startRoutine(ground, "MovePlayer1");  // starts from (0, 0, 2)
   EXPECT_EQ(collector.position(), (Vec3{0, 0, 2}));
   struct Row {
     Vec3 pos;
@@ -238,7 +238,7 @@ TEST_F(TimedMoveOverlap,
     follow.time = 1.0f;
     if (r.follow) ground.cameraFollow = follow;
     begin();
-    ASSERT_TRUE(e.startRoutine(ground, "MovePlayer3"));
+    ASSERT_TRUE(e.calls().startRoutine(ground, "MovePlayer3"));
     for (std::size_t i = 0; i < r.starts.size(); ++i) {
       if (i > 0) e.frame(kFrame);
       const std::string where = std::string(r.name) + ", frame " + std::to_string(i);
@@ -246,8 +246,8 @@ TEST_F(TimedMoveOverlap,
       EXPECT_EQ(collector.position(), (Vec3{r.collectorX[i], 0, 0})) << where;
       EXPECT_EQ(camera.position(), (Vec3{r.cameraX[i], 0, 0})) << where;
     }
-    EXPECT_EQ(e.runningRoutines(), 0u) << r.name;
-    for (GameObject* o : e.objects()) e.destroy(*o);
+    EXPECT_EQ(e.calls().runningRoutines(), 0u) << r.name;
+    for (GameObject* o : e.scenes().objects()) e.scenes().destroy(*o);
     e.frame(kFrame);
   }
 }
@@ -266,8 +266,8 @@ TEST_F(TimedMoveOverlap, DoorsShareTheTargetsAndEachOpensAtItsOwnSpeed) {
   DoorLerping& shut = door("DoorShut", 1.0f);
   begin();
   // As the level controller does it: 1.5 s after the advance.
-  e.invoke(third, "OpenDoor3", 1.5f);
-  e.invoke(second, "OpenDoor1", 1.5f);  // the first door's marker
+  e.calls().invoke(third, "OpenDoor3", 1.5f);
+  e.calls().invoke(second, "OpenDoor1", 1.5f);  // the first door's marker
   trace.entries.clear();
   for (int i = 0; i < 6; ++i) e.frame(kFrame);  // both start in the sixth frame's calls
   EXPECT_EQ(trace.take("OpenDoor3"), 1);

@@ -43,12 +43,12 @@ class NameTrace final : public EventSink {
 class Stage : public ::testing::Test {
  protected:
   explicit Stage(std::uint64_t seed = 7) : e(services(), seed) {
-    e.setScenes({{"Stage", [](Engine&) {}}});
+    e.scenes().setScenes({{"Stage", [](Engine&) {}}});
     e.loadSceneNow(0);
   }
 
   GameObject& place(std::string name, Vec3 pos) {
-    GameObject& o = e.createObject(std::move(name));
+    GameObject& o = e.scenes().createObject(std::move(name));
     o.setPosition(pos);
     return o;
   }

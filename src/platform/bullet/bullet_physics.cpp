@@ -13,7 +13,8 @@
 #include "platform/bullet/pooled_dispatcher.h"
 #include "platform/bullet/pooled_solver.h"
 #include "platform/bullet/trigger_pairs.h"
-#include "platform/engine.h"
+#include "platform/diagnostic.h"
+#include "platform/game_object.h"
 
 namespace corral {
 namespace {
@@ -473,7 +474,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
   } else {
     slot = static_cast<std::uint32_t>(w.bodies.size());
     if (slot > kIndexMask) {
-      Engine::diagnostic("physics: too many bodies");
+      diagnostic("physics: too many bodies");
       return kNoBody;
     }
     w.bodies.emplace_back().gen = w.genFloor;

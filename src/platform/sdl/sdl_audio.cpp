@@ -5,21 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/diagnostic.h"
 #include "platform/synth.h"
 
 namespace corral::sdl {
 
 SdlAudio::SdlAudio(std::uint64_t seed) : random_(seed) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Engine::diagnostic(std::string("no audio (") + SDL_GetError() + "); playing silently");
+    diagnostic(std::string("no audio (") + SDL_GetError() + "); playing silently");
     return;
   }
   // A machine without a sound card lists no output; opening "default" there would only make
   // the sound library print its own errors.
   if (SDL_GetNumAudioDevices(0) == 0) {
-    Engine::diagnostic(std::string("no audio device (") + SDL_GetCurrentAudioDriver() +
-                       " lists none); playing silently");
+    diagnostic(std::string("no audio device (") + SDL_GetCurrentAudioDriver() +
+               " lists none); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -30,7 +30,7 @@ SdlAudio::SdlAudio(std::uint64_t seed) : random_(seed) {
   want.samples = 512;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    Engine::diagnostic(std::string("no audio device (") + SDL_GetError() + "); playing silently");
+    diagnostic(std::string("no audio device (") + SDL_GetError() + "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -62,7 +62,7 @@ void SdlAudio::play(std::string_view clip, float volume) {
     mixer_.play(&click_, volume, 1.0f);
   } else if (std::find(unknown_.begin(), unknown_.end(), clip) == unknown_.end()) {
     unknown_.emplace_back(clip);
-    Engine::diagnostic("no sound named '" + std::string(clip) + "'");
+    diagnostic("no sound named '" + std::string(clip) + "'");
   }
 }
 

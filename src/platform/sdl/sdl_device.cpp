@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/diagnostic.h"
 
 namespace corral::sdl {
 
@@ -35,7 +35,7 @@ void SdlDevice::vibrate() {
 
 void SdlDevice::openUrl(std::string_view address) {
   std::string a(address);
-  if (SDL_OpenURL(a.c_str()) != 0) Engine::diagnostic("cannot open " + a + ": " + SDL_GetError());
+  if (SDL_OpenURL(a.c_str()) != 0) diagnostic("cannot open " + a + ": " + SDL_GetError());
 }
 
 }  // namespace corral::sdl

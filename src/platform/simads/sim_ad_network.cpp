@@ -72,7 +72,7 @@ class SimVideo final : public SimAdNetwork::Ad, public RewardBasedVideoAd {
 };
 
 void emitAd(Engine& e, std::string_view kind, std::string_view action) {
-  if (e.tracing()) e.emit({EventKind::Ad, kind, action});
+  if (e.out().tracing()) e.out().emit({EventKind::Ad, kind, action});
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ void SimAdNetwork::clickBanner() {
 }
 
 void SimAdNetwork::dispatch(Engine& engine) {
-  now_ = engine.time().time;
+  now_ = engine.clock().time().time;
   // Earliest due first, ties in the order queued; a delivery may queue more (a retried
   // banner), which waits for its own latency.
   for (;;) {

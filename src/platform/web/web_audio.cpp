@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/diagnostic.h"
 #include "platform/synth.h"
 
 namespace corral::web {
@@ -104,7 +104,7 @@ void WebAudio::play(std::string_view clip, float volume) {
     corral_audio_play(kClick, volume, 1.0f);
   } else if (std::find(unknown_.begin(), unknown_.end(), clip) == unknown_.end()) {
     unknown_.emplace_back(clip);
-    Engine::diagnostic("no sound named '" + std::string(clip) + "'");
+    diagnostic("no sound named '" + std::string(clip) + "'");
   }
 }
 

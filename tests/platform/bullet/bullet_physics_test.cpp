@@ -32,7 +32,7 @@ class Recorder : public Behaviour<Recorder> {
  private:
   void note(const std::string& phase, Collider& c) {
     if (log)
-      log->push_back(std::to_string(engine().time().frameCount) + " " + phase + " " +
+      log->push_back(std::to_string(engine().clock().time().frameCount) + " " + phase + " " +
                      c.gameObject().name());
     if (then) then(phase, c);
   }
@@ -50,14 +50,14 @@ struct BodySpec {
 class Field {
  public:
   Field() {
-    e.setScenes({{"Field", [](Engine&) {}}});
+    e.scenes().setScenes({{"Field", [](Engine&) {}}});
     e.loadSceneNow(0);
   }
 
   GameObject& add(const std::string& name, Vec3 at, BodySpec s) {
     GameObject* made = nullptr;
-    e.spawn([&](Engine& en) {
-      GameObject& o = en.createObject(name);
+    e.scenes().spawn([&](Engine& en) {
+      GameObject& o = en.scenes().createObject(name);
       o.setPosition(at);
       o.setLayer(s.layer);
       auto& c = o.addComponent<Collider>();
@@ -77,7 +77,7 @@ class Field {
   Recorder& trigger(Vec3 at, Vec3 size, int layer = 0) {
     GameObject& t = add("Trigger", at, {Shape::Box, size, BodyType::Static, true, layer});
     Recorder* r = nullptr;
-    e.spawn([&](Engine&) { r = &t.addComponent<Recorder>(); });
+    e.scenes().spawn([&](Engine&) { r = &t.addComponent<Recorder>(); });
     r->log = &log;
     return *r;
   }
@@ -147,7 +147,7 @@ TEST(BulletTriggers, EnterStayExitFollowRealContact) {
     Field f;
     f.bullet.setGravity({});
     f.trigger({}, {2, 2, 2});
-    GameObject& trig = *f.e.find("Trigger");
+    GameObject& trig = *f.e.scenes().find("Trigger");
     GameObject& body = f.add("Body", {-3.05f, 0, 0}, c.body);
     for (int frame = 0; frame < 60; ++frame) {
       float x = -3.05f + 0.1f * static_cast<float>(frame);
@@ -176,7 +176,7 @@ TEST(BulletTriggers, LifecycleInsideTheVolume) {
   f.run(2);  // 2, 3
   a.setActive(true);
   f.run(1);  // 4
-  f.e.destroy(b);
+  f.e.scenes().destroy(b);
   f.run(2);  // 5, 6
   EXPECT_EQ(f.log,
             (std::vector<std::string>{"0 enter A", "0 enter B",  // one step, order of adding
@@ -193,18 +193,18 @@ TEST(BulletTriggers, RemovalFromInsideAReport) {
   Field f;
   f.bullet.setGravity({});
   Recorder& first = f.trigger({}, {2, 2, 2});
-  GameObject& trig = *f.e.find("Trigger");
+  GameObject& trig = *f.e.scenes().find("Trigger");
   std::vector<std::string> second;
   Recorder* late = nullptr;
-  f.e.spawn([&](Engine&) { late = &trig.addComponent<Recorder>(); });
+  f.e.scenes().spawn([&](Engine&) { late = &trig.addComponent<Recorder>(); });
   late->log = &second;
   GameObject& a = f.add("A", {-0.5f, 0, 0}, {Shape::Sphere, {0.3f, 0, 0}});
   GameObject& b = f.add("B", {0.5f, 0, 0}, {Shape::Sphere, {0.3f, 0, 0}});
   f.add("C", {0, 0.5f, 0.5f}, {Shape::Sphere, {0.3f, 0, 0}});
   first.then = [&](const std::string& phase, Collider& c) {
     if (phase == "enter" && c.gameObject().name() == "A") {
-      f.e.destroy(c.gameObject());  // the reported body
-      f.e.destroy(b);               // one whose report comes later in this batch
+      f.e.scenes().destroy(c.gameObject());  // the reported body
+      f.e.scenes().destroy(b);               // one whose report comes later in this batch
     }
   };
   const std::size_t before = f.bullet.simulatedBodies();
@@ -214,7 +214,7 @@ TEST(BulletTriggers, RemovalFromInsideAReport) {
   EXPECT_EQ(f.bullet.simulatedBodies(), before - 2);
   std::vector<Handle> inside;
   f.bullet.overlapBox({}, {1, 1, 1}, inside);
-  EXPECT_EQ(inside, (std::vector<Handle>{Field::collider(*f.e.find("C")).handle()}));
+  EXPECT_EQ(inside, (std::vector<Handle>{Field::collider(*f.e.scenes().find("C")).handle()}));
   (void)a;
 }
 
@@ -354,7 +354,7 @@ TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   GameObject& ball = f.add("Ball", {0, 0.25f, 0}, {Shape::Sphere, {0.25f, 0, 0}});
   f.run(200);
   ASSERT_TRUE(f.bullet.sleeping(Field::collider(ball).body()));
-  f.e.destroy(bridge);
+  f.e.scenes().destroy(bridge);
   f.run(50);
   EXPECT_LT(ball.position().y, -1.0f);
 }
@@ -458,7 +458,7 @@ TEST(BulletSleep, TheAwakeListFollowsEveryWakeAndSleep) {
   for (int frame = 0; frame < 400; ++frame) {
     if (frame < 100) paddle.setPosition(paddle.position() + Vec3{0.06f, 0, 0});
     if (frame == 30) {  // the support of the second stack on the back row goes
-      f.e.destroy(*stacks[3][0]);
+      f.e.scenes().destroy(*stacks[3][0]);
       stacks[3][0] = nullptr;
     }
     if (frame == 40) stacks[5][2]->setPosition({3.5f, 1.5f, 2.0f});  // lifted a little, by hand
@@ -488,8 +488,8 @@ TEST(BulletWorld, AFreshWorldAfterTeardownKeepsSettingsAndRetiresOldIds) {
   f.run(100);
   const BodyId oldId = Field::collider(oldBall).body();
   ASSERT_NEAR(oldBall.position().y, 0.25f, 0.02f);
-  f.e.destroy(oldGround);
-  f.e.destroy(oldBall);
+  f.e.scenes().destroy(oldGround);
+  f.e.scenes().destroy(oldBall);
   f.run(2);
 
   f.ground(7);
@@ -530,9 +530,10 @@ TEST(BulletDeterminism, TwoRunsGiveTheSameEventLog) {
     Field f;
     f.ground();
     Recorder& sweep = f.trigger({0, 0.5f, -4}, {1.5f, 1, 1});
-    GameObject& collector = *f.e.find("Trigger");
+    GameObject& collector = *f.e.scenes().find("Trigger");
     sweep.then = [&f](const std::string& phase, Collider& c) {
-      if (phase == "enter" && c.gameObject().compareTag("Finish")) f.e.destroy(c.gameObject());
+      if (phase == "enter" && c.gameObject().compareTag("Finish"))
+        f.e.scenes().destroy(c.gameObject());
     };
     GameObject* pusher =
         &f.add("Pusher", {0, 0.5f, -4.6f}, {Shape::Box, {2.5f, 1, 0.2f}, BodyType::Kinematic});
@@ -552,7 +553,7 @@ TEST(BulletDeterminism, TwoRunsGiveTheSameEventLog) {
       f.run(1);
     }
     std::vector<std::string> out = f.log;
-    for (GameObject* o : f.e.objects()) {
+    for (GameObject* o : f.e.scenes().objects()) {
       Vec3 p = o->position();
       out.push_back(o->name() + " " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
                     std::to_string(p.z));

@@ -39,7 +39,7 @@ struct World {
   explicit World(AdMode mode, bool headless = true, std::uint64_t seed = 1)
       : net(mode, seed, headless), e(services()) {
     e.addFrameHook(&net);
-    e.setScenes({{"S", [](Engine&) {}}});
+    e.scenes().setScenes({{"S", [](Engine&) {}}});
     e.loadSceneNow(0);
   }
   Services services() {
@@ -49,8 +49,8 @@ struct World {
     return s;
   }
   void runFor(double seconds) {
-    const double end = e.time().time + seconds;
-    while (e.time().time < end - 1e-9) e.frame(kDt);
+    const double end = e.clock().time().time + seconds;
+    while (e.clock().time().time < end - 1e-9) e.frame(kDt);
   }
   SimAdNetwork net;
   AdTrace trace;
@@ -76,7 +76,7 @@ TEST(SimAdNetwork, LoadsEndAfterTheLatencyAsTheModeSays) {
     SCOPED_TRACE(c.action + std::string(c.loaded ? " fill" : " no ad"));
     World w(c.mode);
     w.e.frame(kDt);
-    const double t0 = w.e.time().time;
+    const double t0 = w.e.clock().time().time;
     auto banner = w.net.createBanner("b", AdSize::SmartBanner, AdPosition::Bottom);
     auto inter = w.net.createInterstitial("i");
     RewardBasedVideoAd& video = w.net.rewardBasedVideo();
@@ -213,7 +213,8 @@ TEST(AdEvent, UnsubscribeRemovesTheLatestOfThatOwnerOnly) {
 TEST(AdEvent, AQueuedEventNeverReachesAnOwnerThatIsGone) {
   World w(AdMode::Fill);
   Listener* l = nullptr;
-  w.e.spawn([&](Engine& en) { l = &en.createObject("L").addComponent<Listener>(); });
+  w.e.scenes().spawn(
+      [&](Engine& en) { l = &en.scenes().createObject("L").addComponent<Listener>(); });
   auto banner = w.net.createBanner("b", AdSize::SmartBanner, AdPosition::Bottom);
   int opened = 0;
   // The listener forgets to unsubscribe.
@@ -228,7 +229,7 @@ TEST(AdEvent, AQueuedEventNeverReachesAnOwnerThatIsGone) {
   EXPECT_EQ(opened, 1);
 
   w.net.clickBanner();
-  w.e.destroy(l->gameObject());  // marked now, removed at the end of the frame
+  w.e.scenes().destroy(l->gameObject());  // marked now, removed at the end of the frame
   w.e.frame(kDt);
   w.net.clickBanner();
   w.e.frame(kDt);
