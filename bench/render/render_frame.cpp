@@ -168,7 +168,7 @@ void BM_LevelUi(benchmark::State& state) {
   Engine level;
   levelScene(level, static_cast<int>(state.range(0)));
   std::vector<Image*> images;
-  for (GameObject* o : level.objects())
+  for (GameObject* o : level.scenes().objects())
     if (auto* img = o->getComponent<Image>(); img && img->enabled()) images.push_back(img);
   auto timed = [&](bool ui) {
     for (Image* img : images) img->setEnabled(ui);

@@ -112,7 +112,8 @@ int runWindow(Session& s) {
     renderer.readPixels(shot);
     // Drawn over the frame just read: the mask comes last, before the swap.
     if (!s.options.bodyMask.empty())
-      renderer.readTagMask(*s.engine, {std::string(kFinishTag), std::string(kEnemyTag)}, mask);
+      renderer.readTagMask(s.engine->scenes(), {std::string(kFinishTag), std::string(kEnemyTag)},
+                           mask);
     captured = true;
   };
   using Clock = std::chrono::steady_clock;

@@ -7,7 +7,7 @@ namespace corral {
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  engine_->registry().componentEnabledChanged(*this);
+  engine_->scenes().componentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

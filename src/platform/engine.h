@@ -138,28 +138,7 @@ class Engine {
   Random& random() { return random_; }
   AdsSdk& ads() { return *ads_; }
 
-  // What the renderer reads through the engine (src/platform/gl moves to the parts last).
-  template <class T>
-  T* resolve(Ref<T> r) const {
-    return scene_.resolve(r);
-  }
-  const std::vector<GameObject*>& objects() const { return scene_.objects(); }
-  BodyIndex& bodies() { return scene_.bodies(); }
-  const std::vector<Image*>& images() const { return scene_.images(); }
-  const std::vector<Camera*>& cameras() const { return scene_.cameras(); }
-  const std::vector<Environment*>& environments() const { return scene_.environments(); }
-  const Input& input() const { return ui_.input(); }
-  double frameClock() const { return clock_.frameClock(); }
-  const ParticleSystem& particleSystem() const { return effects_.particles(); }
-  const SwallowEffects& swallows() const { return effects_.swallows(); }
-  const HitEffects& hits() const { return effects_.hits(); }
-
  private:
-  // Objects and components tell the registry of their changes through here.
-  friend class Component;
-  friend class GameObject;
-  SceneRegistry& registry() { return scene_; }
-
   void applySceneLoad();
   void unloadScene();
   void pausedFrame(float dt);

@@ -31,12 +31,12 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool on) {
   if (on == active_) return;
   active_ = on;
-  engine_->registry().objectActiveChanged(*this);
+  engine_->scenes().objectActiveChanged(*this);
 }
 
 void GameObject::touchTransform() {
   ++transformVersion_;
-  if (meshes_ != 0) engine_->registry().objectMoved(*this);
+  if (meshes_ != 0) engine_->scenes().objectMoved(*this);
   if (bodies_ != 0 && !poseQueued_) engine_->physics().objectMoved(*this);
   for (GameObject* c : children_) c->touchTransform();
 }
@@ -99,7 +99,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->engine_ = engine_;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  engine_->registry().registerComponent(ref);
+  engine_->scenes().registerComponent(ref);
 }
 
 }  // namespace corral

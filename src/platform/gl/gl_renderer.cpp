@@ -120,7 +120,7 @@ void GlRenderer::render(Engine& engine) {
   drawShadows();
   stats_.drawCalls += sky_.draw(view_.look);
   meshes_.draw(view_, true, stats_);
-  particles_.draw(engine, view_, stats_);
+  particles_.draw(engine.effects(), view_, stats_);
   endScene();
   drawUi(engine);
   ++stats_.frames;
@@ -129,7 +129,7 @@ void GlRenderer::render(Engine& engine) {
 void GlRenderer::collect(Engine& engine) {
   camera_.aim(engine, static_cast<float>(width_) / static_cast<float>(height_), view_);
   items_.clear();
-  for (const Image* img : engine.images()) {
+  for (const Image* img : engine.scenes().images()) {
     const GameObject& o = img->gameObject();
     if (o.removed() || !img->enabled() || !o.activeInHierarchy()) continue;
     items_.push_back({img->order, o.serial(), &o});
@@ -137,7 +137,7 @@ void GlRenderer::collect(Engine& engine) {
   meshes_.clear();
   shadows_.clear();
   stats_.bodiesCulled = static_cast<int>(meshes_.collectBodies(engine, view_, shadows_));
-  meshes_.collectEffects(engine);
+  meshes_.collectEffects(engine.effects());
 }
 
 void GlRenderer::beginScene() {
@@ -470,7 +470,7 @@ void GlRenderer::drawUi(Engine& engine) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string>& tags,
+void GlRenderer::readTagMask(const SceneRegistry& scenes, const std::vector<std::string>& tags,
                              std::vector<std::uint8_t>& rgba) {
   auto tagged = [&](const GameObject* o) {
     for (const std::string& t : tags)
@@ -478,7 +478,7 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
     return false;
   };
   meshes_.clear();
-  for (GameObject* o : engine.objects()) {
+  for (GameObject* o : scenes.objects()) {
     if (o->removed() || !o->activeInHierarchy() || !tagged(o)) continue;
     const auto* mr = o->getComponent<MeshRenderer>();
     if (!mr || !mr->visible || !mr->enabled()) continue;

@@ -64,7 +64,7 @@ class GlRenderer final : public Renderer {
   void readPixels(std::vector<std::uint8_t>& rgba) const;
   /// Draws over the frame which pixels show an object carrying one of these tags (or a child
   /// of one), seen by the last frame's camera: white on black, RGBA, rows top to bottom.
-  void readTagMask(const Engine& engine, const std::vector<std::string>& tags,
+  void readTagMask(const SceneRegistry& scenes, const std::vector<std::string>& tags,
                    std::vector<std::uint8_t>& rgba);
   int width() const { return width_; }
   int height() const { return height_; }

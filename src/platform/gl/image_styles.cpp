@@ -131,13 +131,13 @@ void GlRenderer::drawButton(Engine& engine, const Button* button, const ImageLoo
   const Rect r = l.r;
   const Color c = l.image.color;
   bool held = false;
-  const Input& in = engine.input();
+  const Input& in = engine.ui().input();
   for (int i = 0; i < in.touchCount(); ++i) {
     Touch t = in.getTouch(i);
     if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && r.contains(t.position))
       held = true;
   }
-  const bool recent = button && button->pressFeedback(engine.frameClock());
+  const bool recent = button && button->pressFeedback(engine.clock().frameClock());
   const bool pressed = (held || recent) && (!button || button->interactable);
   const float radius = std::min(r.h * 0.5f, kButtonRadiusMost * s);
   const float lip = kButtonLip * s;

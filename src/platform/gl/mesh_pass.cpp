@@ -109,12 +109,12 @@ std::size_t MeshPass::collectBodies(Engine& engine, const SceneView& view,
                                     ContactShadows& shadows) {
   seen_.clear();
   const Frustum& frustum = view.frustum;
-  const std::size_t culled =
-      engine.bodies().query([&frustum](Vec3 lo, Vec3 hi) { return frustum.seesBox(lo, hi); },
-                            [&frustum](Vec3 c, float r) { return frustum.seesSphere(c, r); },
-                            [this](const MeshRenderer& mr, const BodyIndex::Bound& b) {
-                              seen_.push_back({&mr, b.centre});
-                            });
+  const std::size_t culled = engine.scenes().bodies().query(
+      [&frustum](Vec3 lo, Vec3 hi) { return frustum.seesBox(lo, hi); },
+      [&frustum](Vec3 c, float r) { return frustum.seesSphere(c, r); },
+      [this](const MeshRenderer& mr, const BodyIndex::Bound& b) {
+        seen_.push_back({&mr, b.centre});
+      });
   std::sort(seen_.begin(), seen_.end(), [](const SeenBody& a, const SeenBody& b) {
     const std::uint64_t sa = a.body->gameObject().serial(), sb = b.body->gameObject().serial();
     if (sa != sb) return sa < sb;
@@ -130,14 +130,14 @@ std::size_t MeshPass::collectBodies(Engine& engine, const SceneView& view,
   return culled;
 }
 
-void MeshPass::collectEffects(const Engine& engine) {
-  for (const Swallow& s : engine.swallows().items()) {
+void MeshPass::collectEffects(const Effects& effects) {
+  for (const Swallow& s : effects.swallows().items()) {
     SwallowLook l = SwallowEffects::look(s);
     if (!l.body) continue;
     add(s.mesh, l.pos, s.rotation, l.size, s.color);
   }
   // A hostile body's shards, in its colour, flying out of where it was hit.
-  for (const Hit& h : engine.hits().items()) {
+  for (const Hit& h : effects.hits().items()) {
     for (int i = 0; i < HitEffects::kShardCount; ++i) {
       ShardLook l;
       if (HitEffects::shard(h, i, l))

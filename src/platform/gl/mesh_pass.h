@@ -42,7 +42,7 @@ class MeshPass {
   /// camera could not see.
   std::size_t collectBodies(Engine& engine, const SceneView& view, ContactShadows& shadows);
   /// The effects drawn as bodies: swallowed ones on their way in, a hostile body's shards.
-  void collectEffects(const Engine& engine);
+  void collectEffects(const Effects& effects);
   /// One mesh instance into its kind's list, opaque or translucent by its colour.
   void add(MeshKind mesh, Vec3 pos, Quat rotation, Vec3 size, Color color);
   /// Draws the opaque or the translucent instances collected, one call per mesh slot used.

@@ -37,14 +37,14 @@ void ParticlePass::forget() {
   program_ = 0;
 }
 
-void ParticlePass::collect(const Engine& engine) {
+void ParticlePass::collect(const Effects& effects) {
   data_.clear();
-  for (const Particle& p : engine.particleSystem().live()) {
+  for (const Particle& p : effects.particles().live()) {
     if (!ParticleSystem::shown(p)) continue;
     data_.insert(data_.end(), {p.pos.x, p.pos.y, p.pos.z, p.size * 2.0f, p.r, p.g, p.b,
                                ParticleSystem::alpha(p)});
   }
-  for (const Swallow& s : engine.swallows().items()) {
+  for (const Swallow& s : effects.swallows().items()) {
     SwallowLook l = SwallowEffects::look(s);
     if (!l.flash) continue;
     // A puff of the body's colour, lightened, on the collector's top: its gulp. White alone
@@ -54,7 +54,7 @@ void ParticlePass::collect(const Engine& engine) {
                                kGulpKeep * c.r + kGulpLighten, kGulpKeep * c.g + kGulpLighten,
                                kGulpKeep * c.b + kGulpLighten, l.flashAlpha});
   }
-  for (const Hit& h : engine.hits().items()) {
+  for (const Hit& h : effects.hits().items()) {
     float size = 0, alpha = 0;
     if (HitEffects::flash(h, size, alpha))
       data_.insert(data_.end(),
@@ -62,8 +62,8 @@ void ParticlePass::collect(const Engine& engine) {
   }
 }
 
-void ParticlePass::draw(const Engine& engine, const SceneView& view, RenderStats& stats) {
-  collect(engine);
+void ParticlePass::draw(const Effects& effects, const SceneView& view, RenderStats& stats) {
+  collect(effects);
   if (data_.empty()) return;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA,

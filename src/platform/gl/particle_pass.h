@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/effects.h"
 #include "platform/gl/instanced_quad.h"
 #include "platform/gl/render_stats.h"
 #include "platform/gl/scene_view.h"
@@ -22,10 +22,10 @@ class ParticlePass {
   void release();
   void forget();
   /// Draws this frame's particles and flashes, if any.
-  void draw(const Engine& engine, const SceneView& view, RenderStats& stats);
+  void draw(const Effects& effects, const SceneView& view, RenderStats& stats);
 
  private:
-  void collect(const Engine& engine);
+  void collect(const Effects& effects);
 
   unsigned program_ = 0;
   InstancedQuad quad_;

@@ -23,10 +23,10 @@ void SceneCamera::aim(Engine& engine, float aspect, SceneView& view) {
   // Checked by class: a handle kept from another engine (or scene) may name anything.
   Ref<Camera> kept;
   kept.handle = camera_;
-  if (auto* c = engine.resolve(kept); c && !c->removed() && c->isActiveAndEnabled()) {
+  if (auto* c = engine.scenes().resolve(kept); c && !c->removed() && c->isActiveAndEnabled()) {
     cam = c;
   } else {
-    cam = firstActive(engine.cameras());
+    cam = firstActive(engine.scenes().cameras());
     camera_ = cam ? cam->handle() : Handle{};
   }
   Quat rot = Quat::euler(kPitch, 0, 0);
@@ -45,7 +45,7 @@ void SceneCamera::aim(Engine& engine, float aspect, SceneView& view) {
   const Mat4 vp = perspective(fov, aspect, nearP, farP) * cameraView(view.eye, rot);
   view.viewProj = vp.m;
   view.frustum = Frustum::of(vp);
-  if (const Environment* env = firstActive(engine.environments())) view.look = env->look;
+  if (const Environment* env = firstActive(engine.scenes().environments())) view.look = env->look;
 }
 
 }  // namespace corral::gl
