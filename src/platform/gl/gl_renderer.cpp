@@ -12,6 +12,7 @@
 #include "platform/gl/gl_api.h"
 #include "platform/gl/mat4.h"
 #include "platform/gl/meshes.h"
+#include "platform/gl/mip_chain.h"
 #include "platform/gl/ui_geometry.h"
 #include "platform/gl/ui_paint.h"
 #include "platform/ui.h"
@@ -183,10 +184,7 @@ void GlRenderer::buildPipeline() {
   if (!font_.bake() && error_.empty()) error_ = "cannot bake the embedded font";
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
-               GL_UNSIGNED_BYTE, font_.atlas().empty() ? nullptr : font_.atlas().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  uploadR8WithMips(font_.atlas(), font_.atlasWidth(), font_.atlasHeight());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
