@@ -10,164 +10,41 @@
 #include "platform/audio_source.h"
 #include "platform/environment.h"
 #include "platform/gl/gl_api.h"
-#include "platform/gl/mat4.h"
-#include "platform/gl/meshes.h"
+#include "platform/gl/gl_program.h"
 #include "platform/gl/mip_chain.h"
 #include "platform/gl/ui_geometry.h"
 #include "platform/gl/ui_paint.h"
 #include "platform/ui.h"
 
 namespace corral::gl {
-namespace {
-
-constexpr float kSkyGradientFrom = 0.35f;  // screen height where the sky leaves the horizon colour
-
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); }
-
-// A box this long on the ground (a plate, a wall) is drawn cut into sections along its length.
-constexpr float kLongBox = 6.0f;
-
-int meshSlot(MeshKind mesh, Vec3 size) {
-  const int kinds = static_cast<int>(MeshKind::Count);
-  if (mesh != MeshKind::Cube || std::max(size.x, size.z) < kLongBox) return static_cast<int>(mesh);
-  return size.x >= size.z ? kinds : kinds + 1;
-}
-
-}  // namespace
 
 GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
-  for (auto& b : buckets_) b.reserve(1024);
-  particleData_.reserve(
-      (ParticleSystem::kCapacity + SwallowEffects::kCapacity + HitEffects::kCapacity) * 8);
   ui_.reserve(4096);
   items_.reserve(256);
-  seen_.reserve(256);
   uiRuns_.reserve(64);
   buildPipeline();
 }
 
-GlRenderer::~GlRenderer() {
-  for (MeshGpu& m : meshes_) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-    glDeleteBuffers(1, &m.instances);
-    glDeleteVertexArrays(1, &m.vao);
-  }
-  glDeleteBuffers(1, &uiVbo_);
-  unsigned vaos[] = {skyVao_, uiVao_};
-  glDeleteVertexArrays(2, vaos);
-  particles_.release();
-  glDeleteTextures(1, &fontTexture_);
-  target_.release();
-  shadows_.release();
-  releasePictures();
-  for (unsigned p :
-       {meshProgram_, meshTranslucentProgram_, ballProgram_, ballTranslucentProgram_, skyProgram_,
-        uiShapeProgram_, uiTextProgram_, uiPictureProgram_, particleProgram_, presentProgram_})
-    glDeleteProgram(p);
-}
+GlRenderer::~GlRenderer() { releasePipeline(); }
 
 void GlRenderer::rebuild() {
   // The old names died with the context: forget them (deleting them would name nothing or,
   // worse, a new object), then build everything as the constructor did.
-  for (MeshGpu& m : meshes_) m = {};
-  meshProgram_ = meshTranslucentProgram_ = ballProgram_ = ballTranslucentProgram_ = skyProgram_ = 0;
-  uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = particleProgram_ = presentProgram_ = 0;
-  pictures_.clear();
-  skyVao_ = uiVao_ = uiVbo_ = fontTexture_ = 0;
-  uiCapacity_ = 0;
-  particles_.forget();
-  target_.forget();
-  shadows_.forget();
+  forgetPipeline();
   error_.clear();
   buildPipeline();
 }
 
-unsigned GlRenderer::program(ShaderId vsId, ShaderId fsId) {
-  auto compile = [this](GLenum type, ShaderId id) -> GLuint {
-    std::string src = shaderSource(flavor_, id);
-    const char* p = src.c_str();
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      glGetShaderInfoLog(s, sizeof log, nullptr, log);
-      if (error_.empty()) error_ = std::string("shader compile failed: ") + log;
-    }
-    return s;
-  };
-  GLuint vs = compile(GL_VERTEX_SHADER, vsId), fs = compile(GL_FRAGMENT_SHADER, fsId);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok && error_.empty()) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error_ = std::string("shader link failed: ") + log;
-  }
-  return p;
-}
-
 void GlRenderer::buildPipeline() {
-  meshProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshOpaqueFragment);
-  meshTranslucentProgram_ = program(ShaderId::MeshVertex, ShaderId::MeshFragment);
-  ballProgram_ = program(ShaderId::BallVertex, ShaderId::BallOpaqueFragment);
-  ballTranslucentProgram_ = program(ShaderId::BallVertex, ShaderId::BallFragment);
-  skyProgram_ = program(ShaderId::SkyVertex, ShaderId::SkyFragment);
-  uiShapeProgram_ = program(ShaderId::UiVertex, ShaderId::UiShapeFragment);
-  uiTextProgram_ = program(ShaderId::UiVertex, ShaderId::UiTextFragment);
-  uiPictureProgram_ = program(ShaderId::UiVertex, ShaderId::UiPictureFragment);
-  particleProgram_ = program(ShaderId::ParticleVertex, ShaderId::ParticleFragment);
-  shadows_.build(program(ShaderId::ShadowVertex, ShaderId::ShadowFragment));
-  presentProgram_ = program(ShaderId::PresentVertex, ShaderId::PresentFragment);
-
-  constexpr int kinds = static_cast<int>(MeshKind::Count);
-  for (int k = 0; k < kMeshSlots; ++k) {
-    MeshData d = k < kinds ? buildMesh(static_cast<MeshKind>(k))
-                           : buildLongBox(k == kinds ? BoxAlong::X : BoxAlong::Z);
-    MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)),
-                 d.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 2),
-                 d.indices.data(), GL_STATIC_DRAW);
-    m.indexCount = static_cast<int>(d.indices.size());
-    glGenBuffers(1, &m.instances);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    const GLsizei stride = sizeof(Instance);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Instance, pos)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Instance, rot)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(Instance, scale)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(Instance, color)));
-    for (GLuint a = 2; a <= 5; ++a) glVertexAttribDivisor(a, 1);
-  }
-
-  glGenVertexArrays(1, &skyVao_);  // the sky needs no attributes, but core profiles want a VAO
+  meshes_.build(flavor_, error_);
+  sky_.build(flavor_, error_);
+  uiShapeProgram_ = linkProgram(flavor_, ShaderId::UiVertex, ShaderId::UiShapeFragment, error_);
+  uiTextProgram_ = linkProgram(flavor_, ShaderId::UiVertex, ShaderId::UiTextFragment, error_);
+  uiPictureProgram_ = linkProgram(flavor_, ShaderId::UiVertex, ShaderId::UiPictureFragment, error_);
+  particles_.build(flavor_, error_);
+  shadows_.build(linkProgram(flavor_, ShaderId::ShadowVertex, ShaderId::ShadowFragment, error_));
+  presentProgram_ =
+      linkProgram(flavor_, ShaderId::PresentVertex, ShaderId::PresentFragment, error_);
 
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
@@ -179,8 +56,6 @@ void GlRenderer::buildPipeline() {
                           reinterpret_cast<void*>(a * 16));
   }
 
-  particles_.build(0.5f, 2, 512);
-
   if (!font_.bake() && error_.empty()) error_ = "cannot bake the embedded font";
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
@@ -191,6 +66,32 @@ void GlRenderer::buildPipeline() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   if (glGetError() != GL_NO_ERROR && error_.empty())
     error_ = "GL error while setting up the renderer";
+}
+
+void GlRenderer::releasePipeline() {
+  meshes_.release();
+  sky_.release();
+  particles_.release();
+  shadows_.release();
+  target_.release();
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteTextures(1, &fontTexture_);
+  releasePictures();
+  for (unsigned p : {uiShapeProgram_, uiTextProgram_, uiPictureProgram_, presentProgram_})
+    glDeleteProgram(p);
+}
+
+void GlRenderer::forgetPipeline() {
+  meshes_.forget();
+  sky_.forget();
+  particles_.forget();
+  shadows_.forget();
+  target_.forget();
+  uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = presentProgram_ = 0;
+  pictures_.clear();
+  uiVao_ = uiVbo_ = fontTexture_ = 0;
+  uiCapacity_ = 0;
 }
 
 void GlRenderer::setViewport(int width, int height, double pixelRatio) {
@@ -212,25 +113,29 @@ void GlRenderer::render(Engine& engine) {
   stats_.uiDrawCalls = 0;
   stats_.uiPixels = 0;
   collect(engine);
-  collectSwallows(engine);
   beginScene();
-  beginMeshes(false);
-  drawMeshPass(false);
-  endMeshes();
-  if (scale_.effects()) {
-    stats_.shadows = static_cast<int>(shadows_.count());
-    stats_.drawCalls += shadows_.draw(viewProj_, eye_, look_);
-  } else {
-    stats_.shadows = 0;
-  }
-  drawSky();
-  beginMeshes(true);
-  drawMeshPass(true);
-  endMeshes();
-  drawParticles(engine);
+  meshes_.draw(view_, false, stats_);
+  drawShadows();
+  stats_.drawCalls += sky_.draw(view_.look);
+  meshes_.draw(view_, true, stats_);
+  particles_.draw(engine, view_, stats_);
   endScene();
   drawUi(engine);
   ++stats_.frames;
+}
+
+void GlRenderer::collect(Engine& engine) {
+  camera_.aim(engine, static_cast<float>(width_) / static_cast<float>(height_), view_);
+  items_.clear();
+  for (const Image* img : engine.images()) {
+    const GameObject& o = img->gameObject();
+    if (o.removed() || !img->enabled() || !o.activeInHierarchy()) continue;
+    items_.push_back({img->order, o.serial(), &o});
+  }
+  meshes_.clear();
+  shadows_.clear();
+  stats_.bodiesCulled = static_cast<int>(meshes_.collectBodies(engine, view_, shadows_));
+  meshes_.collectEffects(engine);
 }
 
 void GlRenderer::beginScene() {
@@ -245,255 +150,25 @@ void GlRenderer::beginScene() {
   stats_.sceneWidth = w;
   stats_.sceneHeight = h;
   glDepthMask(GL_TRUE);
-  glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
+  const Color& horizon = view_.look.skyHorizon;
+  glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::drawShadows() {
+  // The first of the effects to give way when frames run late.
+  if (scale_.effects()) {
+    stats_.shadows = static_cast<int>(shadows_.count());
+    stats_.drawCalls += shadows_.draw(view_.viewProj, view_.eye, view_.look);
+  } else {
+    stats_.shadows = 0;
+  }
 }
 
 void GlRenderer::endScene() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
   if (offscreen_) target_.present(presentProgram_, width_, height_);
-}
-
-namespace {
-
-// The first active and enabled one, by its object's creation.
-template <class T>
-const T* firstActive(const std::vector<T*>& list) {
-  const T* best = nullptr;
-  for (const T* c : list)
-    if (c->isActiveAndEnabled() &&
-        (!best || c->gameObject().serial() < best->gameObject().serial()))
-      best = c;
-  return best;
-}
-
-// Where a component stands among its object's own.
-std::size_t placeOnObject(const Component& c) {
-  const auto& list = c.gameObject().components();
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == &c) return i;
-  return list.size();
-}
-
-}  // namespace
-
-void GlRenderer::collect(Engine& engine) {
-  for (auto& b : buckets_) b.clear();
-  shadows_.clear();
-  items_.clear();
-
-  // The camera: the one found last frame while it lives, else the first active one.
-  const Camera* cam = nullptr;
-  // Checked by class: a handle kept from another engine (or scene) may name anything.
-  Ref<Camera> kept;
-  kept.handle = camera_;
-  if (auto* c = engine.resolve(kept); c && !c->removed() && c->isActiveAndEnabled()) {
-    cam = c;
-  } else {
-    cam = firstActive(engine.cameras());
-    camera_ = cam ? cam->handle() : Handle{};
-  }
-  Quat rot = Quat::euler(30, 0, 0);
-  eye_ = {0, 8, -12};
-  float fov = 60, nearP = 0.1f, farP = 200;
-  if (cam) {
-    const GameObject& camObj = cam->gameObject();
-    eye_ = camObj.position();
-    rot = camObj.rotation();
-    fov = cam->fieldOfView;
-    nearP = cam->nearPlane;
-    farP = cam->farPlane;
-  }
-  camRight_ = rot.rotate({1, 0, 0});
-  camUp_ = rot.rotate({0, 1, 0});
-  Mat4 vp =
-      perspective(fov, static_cast<float>(width_) / static_cast<float>(height_), nearP, farP) *
-      cameraView(eye_, rot);
-  viewProj_ = vp.m;
-  const Frustum frustum = Frustum::of(vp);
-
-  if (const Environment* env = firstActive(engine.environments())) look_ = env->look;
-  for (const Image* img : engine.images()) {
-    const GameObject& o = img->gameObject();
-    if (o.removed() || !img->enabled() || !o.activeInHierarchy()) continue;
-    items_.push_back({img->order, o.serial(), &o});
-  }
-
-  // Only bodies in view are looked at; drawn in their objects' creation order, as depth
-  // ties and blending depend on it.
-  seen_.clear();
-  const std::size_t culled =
-      engine.bodies().query([&frustum](Vec3 lo, Vec3 hi) { return frustum.seesBox(lo, hi); },
-                            [&frustum](Vec3 c, float r) { return frustum.seesSphere(c, r); },
-                            [this](const MeshRenderer& mr, const BodyIndex::Bound& b) {
-                              seen_.push_back({&mr, b.centre});
-                            });
-  stats_.bodiesCulled = static_cast<int>(culled);
-  std::sort(seen_.begin(), seen_.end(), [](const SeenBody& a, const SeenBody& b) {
-    const std::uint64_t sa = a.body->gameObject().serial(), sb = b.body->gameObject().serial();
-    if (sa != sb) return sa < sb;
-    return placeOnObject(*a.body) < placeOnObject(*b.body);
-  });
-  for (const SeenBody& s : seen_) {
-    const MeshRenderer& mr = *s.body;
-    const GameObject& o = mr.gameObject();
-    if (o.removed() || !mr.visible || !mr.enabled() || !o.activeInHierarchy()) continue;
-    addInstance(mr.mesh, s.centre, o.rotation(), mr.size(), mr.color);
-    shadows_.add(look_, s.centre, mr.size(), mr.color, o.parent() != nullptr);
-  }
-}
-
-void GlRenderer::drawSky() {
-  // At the far end of the depth range, after the opaque bodies: only uncovered pixels shade.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(skyProgram_);
-  glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), look_.skyTop.r, look_.skyTop.g,
-              look_.skyTop.b);
-  glUniform3f(glGetUniformLocation(skyProgram_, "uHorizon"), look_.skyHorizon.r, look_.skyHorizon.g,
-              look_.skyHorizon.b);
-  glUniform1f(glGetUniformLocation(skyProgram_, "uFrom"), kSkyGradientFrom);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  ++stats_.drawCalls;
-}
-
-void GlRenderer::beginMeshes(bool translucent) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // The world's axes are left-handed on screen (x right, y up, z into it), which mirrors
-  // the meshes' counter-clockwise faces.
-  glFrontFace(GL_CW);
-  Vec3 light{-0.35f, 0.85f, -0.4f};
-  light = light * (1.0f / length(light));
-  for (unsigned program : {translucent ? ballTranslucentProgram_ : ballProgram_,
-                           translucent ? meshTranslucentProgram_ : meshProgram_}) {
-    glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProj_.data());
-    glUniform3f(glGetUniformLocation(program, "uLightDir"), light.x, light.y, light.z);
-    glUniform3f(glGetUniformLocation(program, "uEye"), eye_.x, eye_.y, eye_.z);
-    glUniform3f(glGetUniformLocation(program, "uFogColor"), look_.fog.r, look_.fog.g, look_.fog.b);
-    glUniform2f(glGetUniformLocation(program, "uFog"), look_.fogStart, look_.fogEnd);
-    glUniform3f(glGetUniformLocation(program, "uLightColor"), look_.light.r, look_.light.g,
-                look_.light.b);
-    glUniform3f(glGetUniformLocation(program, "uSkyColor"), look_.skyTop.r, look_.skyTop.g,
-                look_.skyTop.b);
-    glUniform3f(glGetUniformLocation(program, "uUp"), camUp_.x, camUp_.y,
-                camUp_.z);  // the ball's only
-    glUniform3f(glGetUniformLocation(program, "uRight"), camRight_.x, camRight_.y, camRight_.z);
-  }
-}
-void GlRenderer::drawMeshPass(bool translucent) {
-  if (translucent) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-  } else {
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-  }
-  for (int k = 0; k < kMeshSlots; ++k) {
-    auto& bucket = buckets_[static_cast<std::size_t>(k * 2 + (translucent ? 1 : 0))];
-    if (bucket.empty()) continue;
-    MeshGpu& m = meshes_[static_cast<std::size_t>(k)];
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    // Both passes of a kind share its instance buffer: the translucent pass, drawn second,
-    // writes after the opaque one has been drawn from it.
-    auto bytes = static_cast<GLsizeiptr>(bucket.size() * sizeof(Instance));
-    if (bucket.size() > m.capacity) {
-      m.capacity = std::max<std::size_t>(bucket.size() * 3 / 2, 256);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(Instance)), nullptr,
-                   GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
-    // Spheres have a program of their own, which ray traces them.
-    const bool ball = k == static_cast<int>(MeshKind::Sphere);
-    if (ball) glUseProgram(translucent ? ballTranslucentProgram_ : ballProgram_);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(bucket.size()));
-    if (ball) glUseProgram(translucent ? meshTranslucentProgram_ : meshProgram_);
-    ++stats_.drawCalls;
-    stats_.bodiesDrawn += static_cast<int>(bucket.size());
-  }
-}
-
-void GlRenderer::endMeshes() {
-  glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
-}
-
-void GlRenderer::collectSwallows(const Engine& engine) {
-  for (const Swallow& s : engine.swallows().items()) {
-    SwallowLook l = SwallowEffects::look(s);
-    if (!l.body) continue;
-    addInstance(s.mesh, l.pos, s.rotation, l.size, s.color);
-  }
-  // A hostile body's shards, in its colour, flying out of where it was hit.
-  for (const Hit& h : engine.hits().items()) {
-    for (int i = 0; i < HitEffects::kShardCount; ++i) {
-      ShardLook l;
-      if (HitEffects::shard(h, i, l))
-        addInstance(MeshKind::Cube, l.pos, l.rotation, {l.size, l.size, l.size}, h.color);
-    }
-  }
-}
-
-void GlRenderer::addInstance(MeshKind mesh, Vec3 p, Quat q, Vec3 size, Color c) {
-  const std::size_t translucent = c.a < 0.99f ? 1 : 0;
-  buckets_[static_cast<std::size_t>(meshSlot(mesh, size)) * 2 + translucent].push_back(
-      {{p.x, p.y, p.z},
-       {q.x, q.y, q.z, q.w},
-       {size.x, size.y, size.z},
-       {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}});
-}
-
-void GlRenderer::drawParticles(const Engine& engine) {
-  particleData_.clear();
-  for (const Particle& p : engine.particleSystem().live()) {
-    if (!ParticleSystem::shown(p)) continue;
-    particleData_.insert(particleData_.end(), {p.pos.x, p.pos.y, p.pos.z, p.size * 2.0f, p.r, p.g,
-                                               p.b, ParticleSystem::alpha(p)});
-  }
-  for (const Swallow& s : engine.swallows().items()) {
-    SwallowLook l = SwallowEffects::look(s);
-    if (!l.flash) continue;
-    // A puff of the body's colour, lightened, on the collector's top: its gulp. White alone
-    // would vanish against the light ground.
-    const Color& c = s.color;
-    particleData_.insert(particleData_.end(),
-                         {s.mouth.x, s.mouth.y + 0.3f, s.mouth.z, l.flashSize, 0.55f * c.r + 0.45f,
-                          0.55f * c.g + 0.45f, 0.55f * c.b + 0.45f, l.flashAlpha});
-  }
-  for (const Hit& h : engine.hits().items()) {
-    // The hit's flash: a warning red burst, light enough to read on any ground.
-    float size = 0, alpha = 0;
-    if (HitEffects::flash(h, size, alpha))
-      particleData_.insert(particleData_.end(),
-                           {h.at.x, h.at.y + 0.2f, h.at.z, size, 1.0f, 0.45f, 0.35f, alpha});
-  }
-  if (particleData_.empty()) return;
-  std::size_t n = particleData_.size() / 8;
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA,
-              GL_ONE_MINUS_SRC_ALPHA);  // over a light sky, added light would wash out
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glUseProgram(particleProgram_);
-  glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE,
-                     viewProj_.data());
-  glUniform3f(glGetUniformLocation(particleProgram_, "uRight"), camRight_.x, camRight_.y,
-              camRight_.z);
-  glUniform3f(glGetUniformLocation(particleProgram_, "uUp"), camUp_.x, camUp_.y, camUp_.z);
-  particles_.draw(particleData_.data(), n);
-  ++stats_.drawCalls;
-  glDepthMask(GL_TRUE);
 }
 
 // ---- user interface ----------------------------------------------------------------------
@@ -800,32 +475,29 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
       if (o->compareTag(t) || (o->parent() && o->parent()->compareTag(t))) return true;
     return false;
   };
-  for (auto& b : buckets_) b.clear();
+  meshes_.clear();
   for (GameObject* o : engine.objects()) {
     if (o->removed() || !o->activeInHierarchy() || !tagged(o)) continue;
     const auto* mr = o->getComponent<MeshRenderer>();
     if (!mr || !mr->visible || !mr->enabled()) continue;
     const Quat q = o->rotation();
-    const Vec3 p = o->position() + q.rotate(mr->offset()), size = mr->size();
-    buckets_[static_cast<std::size_t>(meshSlot(mr->mesh, size)) * 2].push_back(
-        {{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}, {size.x, size.y, size.z}, {255, 255, 255, 255}});
+    meshes_.add(mr->mesh, o->position() + q.rotate(mr->offset()), q, mr->size(), {1, 1, 1, 1});
   }
   // White, lit by white light without fog, on black: every covered pixel comes out bright.
-  const SceneLook kept = look_;
-  look_.fog = look_.light = look_.skyTop = {1, 1, 1, 1};
-  look_.fogStart = look_.fogEnd = 1e6f;
+  constexpr float kNoFog = 1e6f;
+  constexpr std::uint8_t kCovered = 60;  // a channel above this shows a body
+  SceneView white = view_;
+  white.look.fog = white.look.light = white.look.skyTop = {1, 1, 1, 1};
+  white.look.fogStart = white.look.fogEnd = kNoFog;
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  beginMeshes(false);
-  drawMeshPass(false);
-  endMeshes();
-  look_ = kept;
+  meshes_.draw(white, false, stats_);
   readPixels(rgba);
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    const std::uint8_t v = rgba[i] > 60 || rgba[i + 1] > 60 || rgba[i + 2] > 60 ? 255 : 0;
-    rgba[i] = rgba[i + 1] = rgba[i + 2] = v;
+    const bool covered = rgba[i] > kCovered || rgba[i + 1] > kCovered || rgba[i + 2] > kCovered;
+    rgba[i] = rgba[i + 1] = rgba[i + 2] = covered ? 255 : 0;
   }
 }
 

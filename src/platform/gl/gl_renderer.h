@@ -3,16 +3,14 @@
 // SDL window, a browser page) makes a GL context current, builds it, tells it the drawable
 // size and presents each frame after Engine::frame has called render().
 //
-// What it draws, in order: every active object with a visible MeshRenderer the camera can
-// see, swallowed bodies on their way into the mouth among them, one instanced draw call per
-// mesh kind (long boxes, the ground plates and walls, have a mesh cut into sections); a gradient
-// sky behind them (drawn after the opaque bodies, so the depth test skips every pixel they cover);
-// the translucent bodies in a second call per kind; particles and the swallows' flashes in one
-// call; the user interface (Image on RectTransform, by order) and the advertising overlay, one call
-// per run of shapes or of text, panels, titles and buttons as pictures of their layers while they
-// stay the same. The 3D part goes to an offscreen target at the size RenderScale picks for the
-// frame budget and is stretched onto the drawable; the user interface is drawn at the drawable's
-// full size.
+// It owns the passes, each in its own file with its programs, buffers and per-frame lists,
+// and runs them in the order render() writes once: the opaque bodies (MeshPass), their contact
+// shadows, the sky behind them (drawn after them, so the depth test skips every pixel they
+// cover), the translucent bodies, particles and flashes (ParticlePass); then the user interface
+// (Image on RectTransform, by order) and the advertising overlay, one call per run of shapes or
+// of text, panels, titles and buttons as pictures of their layers while they stay the same. The
+// 3D part goes to an offscreen target at the size RenderScale picks for the frame budget and is
+// stretched onto the drawable; the user interface is drawn at the drawable's full size.
 
 #include <array>
 #include <cstdint>
@@ -24,25 +22,18 @@
 #include "platform/environment.h"
 #include "platform/gl/contact_shadows.h"
 #include "platform/gl/font.h"
-#include "platform/gl/instanced_quad.h"
+#include "platform/gl/mesh_pass.h"
+#include "platform/gl/particle_pass.h"
 #include "platform/gl/render_scale.h"
+#include "platform/gl/render_stats.h"
 #include "platform/gl/scene_target.h"
+#include "platform/gl/scene_view.h"
 #include "platform/gl/shaders.h"
+#include "platform/gl/sky_pass.h"
 #include "platform/gl/ui_geometry.h"
 #include "platform/mesh_renderer.h"
 
 namespace corral::gl {
-
-struct RenderStats {
-  int drawCalls = 0;       // last frame
-  int bodiesDrawn = 0;     // mesh instances sent to the GPU, last frame
-  int bodiesCulled = 0;    // outside the camera's view, last frame
-  int uiDrawCalls = 0;     // of drawCalls: one per run of shapes or of text, last frame
-  long long uiPixels = 0;  // area of the UI's quads (its fill, blended), last frame
-  int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
-  int shadows = 0;                      // contact shadows drawn, last frame
-  long long frames = 0;
-};
 
 class GlRenderer final : public Renderer {
  public:
@@ -79,15 +70,6 @@ class GlRenderer final : public Renderer {
   int height() const { return height_; }
 
  private:
-  struct Instance {
-    float pos[3], rot[4], scale[3];
-    std::uint8_t color[4];
-  };
-  struct MeshGpu {
-    unsigned vao = 0, vbo = 0, ibo = 0, instances = 0;
-    int indexCount = 0;
-    std::size_t capacity = 0;  // instances the instance buffer holds
-  };
   struct UiVertex {
     float x, y, lx, ly;
     float hx, hy, radius, soft;
@@ -117,30 +99,17 @@ class GlRenderer final : public Renderer {
     std::uint64_t seq;
     const GameObject* object;
   };
-  struct SeenBody {
-    const MeshRenderer* body;
-    Vec3 centre;
-  };
   static constexpr std::size_t kMaxPictures = 32;
   static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
   static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
-  // A GPU mesh per MeshKind, then the long boxes (buildLongBox: along x, along z).
-  static constexpr int kMeshSlots = static_cast<int>(MeshKind::Count) + 2;
-  static constexpr int kBuckets = kMeshSlots * 2;  // opaque, translucent
 
   void buildPipeline();
+  void releasePipeline();
+  void forgetPipeline();
   void beginScene();
+  void drawShadows();
   void endScene();
-  unsigned program(ShaderId vs, ShaderId fs);
   void collect(Engine& engine);
-  void drawSky();
-  void beginMeshes(bool translucent);  // the pass's programs in use, the plain one current
-  void drawMeshPass(bool translucent);
-  void endMeshes();
-  void collectSwallows(const Engine& engine);
-  /// One mesh instance into its kind's bucket, opaque or translucent by its colour.
-  void addInstance(MeshKind mesh, Vec3 pos, Quat rotation, Vec3 size, Color color);
-  void drawParticles(const Engine& engine);
   void drawUi(Engine& engine);
   void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
   void drawImage(Engine& engine, const GameObject& o, Vec2 screen);
@@ -185,22 +154,18 @@ class GlRenderer final : public Renderer {
   int width_ = 720, height_ = 1280;
   const AdOverlay* overlay_ = nullptr;
 
-  unsigned meshProgram_ = 0, meshTranslucentProgram_ = 0, ballProgram_ = 0,
-           ballTranslucentProgram_ = 0;
-  unsigned skyProgram_ = 0, uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0,
-           particleProgram_ = 0;
+  // The passes, each with its programs, buffers and per-frame lists.
+  MeshPass meshes_;
+  ContactShadows shadows_;
+  SkyPass sky_;
+  ParticlePass particles_;
+  unsigned uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0;
   unsigned presentProgram_ = 0;
-  unsigned skyVao_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::size_t uiCapacity_ = 0;
-  InstancedQuad particles_;
-  ContactShadows shadows_;
   unsigned fontTexture_ = 0;
-  std::array<MeshGpu, static_cast<std::size_t>(kMeshSlots)> meshes_{};
 
   Font font_;
-  std::array<std::vector<Instance>, kBuckets> buckets_;
-  std::vector<float> particleData_;
   std::vector<UiVertex> ui_;
   std::vector<UiRun> uiRuns_;
   std::vector<Picture> pictures_;
@@ -209,11 +174,8 @@ class GlRenderer final : public Renderer {
   std::vector<Vec2> hullScratch_;
   bool splitRun_ = false;  // the next vertices start a run of their own
   std::vector<UiItem> items_;
-  std::vector<SeenBody> seen_;  // bodies the index found in view, this frame
-  Handle camera_{};
-  std::array<float, 16> viewProj_{};
-  SceneLook look_;  // of the scene's Environment, or a clear day
-  Vec3 eye_{}, camRight_{1, 0, 0}, camUp_{0, 1, 0};
+  SceneCamera camera_;
+  SceneView view_;  // this frame's camera and look, the last one's between frames
   RenderStats stats_;
   RenderScale scale_;
   SceneTarget target_;
