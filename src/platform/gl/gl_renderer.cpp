@@ -11,19 +11,13 @@
 #include "platform/environment.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_program.h"
-#include "platform/gl/mip_chain.h"
 #include "platform/gl/ui_geometry.h"
 #include "platform/gl/ui_paint.h"
 #include "platform/ui.h"
 
 namespace corral::gl {
 
-GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) {
-  ui_.reserve(4096);
-  items_.reserve(256);
-  uiRuns_.reserve(64);
-  buildPipeline();
-}
+GlRenderer::GlRenderer(GlFlavor flavor) : flavor_(flavor) { buildPipeline(); }
 
 GlRenderer::~GlRenderer() { releasePipeline(); }
 
@@ -38,32 +32,12 @@ void GlRenderer::rebuild() {
 void GlRenderer::buildPipeline() {
   meshes_.build(flavor_, error_);
   sky_.build(flavor_, error_);
-  uiShapeProgram_ = linkProgram(flavor_, ShaderId::UiVertex, ShaderId::UiShapeFragment, error_);
-  uiTextProgram_ = linkProgram(flavor_, ShaderId::UiVertex, ShaderId::UiTextFragment, error_);
-  uiPictureProgram_ = linkProgram(flavor_, ShaderId::UiVertex, ShaderId::UiPictureFragment, error_);
+  ui_.build(flavor_, error_);
   particles_.build(flavor_, error_);
   shadows_.build(linkProgram(flavor_, ShaderId::ShadowVertex, ShaderId::ShadowFragment, error_));
   presentProgram_ =
       linkProgram(flavor_, ShaderId::PresentVertex, ShaderId::PresentFragment, error_);
 
-  glGenVertexArrays(1, &uiVao_);
-  glBindVertexArray(uiVao_);
-  glGenBuffers(1, &uiVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  for (GLuint a = 0; a < 3; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(a * 16));
-  }
-
-  if (!font_.bake() && error_.empty()) error_ = "cannot bake the embedded font";
-  glGenTextures(1, &fontTexture_);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  uploadR8WithMips(font_.atlas(), font_.atlasWidth(), font_.atlasHeight());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   if (glGetError() != GL_NO_ERROR && error_.empty())
     error_ = "GL error while setting up the renderer";
 }
@@ -73,13 +47,9 @@ void GlRenderer::releasePipeline() {
   sky_.release();
   particles_.release();
   shadows_.release();
+  ui_.release();
   target_.release();
-  glDeleteBuffers(1, &uiVbo_);
-  glDeleteVertexArrays(1, &uiVao_);
-  glDeleteTextures(1, &fontTexture_);
-  releasePictures();
-  for (unsigned p : {uiShapeProgram_, uiTextProgram_, uiPictureProgram_, presentProgram_})
-    glDeleteProgram(p);
+  glDeleteProgram(presentProgram_);
 }
 
 void GlRenderer::forgetPipeline() {
@@ -87,11 +57,9 @@ void GlRenderer::forgetPipeline() {
   sky_.forget();
   particles_.forget();
   shadows_.forget();
+  ui_.forget();
   target_.forget();
-  uiShapeProgram_ = uiTextProgram_ = uiPictureProgram_ = presentProgram_ = 0;
-  pictures_.clear();
-  uiVao_ = uiVbo_ = fontTexture_ = 0;
-  uiCapacity_ = 0;
+  presentProgram_ = 0;
 }
 
 void GlRenderer::setViewport(int width, int height, double pixelRatio) {
@@ -120,18 +88,13 @@ void GlRenderer::render(Engine& engine) {
   meshes_.draw(view_, true, stats_);
   particles_.draw(engine, view_, stats_);
   endScene();
-  drawUi(engine);
+  ui_.draw(engine, overlay_, {static_cast<float>(width_), static_cast<float>(height_)}, stats_);
   ++stats_.frames;
 }
 
 void GlRenderer::collect(Engine& engine) {
   camera_.aim(engine, static_cast<float>(width_) / static_cast<float>(height_), view_);
-  items_.clear();
-  for (const Image* img : engine.images()) {
-    const GameObject& o = img->gameObject();
-    if (o.removed() || !img->enabled() || !o.activeInHierarchy()) continue;
-    items_.push_back({img->order, o.serial(), &o});
-  }
+  ui_.collect(engine);
   meshes_.clear();
   shadows_.clear();
   stats_.bodiesCulled = static_cast<int>(meshes_.collectBodies(engine, view_, shadows_));
@@ -169,303 +132,6 @@ void GlRenderer::endScene() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
   if (offscreen_) target_.present(presentProgram_, width_, height_);
-}
-
-// ---- user interface ----------------------------------------------------------------------
-
-void GlRenderer::rect(Rect r, float radius, Color c, float soft, Rect hidden) {
-  if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
-  const float hx = r.w * 0.5f, hy = r.h * 0.5f;
-  radius = std::min({radius, hx, hy});
-  const Vec2 ctr = r.center();
-  const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  uiRun(UiKind::Shapes);
-  const UiPieces pieces = shapePieces(r, radius, shapeReach(soft, c.a), hidden);
-  for (int i = 0; i < pieces.n; ++i) {
-    const UiPolygon& poly = pieces.piece[static_cast<std::size_t>(i)];
-    auto v = [&](int k) {
-      const Vec2 p = poly.p[static_cast<std::size_t>(k)];
-      ui_.push_back({p.x, p.y, p.x - ctr.x, p.y - ctr.y, hx, hy, radius, soft, c.r, c.g, c.b, c.a});
-    };
-    for (int k = 1; k + 1 < poly.n; ++k) v(0), v(k), v(k + 1);
-    stats_.uiPixels += std::lround(areaInside(poly, screen));
-  }
-}
-
-void GlRenderer::uiRun(UiKind kind, unsigned texture) {
-  if (splitRun_ || uiRuns_.empty() || uiRuns_.back().kind != kind ||
-      uiRuns_.back().texture != texture)
-    uiRuns_.push_back({kind, ui_.size(), texture});
-  splitRun_ = false;
-}
-
-void GlRenderer::keepAsPicture(const PictureMark& mark) {
-  const std::size_t first = mark.first;
-  if (ui_.size() == first || uiRuns_.size() <= mark.firstRun ||
-      uiRuns_[mark.firstRun].first != first)
-    return;
-  float x0 = ui_[first].x, y0 = ui_[first].y, x1 = x0, y1 = y0;
-  for (std::size_t i = first; i < ui_.size(); ++i) {
-    x0 = std::min(x0, ui_[i].x), x1 = std::max(x1, ui_[i].x);
-    y0 = std::min(y0, ui_[i].y), y1 = std::max(y1, ui_[i].y);
-  }
-  // Whole pixels around the layers: moved by whole pixels, the picture stays the same.
-  const float ox = std::floor(x0) - 1, oy = std::floor(y0) - 1;
-  const int w = static_cast<int>(std::ceil(x1) + 1 - ox),
-            h = static_cast<int>(std::ceil(y1) + 1 - oy);
-  if (w > kMaxPictureSide || h > kMaxPictureSide) return;
-  pictureScratch_.assign(ui_.begin() + static_cast<std::ptrdiff_t>(first), ui_.end());
-  for (UiVertex& v : pictureScratch_) v.x -= ox, v.y -= oy;
-  pictureRunsScratch_.assign(uiRuns_.begin() + static_cast<std::ptrdiff_t>(mark.firstRun),
-                             uiRuns_.end());
-  for (UiRun& r : pictureRunsScratch_) r.first -= first;
-  auto same = [this](const Picture& p) {
-    return p.vertices.size() == pictureScratch_.size() &&
-           p.runs.size() == pictureRunsScratch_.size() &&
-           std::memcmp(p.vertices.data(), pictureScratch_.data(),
-                       pictureScratch_.size() * sizeof(UiVertex)) == 0 &&
-           std::equal(p.runs.begin(), p.runs.end(), pictureRunsScratch_.begin(),
-                      [](const UiRun& a, const UiRun& b) {
-                        return a.kind == b.kind && a.first == b.first;
-                      });
-  };
-  auto it = std::find_if(pictures_.begin(), pictures_.end(), same);
-  if (it == pictures_.end()) {
-    // Seen first: drawn as layers. An image that changes every frame never gets a picture;
-    // when all are taken, the ones shown longest ago make room.
-    long long texels = static_cast<long long>(w) * h;
-    for (const Picture& p : pictures_) texels += static_cast<long long>(p.width) * p.height;
-    while (!pictures_.empty() && (pictures_.size() >= kMaxPictures || texels > kPictureTexels)) {
-      auto oldest = std::min_element(
-          pictures_.begin(), pictures_.end(),
-          [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
-      texels -= static_cast<long long>(oldest->width) * oldest->height;
-      glDeleteTextures(1, &oldest->texture);
-      pictures_.erase(oldest);
-    }
-    pictures_.push_back({pictureScratch_, pictureRunsScratch_, 0, w, h, stats_.frames, {}});
-    return;
-  }
-  it->lastFrame = stats_.frames;
-  if (it->texture == 0) {
-    if (!paintPicture(*it)) return;
-    // Shown over the layers' convex hull (every layer's triangles lie in it), not the
-    // corners of its box that no layer reached.
-    hullScratch_.clear();
-    for (const UiVertex& v : it->vertices) hullScratch_.push_back({v.x, v.y});
-    if (!convexHull(hullScratch_, it->outline)) {
-      const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-      it->outline = {{{{0, 0}, {fw, 0}, {fw, fh}, {0, fh}}}, 4};
-    }
-  }
-  ui_.resize(first);
-  uiRuns_.resize(mark.firstRun);
-  uiRun(UiKind::Picture, it->texture);
-  UiPolygon outline = it->outline;
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  auto v = [&](Vec2 p) {
-    ui_.push_back({ox + p.x, oy + p.y, p.x / fw, p.y / fh, 0, 0, 0, 0, 0, 0, 0, 0});
-  };
-  for (int k = 1; k + 1 < outline.n; ++k)
-    v(outline.p[0]), v(outline.p[static_cast<std::size_t>(k)]),
-        v(outline.p[static_cast<std::size_t>(k + 1)]);
-  for (int k = 0; k < outline.n; ++k) outline.p[static_cast<std::size_t>(k)] += Vec2{ox, oy};
-  stats_.uiPixels = mark.pixels + std::lround(areaInside(outline, {0, 0, static_cast<float>(width_),
-                                                                   static_cast<float>(height_)}));
-}
-
-bool GlRenderer::paintPicture(Picture& p) {
-  // Painted into a scratch texture and copied into the picture's own: Mesa's software
-  // renderer samples a texture that was a render target many times slower on several threads
-  // (the UI pass took 1.4 ms instead of 0.2), a copy samples as any uploaded texture.
-  auto newTexture = [&p] {
-    unsigned t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return t;
-  };
-  unsigned canvas = newTexture(), fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvas, 0);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete) {
-    glViewport(0, 0, p.width, p.height);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Layers over transparent black, kept premultiplied: shown with (1, 1 - alpha) the
-    // picture blends as the layers did one by one.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (unsigned prog : {uiShapeProgram_, uiTextProgram_}) {
-      glUseProgram(prog);
-      glUniform2f(glGetUniformLocation(prog, "uScreen"), static_cast<float>(p.width),
-                  static_cast<float>(p.height));
-    }
-    glUniform1i(glGetUniformLocation(uiTextProgram_, "uFont"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glBindVertexArray(uiVao_);
-    uploadUi(p.vertices.data(), p.vertices.size());
-    for (std::size_t i = 0; i < p.runs.size(); ++i) {
-      const std::size_t end = i + 1 < p.runs.size() ? p.runs[i + 1].first : p.vertices.size();
-      glUseProgram(p.runs[i].kind == UiKind::Text ? uiTextProgram_ : uiShapeProgram_);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(p.runs[i].first),
-                   static_cast<GLsizei>(end - p.runs[i].first));
-    }
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    p.texture = newTexture();
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, p.width, p.height);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteTextures(1, &canvas);
-  return complete;
-}
-
-void GlRenderer::releasePictures() {
-  for (Picture& p : pictures_) glDeleteTextures(1, &p.texture);
-  pictures_.clear();
-}
-
-void GlRenderer::uploadUi(const UiVertex* v, std::size_t n) {
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  if (n > uiCapacity_) {
-    uiCapacity_ = n * 3 / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_ * sizeof(UiVertex)), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(UiVertex)), v);
-}
-
-void GlRenderer::shadow(Rect r, float radius, float spread, float alpha, Rect hidden) {
-  rect(inset(shifted(r, 0, -spread * 0.5f), -spread * 0.25f), radius + spread * 0.5f,
-       {0.05f, 0.08f, 0.18f, alpha}, spread, hidden);
-}
-
-void GlRenderer::text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth) {
-  if (s.empty() || px <= 0) return;
-  float w = font_.measure(s, px);
-  if (maxWidth > 0 && w > maxWidth) {
-    px *= maxWidth / w;
-    w = maxWidth;
-  }
-  // Centre the capitals: cap height is about 0.63 of the pixel height for this font.
-  float baseline = centre.y - px * 0.315f;
-  const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  uiRun(UiKind::Text);
-  font_.layout(s, px, centre.x - w * 0.5f, baseline, [&](const GlyphQuad& q) {
-    auto v = [&](float x, float y, float u, float t) {
-      ui_.push_back({x, y, u, t, -1, 0, 0, 0, c.r, c.g, c.b, c.a});
-    };
-    v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y0, q.s1, q.t0), v(q.x1, q.y1, q.s1, q.t1);
-    v(q.x0, q.y0, q.s0, q.t0), v(q.x1, q.y1, q.s1, q.t1), v(q.x0, q.y1, q.s0, q.t1);
-    stats_.uiPixels += std::lround(
-        areaInside({{{{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}}}, 4}, screen));
-  });
-}
-
-void GlRenderer::buildImage(Engine& engine, const GameObject& o, Vec2 screen) {
-  // Panels, titles and buttons: layers over layers that seldom change, shown as pictures.
-  const auto* img = o.getComponent<Image>();
-  const bool picture = img && (img->style == ImageStyle::Panel || img->style == ImageStyle::Title ||
-                               img->style == ImageStyle::Button);
-  const PictureMark mark{ui_.size(), uiRuns_.size(), stats_.uiPixels};
-  splitRun_ = picture;
-  drawImage(engine, o, screen);
-  splitRun_ = false;
-  if (picture) keepAsPicture(mark);
-}
-
-void GlRenderer::buildOverlay(Vec2 screen) {
-  if (!overlay_) return;
-  const float s = uiScale(screen);
-  if (overlay_->bannerVisible() && !overlay_->fullScreenVisible()) {
-    Rect b = adBannerRect(screen);
-    shadow(b, 12 * s, 14 * s, 0.3f, solidCore(b, 12 * s, 1));
-    rect(b, 12 * s, {0.98f, 0.98f, 0.97f, 1});
-    Rect badge{b.x + 16 * s, b.y + b.h * 0.5f - 22 * s, 64 * s, 44 * s};
-    rect(badge, 8 * s, {1.0f, 0.78f, 0.1f, 1});
-    text("Ad", 30 * s, badge.center(), {0.15f, 0.12f, 0.05f, 1});
-    text("Simulated banner", 34 * s, {b.x + b.w * 0.5f + 40 * s, b.center().y},
-         {0.3f, 0.32f, 0.4f, 1}, b.w - 140 * s);
-  }
-  if (overlay_->fullScreenVisible()) {
-    rect({0, 0, screen.x, screen.y}, 0, {0.08f, 0.1f, 0.2f, 0.96f});
-    Rect card{screen.x * 0.5f - 300 * s, screen.y * 0.5f - 380 * s, 600 * s, 760 * s};
-    shadow(card, 36 * s, 40 * s, 0.5f, solidCore(card, 36 * s, 1));
-    rect(card, 36 * s, {0.97f, 0.97f, 1.0f, 1});
-    Rect badge{card.x + 30 * s, card.y + card.h - 90 * s, 84 * s, 56 * s};
-    rect(badge, 10 * s, {1.0f, 0.78f, 0.1f, 1});
-    text("Ad", 38 * s, badge.center(), {0.15f, 0.12f, 0.05f, 1});
-    bool video = overlay_->fullScreenKind() == "video";
-    text(video ? "Rewarded video" : "Advertisement", 60 * s,
-         {card.center().x, card.center().y + 150 * s}, {0.15f, 0.18f, 0.35f, 1}, card.w - 60 * s);
-    Rect art{card.center().x - 150 * s, card.center().y - 170 * s, 300 * s, 240 * s};
-    rect(art, 24 * s, video ? Color{0.3f, 0.55f, 0.95f, 1} : Color{0.95f, 0.45f, 0.5f, 1});
-    text(video ? "\u25B6" : "\u2605", 150 * s, art.center(), {1, 1, 1, 0.95f});
-    text("Simulated ad network", 30 * s, {card.center().x, card.y + 70 * s},
-         {0.4f, 0.42f, 0.5f, 1});
-    Rect close = adCloseRect(screen);
-    shadow(close, close.h * 0.5f, 12 * s, 0.4f, solidCore(close, close.h * 0.5f, 1));
-    rect(close, close.h * 0.5f, {1, 1, 1, 1});
-    text("\u00D7", close.h * 0.9f, close.center() + Vec2{0, -2 * s}, {0.15f, 0.15f, 0.2f, 1});
-  }
-}
-
-void GlRenderer::drawUi(Engine& engine) {
-  // Pictures not shown for a second are let go.
-  auto stale = [this](const Picture& p) { return p.lastFrame < stats_.frames - 60; };
-  for (Picture& p : pictures_)
-    if (stale(p)) glDeleteTextures(1, &p.texture);
-  pictures_.erase(std::remove_if(pictures_.begin(), pictures_.end(), stale), pictures_.end());
-  ui_.clear();
-  uiRuns_.clear();
-  const Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
-  std::sort(items_.begin(), items_.end(), [](const UiItem& a, const UiItem& b) {
-    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-  });
-  for (const UiItem& it : items_) buildImage(engine, *it.object, screen);
-  buildOverlay(screen);
-  if (ui_.empty()) return;
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  for (unsigned p : {uiShapeProgram_, uiTextProgram_, uiPictureProgram_}) {
-    glUseProgram(p);
-    glUniform2f(glGetUniformLocation(p, "uScreen"), screen.x, screen.y);
-  }
-  glUniform1i(glGetUniformLocation(uiTextProgram_, "uFont"), 0);
-  glUniform1i(glGetUniformLocation(uiPictureProgram_, "uPicture"), 1);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glActiveTexture(GL_TEXTURE1);
-  glBindVertexArray(uiVao_);
-  uploadUi(ui_.data(), ui_.size());
-  for (std::size_t i = 0; i < uiRuns_.size(); ++i) {
-    const UiRun& run = uiRuns_[i];
-    const std::size_t end = i + 1 < uiRuns_.size() ? uiRuns_[i + 1].first : ui_.size();
-    const bool picture = run.kind == UiKind::Picture;
-    glUseProgram(picture                    ? uiPictureProgram_
-                 : run.kind == UiKind::Text ? uiTextProgram_
-                                            : uiShapeProgram_);
-    if (picture) glBindTexture(GL_TEXTURE_2D, run.texture);
-    glBlendFunc(picture ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
-                 static_cast<GLsizei>(end - run.first));
-    ++stats_.drawCalls;
-    ++stats_.uiDrawCalls;
-  }
-  glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
 }
 
 void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string>& tags,

@@ -21,7 +21,6 @@
 #include "platform/engine.h"
 #include "platform/environment.h"
 #include "platform/gl/contact_shadows.h"
-#include "platform/gl/font.h"
 #include "platform/gl/mesh_pass.h"
 #include "platform/gl/particle_pass.h"
 #include "platform/gl/render_scale.h"
@@ -30,7 +29,7 @@
 #include "platform/gl/scene_view.h"
 #include "platform/gl/shaders.h"
 #include "platform/gl/sky_pass.h"
-#include "platform/gl/ui_geometry.h"
+#include "platform/gl/ui_pass.h"
 #include "platform/mesh_renderer.h"
 
 namespace corral::gl {
@@ -70,39 +69,6 @@ class GlRenderer final : public Renderer {
   int height() const { return height_; }
 
  private:
-  struct UiVertex {
-    float x, y, lx, ly;
-    float hx, hy, radius, soft;
-    float r, g, b, a;
-  };
-  enum class UiKind { Shapes, Text, Picture };
-  struct UiRun {  // consecutive UI vertices drawn by one program, in drawing order
-    UiKind kind;
-    std::size_t first;
-    unsigned texture = 0;  // a picture's
-  };
-  // An image's layers (a title's outline, shadow and face; a button's shadow, edge, face,
-  // gloss and label) drawn once into a texture and then shown as one quad while they stay the
-  // same: every layer blends and runs its distance field or font lookup on each pixel, and
-  // sampling the font six times a pixel for a title was the UI's dearest part. Vertices are
-  // relative to the picture's bottom-left pixel, runs to its first vertex.
-  struct Picture {
-    std::vector<UiVertex> vertices;
-    std::vector<UiRun> runs;
-    unsigned texture = 0;
-    int width = 0, height = 0;
-    long long lastFrame = 0;
-    UiPolygon outline;  // where it is drawn
-  };
-  struct UiItem {
-    int order;
-    std::uint64_t seq;
-    const GameObject* object;
-  };
-  static constexpr std::size_t kMaxPictures = 32;
-  static constexpr int kMaxPictureSide = 2048;          // every GLES 3 texture may be this large
-  static constexpr long long kPictureTexels = 4 << 20;  // all pictures together: 16 MB
-
   void buildPipeline();
   void releasePipeline();
   void forgetPipeline();
@@ -110,44 +76,6 @@ class GlRenderer final : public Renderer {
   void drawShadows();
   void endScene();
   void collect(Engine& engine);
-  void drawUi(Engine& engine);
-  void buildImage(Engine& engine, const GameObject& o, Vec2 screen);
-  void drawImage(Engine& engine, const GameObject& o, Vec2 screen);
-  // One function per ImageStyle (image_styles.cpp), each given the image and where it lies.
-  struct ImageLook {
-    const Image& image;
-    Rect r;       // screen pixels
-    float scale;  // UI scale: reference pixels to screen pixels
-    Vec2 screen;  // the screen's size, pixels
-  };
-  void drawPanel(const ImageLook& l);
-  void drawTitle(const ImageLook& l);
-  void drawButton(Engine& engine, const Button* button, const ImageLook& l);
-  void drawIcon(const ImageLook& l);
-  void drawTrack(const ImageLook& l);
-  void drawHandle(const ImageLook& l);
-  void drawSegment(const ImageLook& l);
-  void drawPlate(const ImageLook& l);
-  void drawBanner(const ImageLook& l);
-  void drawHand(const ImageLook& l);
-  void buildOverlay(Vec2 screen);
-
-  // UI primitives, screen pixels with y up. `hidden` is an area an opaque plate drawn later
-  // covers whole: a shape's quad leaves it out, since nothing drawn there would show.
-  void rect(Rect r, float radius, Color c, float soft = 1.0f, Rect hidden = {});
-  void uiRun(UiKind kind, unsigned texture = 0);  // the kind of the vertices pushed next
-  struct PictureMark {                            // where an image's layers begin
-    std::size_t first, firstRun;
-    long long pixels;
-  };
-  /// The image's layers since `mark` become a picture's quad once the same layers were drawn
-  /// in an earlier frame.
-  void keepAsPicture(const PictureMark& mark);
-  bool paintPicture(Picture& p);
-  void uploadUi(const UiVertex* v, std::size_t n);
-  void releasePictures();
-  void shadow(Rect r, float radius, float spread, float alpha, Rect hidden = {});
-  void text(std::string_view s, float px, Vec2 centre, Color c, float maxWidth = 0);
 
   GlFlavor flavor_;
   std::string error_;
@@ -159,21 +87,8 @@ class GlRenderer final : public Renderer {
   ContactShadows shadows_;
   SkyPass sky_;
   ParticlePass particles_;
-  unsigned uiShapeProgram_ = 0, uiTextProgram_ = 0, uiPictureProgram_ = 0;
-  unsigned presentProgram_ = 0;
-  unsigned uiVao_ = 0, uiVbo_ = 0;
-  std::size_t uiCapacity_ = 0;
-  unsigned fontTexture_ = 0;
-
-  Font font_;
-  std::vector<UiVertex> ui_;
-  std::vector<UiRun> uiRuns_;
-  std::vector<Picture> pictures_;
-  std::vector<UiVertex> pictureScratch_;
-  std::vector<UiRun> pictureRunsScratch_;
-  std::vector<Vec2> hullScratch_;
-  bool splitRun_ = false;  // the next vertices start a run of their own
-  std::vector<UiItem> items_;
+  UiPass ui_;
+  unsigned presentProgram_ = 0;  // the scene target's
   SceneCamera camera_;
   SceneView view_;  // this frame's camera and look, the last one's between frames
   RenderStats stats_;
@@ -183,9 +98,8 @@ class GlRenderer final : public Renderer {
   double lastFrame_ = -1;   // steady clock seconds at the previous render()
 };
 
-/// Writes RGBA pixels (rows top to bottom) as a PNG file. False if it cannot be written.
-/// Writes the pixels as a PNG file; false (and why, when `error` is given) unless the whole
-/// file reached the disk.
+/// Writes RGBA pixels (rows top to bottom) as a PNG file; false (and why, when `error` is given)
+/// unless the whole file reached the disk.
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string* error = nullptr);
 
