@@ -206,7 +206,7 @@ void GlRenderer::setViewport(int width, int height, double pixelRatio) {
 void GlRenderer::render(Engine& engine) {
   const double now =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (lastFrame_ >= 0) scale_.frame(now - lastFrame_);
+  if (lastFrame_ >= 0 && !holdLooks_) scale_.frame(now - lastFrame_);
   lastFrame_ = now;
   stats_.drawCalls = 0;
   stats_.bodiesDrawn = 0;
@@ -237,7 +237,8 @@ void GlRenderer::render(Engine& engine) {
 
 void GlRenderer::beginScene() {
   int w = scale_.sceneWidth(), h = scale_.sceneHeight();
-  offscreen_ = (w != width_ || h != height_) && target_.bind(w, h);
+  const int samples = scale_.multisample() ? kSceneSamples : 1;
+  offscreen_ = (w != width_ || h != height_ || samples > 1) && target_.bind(w, h, samples);
   if (!offscreen_) {  // full size, also when no target can be made: rather that than nothing
     w = width_;
     h = height_;
@@ -246,6 +247,8 @@ void GlRenderer::beginScene() {
   }
   stats_.sceneWidth = w;
   stats_.sceneHeight = h;
+  stats_.sceneSamples = edgeSamples_ = offscreen_ ? target_.samples() : 1;
+  pixelAtOne_ = pixelSpan_ / static_cast<float>(h);
   glDepthMask(GL_TRUE);
   glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -313,6 +316,7 @@ void GlRenderer::collect(Engine& engine) {
       perspective(fov, static_cast<float>(width_) / static_cast<float>(height_), nearP, farP) *
       cameraView(eye_, rot);
   viewProj_ = vp.m;
+  pixelSpan_ = 2 * std::tan(fov * 3.14159265f / 360.0f);
   const Frustum frustum = Frustum::of(vp);
 
   if (const Environment* env = firstActive(engine.environments())) look_ = env->look;
@@ -347,6 +351,10 @@ void GlRenderer::collect(Engine& engine) {
 }
 
 void GlRenderer::drawSky() {
+  // A sky of one colour is the clear colour already.
+  const Color& top = look_.skyTop;
+  const Color& horizon = look_.skyHorizon;
+  if (top.r == horizon.r && top.g == horizon.g && top.b == horizon.b) return;
   // At the far end of the depth range, after the opaque bodies: only uncovered pixels shade.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -389,6 +397,10 @@ void GlRenderer::beginMeshes(bool translucent) {
     glUniform3f(glGetUniformLocation(program, "uUp"), camUp_.x, camUp_.y,
                 camUp_.z);  // the ball's only
     glUniform3f(glGetUniformLocation(program, "uRight"), camRight_.x, camRight_.y, camRight_.z);
+    glUniform1f(glGetUniformLocation(program, "uPixel"), pixelAtOne_);
+    // Blended, a ball's edge is its alpha; opaque and multisampled, its coverage; opaque on
+    // one sample, the outline itself.
+    glUniform1f(glGetUniformLocation(program, "uCut"), translucent || edgeSamples_ > 1 ? 0 : 0.5f);
   }
 }
 void GlRenderer::drawMeshPass(bool translucent) {
@@ -417,9 +429,12 @@ void GlRenderer::drawMeshPass(bool translucent) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, bucket.data());
     // Spheres have a program of their own, which ray traces them.
     const bool ball = k == static_cast<int>(MeshKind::Sphere);
+    const bool covering = ball && !translucent && edgeSamples_ > 1;
     if (ball) glUseProgram(translucent ? ballTranslucentProgram_ : ballProgram_);
+    if (covering) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(bucket.size()));
+    if (covering) glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     if (ball) glUseProgram(translucent ? meshTranslucentProgram_ : meshProgram_);
     ++stats_.drawCalls;
     stats_.bodiesDrawn += static_cast<int>(bucket.size());
@@ -816,6 +831,8 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
   const SceneLook kept = look_;
   look_.fog = look_.light = look_.skyTop = {1, 1, 1, 1};
   look_.fogStart = look_.fogEnd = 1e6f;
+  edgeSamples_ = 1;  // hard edges: a pixel is a body's or not
+  pixelAtOne_ = pixelSpan_ / static_cast<float>(height_);
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);

@@ -40,6 +40,7 @@ struct RenderStats {
   int uiDrawCalls = 0;     // of drawCalls: one per run of shapes or of text, last frame
   long long uiPixels = 0;  // area of the UI's quads (its fill, blended), last frame
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
+  int sceneSamples = 0;                 // samples per scene pixel, last frame
   int shadows = 0;                      // contact shadows drawn, last frame
   long long frames = 0;
 };
@@ -68,6 +69,11 @@ class GlRenderer final : public Renderer {
   const RenderStats& stats() const { return stats_; }
   /// The frame budget's choice of resolutions (a host sizing its own drawable asks it).
   const RenderScale& renderScale() const { return scale_; }
+  /// Holds the scene's looks as they are (every effect on at first), whatever the frames
+  /// cost: for measuring them.
+  void holdLooks() { holdLooks_ = true; }
+  /// Samples per scene pixel while the budget allows multisampling.
+  static constexpr int kSceneSamples = 4;
 
   /// The frame just drawn, RGBA, rows from top to bottom (call before presenting it).
   void readPixels(std::vector<std::uint8_t>& rgba) const;
@@ -219,6 +225,10 @@ class GlRenderer final : public Renderer {
   SceneTarget target_;
   bool offscreen_ = false;  // this frame's scene goes to target_
   double lastFrame_ = -1;   // steady clock seconds at the previous render()
+  bool holdLooks_ = false;
+  int edgeSamples_ = 1;   // of the buffer the bodies go to: balls smooth their edges when > 1
+  float pixelSpan_ = 1;   // the view's height one unit in front of the eye
+  float pixelAtOne_ = 0;  // a scene pixel's world size one unit in front of the eye
 };
 
 /// Writes RGBA pixels (rows top to bottom) as a PNG file. False if it cannot be written.
