@@ -10,6 +10,7 @@
 
 #include "platform/bullet/contact_world.h"
 #include "platform/bullet/convex_collision_config.h"
+#include "platform/bullet/neighbour_pair_cache.h"
 #include "platform/bullet/pooled_dispatcher.h"
 #include "platform/bullet/pooled_solver.h"
 #include "platform/bullet/trigger_pairs.h"
@@ -126,7 +127,9 @@ struct BulletPhysics::World {
   };
 
   explicit World(ConvexCollisionConfig& config)
-      : dispatcher(&config, kManifoldPool), world(&dispatcher, &broadphase, &solver, &config) {
+      : dispatcher(&config, kManifoldPool),
+        broadphase(&pairCache),
+        world(&dispatcher, &broadphase, pairCache, &solver, &config) {
     world.setGravity({0, -9.81f, 0});
     // Resting bodies cost nothing for their bounding boxes; moved ones are refreshed by hand.
     world.setForceUpdateAllAabbs(false);
@@ -137,6 +140,7 @@ struct BulletPhysics::World {
     reports.reserve(kReportsReserved);
     pairs.reserve(kReportsReserved);
     solver.reserve(kContactsReserved, kSolvedBodiesReserved);
+    pairCache.reserve(0, kManifoldPool);
   }
   static constexpr std::size_t kReportsReserved = 512;
   static constexpr int kManifoldPool = 16384;  // manifolds (and algorithms) of the largest level
@@ -404,6 +408,7 @@ struct BulletPhysics::World {
   }
 
   PooledDispatcher dispatcher;
+  NeighbourPairCache pairCache;
   btDbvtBroadphase broadphase;
   PooledSolver solver;
   ContactWorld world;
@@ -481,6 +486,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
     if (w.freeSlots.capacity() < w.bodies.capacity()) w.freeSlots.reserve(w.bodies.capacity());
     if (w.moved.capacity() < w.bodies.capacity()) w.moved.reserve(w.bodies.capacity());
     if (w.dirty.capacity() < w.bodies.capacity()) w.dirty.reserve(w.bodies.capacity());
+    w.pairCache.reserve(static_cast<int>(w.bodies.capacity()), 0);
   }
   World::Body& b = w.bodies[slot];
   b.gen = b.gen % kGenLimit + 1;

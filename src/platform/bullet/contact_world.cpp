@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/bullet/neighbour_pair_cache.h"
+
 namespace corral {
 
 void ContactIslands::reserve(std::size_t bodies) {
@@ -117,9 +119,13 @@ void ContactIslands::listWoken() {
   }
 }
 
-ContactWorld::ContactWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                           btConstraintSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands_(*this) {
+ContactWorld::ContactWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                           NeighbourPairCache& pairs, btConstraintSolver* solver,
+                           btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
+      islands_(*this),
+      dispatcher_(*dispatcher),
+      pairs_(pairs) {
   // Replace the manager the base made for itself; ours lives and dies with this world.
   if (m_ownsIslandManager) {
     m_islandManager->~btSimulationIslandManager();
@@ -151,6 +157,8 @@ void ContactWorld::addCollisionObject(btCollisionObject* object, int group, int 
   // own arrays too), so a step allocates nothing, however many it wakes.
   const int room = m_collisionObjects.capacity();
   if (m_nonStaticRigidBodies.capacity() < room) m_nonStaticRigidBodies.reserve(room);
+  if (static_cast<int>(awakePairs_.capacity()) < 8 * room)
+    awakePairs_.reserve(8 * static_cast<std::size_t>(room));
   islands_.reserve(static_cast<std::size_t>(room));
 }
 
@@ -164,6 +172,25 @@ void ContactWorld::updateAabbs() {
     updateSingleAabb(m_nonStaticRigidBodies[i]);
   for (int i = 0; i < kinematic_.size(); ++i) updateSingleAabb(kinematic_[i]);
   for (int i = 0; i < ghosts_.size(); ++i) updateSingleAabb(ghosts_[i]);
+}
+
+void ContactWorld::performDiscreteCollisionDetection() {
+  updateAabbs();
+  computeOverlappingPairs();
+  // Only a body that can move makes a pair worth testing: one asleep, static or frozen is not
+  // on these lists, and two of those Bullet would skip. Sorted by address is the pair
+  // array's order, the order Bullet dispatches in, so manifolds come and go as they would.
+  awakePairs_.clear();
+  auto from = [this](const btCollisionObject* o) {
+    if (const btBroadphaseProxy* p = o->getBroadphaseHandle()) pairs_.pairsOf(p, awakePairs_);
+  };
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) from(m_nonStaticRigidBodies[i]);
+  for (int i = 0; i < kinematic_.size(); ++i) from(kinematic_[i]);
+  for (int i = 0; i < ghosts_.size(); ++i) from(ghosts_[i]);
+  std::sort(awakePairs_.begin(), awakePairs_.end());
+  awakePairs_.erase(std::unique(awakePairs_.begin(), awakePairs_.end()), awakePairs_.end());
+  btNearCallback near = dispatcher_.getNearCallback();
+  for (btBroadphasePair* p : awakePairs_) near(*p, dispatcher_, getDispatchInfo());
 }
 
 void ContactWorld::list(btRigidBody& body) {

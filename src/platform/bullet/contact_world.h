@@ -15,6 +15,10 @@
 // it when it is added, when the backend wakes it (`wake`) and when the island pass sees that the
 // step wakes it (an island with an awake body in it, or a kinematic body's contact); it leaves when
 // it falls asleep.
+//
+// The narrow phase likewise visits only the pairs of what can move (the bodies on that list,
+// kinematic bodies and triggers), in the order of Bullet's pair array: a pair of two bodies at
+// rest is never dispatched, as Bullet's dispatcher skips it after looking at it.
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
@@ -24,6 +28,7 @@
 namespace corral {
 
 class ContactWorld;
+class NeighbourPairCache;
 
 class ContactIslands final : public btSimulationIslandManager {
  public:
@@ -53,8 +58,10 @@ class ContactIslands final : public btSimulationIslandManager {
 
 class ContactWorld final : public btDiscreteDynamicsWorld {
  public:
-  ContactWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-               btConstraintSolver* solver, btCollisionConfiguration* config);
+  /// `pairs` is the broadphase's pair cache.
+  ContactWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+               NeighbourPairCache& pairs, btConstraintSolver* solver,
+               btCollisionConfiguration* config);
   ~ContactWorld() override;
   ContactWorld(const ContactWorld&) = delete;
   ContactWorld& operator=(const ContactWorld&) = delete;
@@ -66,6 +73,7 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   /// Bounding boxes of what can move: awake, kinematic and ghost bodies. Static ones are
   /// refreshed by whoever moves them (`updateSingleAabb`), sleeping ones do not move.
   void updateAabbs() override;
+  void performDiscreteCollisionDetection() override;
   int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
                      btScalar fixedTimeStep = btScalar(1) / btScalar(60)) override;
 
@@ -86,6 +94,9 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   static constexpr int kListed = 1;  // in userIndex2; Bullet's default there is -1
 
   ContactIslands islands_;
+  btCollisionDispatcher& dispatcher_;
+  NeighbourPairCache& pairs_;
+  std::vector<btBroadphasePair*> awakePairs_;     // this step's pairs to dispatch
   btAlignedObjectArray<btRigidBody*> kinematic_;  // Bullet counts them static: never listed
   btAlignedObjectArray<btCollisionObject*> ghosts_;
   int awakeDynamic_ = 0;

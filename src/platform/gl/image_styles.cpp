@@ -6,10 +6,10 @@
 
 #include "platform/ad_overlay_layout.h"
 #include "platform/engine.h"
-#include "platform/gl/gl_renderer.h"
 #include "platform/gl/ui_geometry.h"
 #include "platform/gl/ui_hand.h"
 #include "platform/gl/ui_paint.h"
+#include "platform/gl/ui_pass.h"
 #include "platform/ui.h"
 
 namespace corral::gl {
@@ -61,7 +61,7 @@ std::string_view symbolGlyph(IconSymbol s) {
 
 }  // namespace
 
-void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
+void UiPass::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
   const auto* img = o.getComponent<Image>();
   const auto* rt = o.getComponent<RectTransform>();
   if (!img || !rt) return;
@@ -92,19 +92,20 @@ void GlRenderer::drawImage(Engine& engine, const GameObject& o, Vec2 screen) {
   }
 }
 
-void GlRenderer::drawPanel(const ImageLook& l) {
+void UiPass::drawPanel(const ImageLook& l) {
   const float s = l.scale;
   const Color c = l.image.color;
   // A window dims the play behind it, so it reads as the thing to look at now.
   if (l.image.backdrop > 0)
-    rect({0, 0, l.screen.x, l.screen.y}, 0, withAlpha(kBackdrop, l.image.backdrop));
-  shadow(l.r, kPanelRadius * s, kPanelShadow * s, kPanelShadowAlpha,
-         solidCore(l.r, kPanelRadius * s, c.a));
-  rect(l.r, kPanelRadius * s, c);
-  rect(inset(l.r, kPanelInset * s), kPanelInnerRadius * s, withAlpha(shade(c, 1.12f), 0.6f));
+    canvas_.rect({0, 0, l.screen.x, l.screen.y}, 0, withAlpha(kBackdrop, l.image.backdrop));
+  canvas_.shadow(l.r, kPanelRadius * s, kPanelShadow * s, kPanelShadowAlpha,
+                 solidCore(l.r, kPanelRadius * s, c.a));
+  canvas_.rect(l.r, kPanelRadius * s, c);
+  canvas_.rect(inset(l.r, kPanelInset * s), kPanelInnerRadius * s,
+               withAlpha(shade(c, 1.12f), 0.6f));
 }
 
-void GlRenderer::drawTitle(const ImageLook& l) {
+void UiPass::drawTitle(const ImageLook& l) {
   const Image& img = l.image;
   const Color c = img.color;
   const bool captioned = !img.caption.empty();
@@ -117,16 +118,16 @@ void GlRenderer::drawTitle(const ImageLook& l) {
   const float d = (light ? kTitleOutline : kTitleShadow) * l.scale;
   if (light) {
     for (Vec2 off : {Vec2{d, 0}, Vec2{-d, 0}, Vec2{0, d}, Vec2{0, -d}})
-      text(img.text, px, at + off, edge, l.r.w);
+      canvas_.text(img.text, px, at + off, edge, l.r.w);
   }
-  text(img.text, px, at + Vec2{0, -d * kTitleShadowDrop}, edge, l.r.w);
-  text(img.text, px, at, c, l.r.w);
+  canvas_.text(img.text, px, at + Vec2{0, -d * kTitleShadowDrop}, edge, l.r.w);
+  canvas_.text(img.text, px, at, c, l.r.w);
   if (captioned)
-    text(img.caption, l.r.h * kCaption, l.r.center() - Vec2{0, l.r.h * kCaptionDrop},
-         withAlpha(c, kCaptionAlpha), l.r.w);
+    canvas_.text(img.caption, l.r.h * kCaption, l.r.center() - Vec2{0, l.r.h * kCaptionDrop},
+                 withAlpha(c, kCaptionAlpha), l.r.w);
 }
 
-void GlRenderer::drawButton(Engine& engine, const Button* button, const ImageLook& l) {
+void UiPass::drawButton(Engine& engine, const Button* button, const ImageLook& l) {
   const float s = l.scale;
   const Rect r = l.r;
   const Color c = l.image.color;
@@ -146,22 +147,23 @@ void GlRenderer::drawButton(Engine& engine, const Button* button, const ImageLoo
   Color face = pressed ? shade(c, 0.88f) : c;
   if (button && !button->interactable)
     face = {c.r * 0.6f + 0.25f, c.g * 0.6f + 0.25f, c.b * 0.6f + 0.25f, c.a};
-  shadow(r, radius, kButtonShadow * s, 0.3f, solidCore(edge, radius, c.a));
-  rect(edge, radius, shade(c, 0.7f), 1.0f, solidCore(top, radius, face.a));  // the plate's edge
-  rect(top, radius, face);
-  rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f}, top.h * 0.15f,
-       kGloss);
+  canvas_.shadow(r, radius, kButtonShadow * s, 0.3f, solidCore(edge, radius, c.a));
+  canvas_.rect(edge, radius, shade(c, 0.7f), 1.0f,
+               solidCore(top, radius, face.a));  // the plate's edge
+  canvas_.rect(top, radius, face);
+  canvas_.rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f},
+               top.h * 0.15f, kGloss);
   const Color label = luma(face) > kButtonLabelLight ? kButtonDarkLabel : Color{1, 1, 1, 1};
-  text(l.image.text, top.h * kButtonLabel, top.center(), label, top.w - 2 * radius * 0.6f);
+  canvas_.text(l.image.text, top.h * kButtonLabel, top.center(), label, top.w - 2 * radius * 0.6f);
 }
 
-void GlRenderer::drawIcon(const ImageLook& l) {
+void UiPass::drawIcon(const ImageLook& l) {
   const Image& img = l.image;
   const Rect r = l.r;
   const Color c = img.color;
   if (img.symbol == IconSymbol::None) {
-    text(img.text, r.h * (img.text.size() > 4 ? kIconLongText : kIconShortText), r.center(), c,
-         r.w);
+    canvas_.text(img.text, r.h * (img.text.size() > 4 ? kIconLongText : kIconShortText), r.center(),
+                 c, r.w);
     return;
   }
   // The symbol on a round plate at the left (green on, grey and struck through off), its
@@ -170,19 +172,20 @@ void GlRenderer::drawIcon(const ImageLook& l) {
   const float d = std::min(r.w, r.h);
   Rect plate{r.x, r.center().y - d * 0.5f, d, d};
   if (r.w < d * 1.5f) plate.x = r.center().x - d * 0.5f;
-  rect(plate, d * 0.5f, withAlpha(off ? kIconOff : kSwitchOn, c.a));
-  text(symbolGlyph(img.symbol), d * kIconSymbol, plate.center(), {1, 1, 1, c.a});
-  if (off) text("\u2715", d * kIconStrike, plate.center(), withAlpha(kIconStrikeColor, c.a));
+  canvas_.rect(plate, d * 0.5f, withAlpha(off ? kIconOff : kSwitchOn, c.a));
+  canvas_.text(symbolGlyph(img.symbol), d * kIconSymbol, plate.center(), {1, 1, 1, c.a});
+  if (off)
+    canvas_.text("\u2715", d * kIconStrike, plate.center(), withAlpha(kIconStrikeColor, c.a));
   if (r.w >= d * kIconWordsRoom && !img.text.empty()) {
     const float gap = kIconGap * l.scale;
     const float room = r.w - d - gap;
     const float w = std::min(font_.measure(img.text, d * kIconWords), room);
-    text(img.text, d * kIconWords, {plate.x + d + gap + w * 0.5f, plate.center().y},
-         withAlpha(kIconWordsColor, c.a), room);
+    canvas_.text(img.text, d * kIconWords, {plate.x + d + gap + w * 0.5f, plate.center().y},
+                 withAlpha(kIconWordsColor, c.a), room);
   }
 }
 
-void GlRenderer::drawTrack(const ImageLook& l) {
+void UiPass::drawTrack(const ImageLook& l) {
   // The image's colour while the feature is off, the accent while it is on: the state reads
   // at a glance, whichever end the knob rests at.
   const Color c = l.image.color;
@@ -190,44 +193,45 @@ void GlRenderer::drawTrack(const ImageLook& l) {
   const float k = clamp01(l.image.fill);
   const Color col{c.r + (on.r - c.r) * k, c.g + (on.g - c.g) * k, c.b + (on.b - c.b) * k, c.a};
   const float radius = l.r.h * 0.5f;
-  rect(shifted(l.r, 0, -kTrackDrop * l.scale), radius, kTrackShadow, kTrackSoft * l.scale,
-       solidCore(l.r, radius, col.a));
-  rect(l.r, radius, col);
+  canvas_.rect(shifted(l.r, 0, -kTrackDrop * l.scale), radius, kTrackShadow, kTrackSoft * l.scale,
+               solidCore(l.r, radius, col.a));
+  canvas_.rect(l.r, radius, col);
 }
 
-void GlRenderer::drawHandle(const ImageLook& l) {
+void UiPass::drawHandle(const ImageLook& l) {
   const float radius = l.r.h * 0.5f;
-  shadow(l.r, radius, kHandleShadow * l.scale, 0.35f, solidCore(l.r, radius, l.image.color.a));
-  rect(l.r, radius, l.image.color);
+  canvas_.shadow(l.r, radius, kHandleShadow * l.scale, 0.35f,
+                 solidCore(l.r, radius, l.image.color.a));
+  canvas_.rect(l.r, radius, l.image.color);
 }
 
-void GlRenderer::drawSegment(const ImageLook& l) {
+void UiPass::drawSegment(const ImageLook& l) {
   // An unfilled segment still shows its slot, so the bar reads as a bar from the start; a
   // shown one (its stage reached) is drawn full to its fill, from the left.
   const bool shown = l.image.shown();
-  rect(l.r, l.r.h * 0.5f, shown ? kSegmentSlotShown : kSegmentSlot);
+  canvas_.rect(l.r, l.r.h * 0.5f, shown ? kSegmentSlotShown : kSegmentSlot);
   const float fill = clamp01(l.image.fill);
   if (!shown || fill <= 0) return;
   Rect in = inset(l.r, kSegmentInset * l.scale);
   in.w *= fill;
-  rect(in, in.h * 0.5f, l.image.color);
-  rect({in.x + in.h * 0.3f, in.y + in.h * 0.55f, in.w - in.h * 0.6f, in.h * 0.25f}, in.h * 0.12f,
-       {1, 1, 1, 0.3f});
+  canvas_.rect(in, in.h * 0.5f, l.image.color);
+  canvas_.rect({in.x + in.h * 0.3f, in.y + in.h * 0.55f, in.w - in.h * 0.6f, in.h * 0.25f},
+               in.h * 0.12f, {1, 1, 1, 0.3f});
 }
 
-void GlRenderer::drawPlate(const ImageLook& l) {
-  rect(l.r, std::min(l.r.h * 0.5f, kPlateRadiusMost * l.scale), l.image.color);
+void UiPass::drawPlate(const ImageLook& l) {
+  canvas_.rect(l.r, std::min(l.r.h * 0.5f, kPlateRadiusMost * l.scale), l.image.color);
 }
 
-void GlRenderer::drawBanner(const ImageLook& l) {
-  rect(l.r, kBannerRadius * l.scale, l.image.color);
+void UiPass::drawBanner(const ImageLook& l) {
+  canvas_.rect(l.r, kBannerRadius * l.scale, l.image.color);
   const std::string_view words =
       l.image.text.empty() ? std::string_view("Ad") : std::string_view(l.image.text);
-  text(words, l.r.h * kBannerText, l.r.center(), kBannerTextColor, l.r.w);
+  canvas_.text(words, l.r.h * kBannerText, l.r.center(), kBannerTextColor, l.r.w);
 }
 
-void GlRenderer::drawHand(const ImageLook& l) {
-  for (const UiBlob& b : handBlobs(l.r, l.image.color)) rect(b.r, b.radius, b.color);
+void UiPass::drawHand(const ImageLook& l) {
+  for (const UiBlob& b : handBlobs(l.r, l.image.color)) canvas_.rect(b.r, b.radius, b.color);
 }
 
 }  // namespace corral::gl

@@ -135,7 +135,8 @@ void main() {
   vec4 clip = uViewProj * vec4(world, 1.0);
   gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
 #ifdef OPAQUE
-  fragColor = vec4(color.rgb, coverage);  // alpha to coverage
+  // Multisampled, alpha to coverage; else the pixel is the body's whole, no sky showing.
+  fragColor = vec4(color.rgb, uCut > 0.0 ? 0.0 : coverage);
 #else
   fragColor = vec4(color.rgb, color.a * coverage);
 #endif
@@ -143,11 +144,11 @@ void main() {
 )";
 
 // The opaque pass writes alpha as a constant: reading it from the interpolated colour cost a
-// share of every pixel of the ground.
+// share of every pixel of the ground. The scene's alpha is how much sky shows: none here.
 const char* kMeshOpaqueFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, 1.0); }
+void main() { fragColor = vec4(vColor.rgb, 0.0); }
 )";
 
 const char* kMeshFragment = R"(
@@ -266,11 +267,22 @@ void main() {
 }
 )";
 
+// The sky is put in here, behind the scene: cleared to the horizon colour at alpha 1, the scene
+// keeps in its alpha how much of each pixel still shows the sky (each body over it takes its
+// share away), and that much of the gradient's difference from the horizon colour is added.
+// As the same gradient drawn behind the bodies, without a pass over the scene's samples.
 const char* kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform float uFrom;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() {
+  vec4 scene = texture(uScene, vUv);
+  vec3 sky = mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vUv.y));
+  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0);
+}
 )";
 
 // A contact shadow: a disc on the plane under a body, darkest in the middle, fading with

@@ -1,0 +1,91 @@
+#include "platform/gl/ui_gpu.h"
+
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_program.h"
+
+namespace corral::gl {
+namespace {
+
+constexpr GLuint kVec4s = 3;  // per vertex: position and local, shape, colour
+constexpr std::size_t kVec4Bytes = 4 * sizeof(float);
+
+}  // namespace
+
+void UiGpu::build(GlFlavor flavor, const Font& font, std::string& error) {
+  shapes_ = linkProgram(flavor, ShaderId::UiVertex, ShaderId::UiShapeFragment, error);
+  text_ = linkProgram(flavor, ShaderId::UiVertex, ShaderId::UiTextFragment, error);
+  pictures_ = linkProgram(flavor, ShaderId::UiVertex, ShaderId::UiPictureFragment, error);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  for (GLuint a = 0; a < kVec4s; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(a * kVec4Bytes));
+  }
+
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
+               GL_UNSIGNED_BYTE, font.atlas().empty() ? nullptr : font.atlas().data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void UiGpu::release() {
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteTextures(1, &fontTexture_);
+  for (unsigned p : {shapes_, text_, pictures_}) glDeleteProgram(p);
+  forget();
+}
+
+void UiGpu::forget() {
+  shapes_ = text_ = pictures_ = 0;
+  vao_ = vbo_ = fontTexture_ = 0;
+  capacity_ = 0;
+}
+
+void UiGpu::prepare(Vec2 target) {
+  for (unsigned p : {shapes_, text_, pictures_}) {
+    glUseProgram(p);
+    glUniform2f(glGetUniformLocation(p, "uScreen"), target.x, target.y);
+  }
+  glUseProgram(text_);
+  glUniform1i(glGetUniformLocation(text_, "uFont"), kFontUnit);
+  glUseProgram(pictures_);
+  glUniform1i(glGetUniformLocation(pictures_, "uPicture"), kPictureUnit);
+  glActiveTexture(GL_TEXTURE0 + kFontUnit);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glBindVertexArray(vao_);
+}
+
+void UiGpu::upload(const UiVertex* v, std::size_t n) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (n > capacity_) {
+    capacity_ = n * 3 / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(UiVertex)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(UiVertex)), v);
+}
+
+unsigned UiGpu::program(UiKind kind) const {
+  switch (kind) {
+    case UiKind::Text:
+      return text_;
+    case UiKind::Picture:
+      return pictures_;
+    case UiKind::Shapes:
+      break;
+  }
+  return shapes_;
+}
+
+}  // namespace corral::gl
