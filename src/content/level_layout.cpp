@@ -43,9 +43,14 @@ std::vector<Vec3> gridPoints(const Area& a, float s) {
 /// never bigger than a hostile one.
 float bodySizeAt(float s) { return std::min(s * 0.72f, 0.4f); }
 
-/// Lattice spots (moved within their cells as the pattern likes) that a hostile body leaves
-/// free: far enough from it, and not where a glide to `glide` starting from a body there
-/// would pass it. Bodies stay whole inside the area.
+/// Whether a body at p keeps clear of a hostile body at h: far enough from it, and not where
+/// a glide to `glide` starting from p would pass it.
+bool clearOf(Vec3 p, Vec3 h, Vec3 glide) {
+  return distXZ(p, h) >= kHostileClearance && glideClears(p, glide, h, kGlideClearance);
+}
+
+/// Lattice spots (moved within their cells as the pattern likes) that the hostile bodies
+/// leave free. Bodies stay whole inside the area.
 std::vector<Vec3> freePoints(const PatternField& field, const Area& a, float s,
                              const std::vector<Vec3>& hostiles, Vec3 glide) {
   const float size = bodySizeAt(s), room = s - size;
@@ -54,8 +59,7 @@ std::vector<Vec3> freePoints(const PatternField& field, const Area& a, float s,
   for (Vec3& p : pts) p = field.jitter(p, room);
   std::erase_if(pts, [&](Vec3 p) {
     for (Vec3 h : hostiles)
-      if (distXZ(p, h) < kHostileClearance || !glideClears(p, glide, h, kGlideClearance))
-        return true;
+      if (!clearOf(p, h, glide)) return true;
     return false;
   });
   return pts;
@@ -64,36 +68,101 @@ std::vector<Vec3> freePoints(const PatternField& field, const Area& a, float s,
 /// The densest lattice a stage may need: up to 976 bodies on one layer of the corridor.
 float densestSpacing(int n) { return n > 640 ? 0.22f : (n > 250 ? 0.26f : 0.3f); }
 
-/// The lattice spacing the pattern is drawn at and the free spots there: the widest at which
-/// the pattern's lines hold every body, else the densest, where the lines thicken. `onLines`
-/// tells which.
-/// Whether at least n of the points lie on the pattern's lines (within the band). Counting
-/// stops as soon as the answer is known, and a band without bounds holds every point: the
-/// field is the costly part of laying out a level.
-bool lineHolds(const PatternField& field, const std::vector<Vec3>& pts, float band, int n) {
-  const auto size = static_cast<int>(pts.size());
-  if (band == std::numeric_limits<float>::infinity() || size < n) return size >= n;
-  int on = 0;
-  for (int i = 0; i < size; ++i) {
-    if (field.value(pts[static_cast<std::size_t>(i)]) <= band && ++on >= n) return true;
-    if (on + (size - 1 - i) < n) return false;  // the rest cannot make up the count
-  }
-  return false;
-}
+/// The lattices a stage tries, each made once: the search for room below tries the same
+/// spacings with fewer and fewer hostile bodies (always the first ones of the formation), so
+/// each lattice keeps its spots, which of the hostile bodies bar each spot, and the pattern's
+/// value at each spot once asked. The field is the costly part of laying out a level.
+class Lattices {
+ public:
+  Lattices(const PatternField& field, const Area& area, const std::vector<Vec3>& hostiles,
+           Vec3 glide)
+      : field_(field), area_(area), hostiles_(hostiles), glide_(glide) {}
 
-float chooseSpacing(const PatternField& field, const Area& area, int n,
-                    const std::vector<Vec3>& hostiles, Vec3 glide, std::vector<Vec3>& pts,
-                    bool& onLines) {
+  /// Steps down from the pattern's widest spacing, 0.02 each; -1 is `densest` itself.
+  float spacing(int step, float densest) const {
+    return step < 0 ? densest : field_.widestSpacing() - 0.02f * static_cast<float>(step);
+  }
+
+  /// The spots of the lattice that the first `keep` hostile bodies leave free.
+  std::vector<Vec3> freePoints(int step, float densest, std::size_t keep) {
+    const Lattice& l = lattice(step, densest);
+    std::vector<Vec3> out;
+    out.reserve(l.spots.size());
+    for (std::size_t i = 0; i < l.spots.size(); ++i)
+      if (free(l, i, keep)) out.push_back(l.spots[i]);
+    return out;
+  }
+
+  /// Whether at least n of those free spots lie on the pattern's lines (within the band).
+  /// Counting stops as soon as the answer is known, and a band without bounds holds every
+  /// spot.
+  bool lineHolds(int step, float densest, std::size_t keep, float band, int n) {
+    Lattice& l = lattice(step, densest);
+    int size = 0;
+    for (std::size_t i = 0; i < l.spots.size(); ++i) size += free(l, i, keep) ? 1 : 0;
+    if (band == std::numeric_limits<float>::infinity() || size < n) return size >= n;
+    int on = 0, seen = 0;
+    for (std::size_t i = 0; i < l.spots.size(); ++i) {
+      if (!free(l, i, keep)) continue;
+      if (std::isnan(l.values[i])) l.values[i] = field_.value(l.spots[i]);
+      if (l.values[i] <= band && ++on >= n) return true;
+      ++seen;
+      if (on + (size - seen) < n) return false;  // the rest cannot make up the count
+    }
+    return false;
+  }
+
+ private:
+  struct Lattice {
+    int step = 0;
+    std::vector<Vec3> spots;
+    std::vector<std::uint8_t> barredBy;  // bit k: hostile body k bars the spot
+    std::vector<float> values;           // NaN until asked
+  };
+
+  static bool free(const Lattice& l, std::size_t i, std::size_t keep) {
+    return (l.barredBy[i] & ((1u << keep) - 1u)) == 0;
+  }
+
+  Lattice& lattice(int step, float densest) {
+    for (Lattice& l : lattices_)
+      if (l.step == step) return l;
+    Lattice& l = lattices_.emplace_back();
+    l.step = step;
+    l.spots = content::freePoints(field_, area_, spacing(step, densest), {}, glide_);
+    l.barredBy.assign(l.spots.size(), 0);
+    for (std::size_t i = 0; i < l.spots.size(); ++i)
+      for (std::size_t k = 0; k < hostiles_.size(); ++k)
+        if (!clearOf(l.spots[i], hostiles_[k], glide_))
+          l.barredBy[i] = static_cast<std::uint8_t>(l.barredBy[i] | (1u << k));
+    l.values.assign(l.spots.size(), std::numeric_limits<float>::quiet_NaN());
+    return l;
+  }
+
+  const PatternField& field_;
+  Area area_;
+  std::vector<Vec3> hostiles_;
+  Vec3 glide_;
+  std::vector<Lattice> lattices_;
+};
+
+/// The lattice spacing the pattern is drawn at and the free spots there, with the first
+/// `keep` hostile bodies: the widest at which the pattern's lines hold every body, else the
+/// densest, where the lines thicken. `onLines` tells which.
+float chooseSpacing(const PatternField& field, Lattices& lattices, int n, std::size_t keep,
+                    std::vector<Vec3>& pts, bool& onLines) {
   const float densest = densestSpacing(n);
   onLines = true;
   for (int step = 0;; ++step) {
-    const float s = field.widestSpacing() - 0.02f * static_cast<float>(step);
+    const float s = lattices.spacing(step, densest);
     if (s <= densest) break;
-    pts = freePoints(field, area, s, hostiles, glide);
-    if (lineHolds(field, pts, field.band(s), n)) return s;
+    if (lattices.lineHolds(step, densest, keep, field.band(s), n)) {
+      pts = lattices.freePoints(step, densest, keep);
+      return s;
+    }
   }
-  pts = freePoints(field, area, densest, hostiles, glide);
-  onLines = lineHolds(field, pts, field.band(densest), n);
+  pts = lattices.freePoints(-1, densest, keep);
+  onLines = lattices.lineHolds(-1, densest, keep, field.band(densest), n);
   return densest;
 }
 
@@ -102,21 +171,24 @@ float chooseSpacing(const PatternField& field, const Area& area, int n,
 std::vector<Vec3> makeRoom(const PatternField& field, const Area& area, int n,
                            std::vector<Vec3> hostiles, Vec3 glide, std::vector<Vec3>& pts,
                            float& s) {
+  Lattices lattices(field, area, hostiles, glide);
   bool onLines = false;
   for (std::size_t keep = hostiles.size();; --keep) {
-    std::vector<Vec3> h(hostiles.begin(), hostiles.begin() + static_cast<std::ptrdiff_t>(keep));
-    s = chooseSpacing(field, area, n, h, glide, pts, onLines);
+    s = chooseSpacing(field, lattices, n, keep, pts, onLines);
     if (onLines || keep == 0) {
-      if (onLines) return h;
+      if (onLines) {
+        hostiles.resize(keep);
+        return hostiles;
+      }
       break;
     }
   }
   while (!hostiles.empty()) {  // the lines thicken in any case: keep what leaves room
-    s = chooseSpacing(field, area, n, hostiles, glide, pts, onLines);
+    s = chooseSpacing(field, lattices, n, hostiles.size(), pts, onLines);
     if (static_cast<int>(pts.size()) >= n) return hostiles;
     hostiles.pop_back();
   }
-  s = chooseSpacing(field, area, n, hostiles, glide, pts, onLines);
+  s = chooseSpacing(field, lattices, n, 0, pts, onLines);
   return hostiles;
 }
 

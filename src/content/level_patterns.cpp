@@ -13,11 +13,19 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-float segmentDist(Vec3 a, Vec3 b, Vec3 p) {
+/// From p to the nearest point of the segment a-b, in the ground plane.
+Vec2 segmentOffset(Vec3 a, Vec3 b, Vec3 p) {
   float dx = b.x - a.x, dz = b.z - a.z;
   float len2 = dx * dx + dz * dz;
   float t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
-  return std::hypot(a.x + dx * t - p.x, a.z + dz * t - p.z);
+  return {a.x + dx * t - p.x, a.z + dz * t - p.z};
+}
+
+/// The square that float hypot takes its root of (in double, exactly as the C libraries
+/// compute it): the nearest segment by this square is the nearest by hypot, so one root does.
+double squareOf(Vec2 v) {
+  return static_cast<double>(v.x) * static_cast<double>(v.x) +
+         static_cast<double>(v.y) * static_cast<double>(v.y);
 }
 
 std::uint32_t mix(std::uint32_t h) {
@@ -196,6 +204,52 @@ PatternField::PatternField(Pattern p, int variant, std::uint32_t seed, const Are
       break;
     }
   }
+  // Boxes around runs of consecutive segments (a curve's neighbours lie together), a little
+  // larger than the segments, so a box farther than the nearest segment found so far can be
+  // passed over whole.
+  for (std::size_t i = 0; i < segments_.size(); i += kRun) {
+    Run r{i, std::min(segments_.size(), i + kRun), kInf, kInf, -kInf, -kInf};
+    for (std::size_t k = r.begin; k < r.end; ++k)
+      for (Vec3 e : {segments_[k].a, segments_[k].b}) {
+        r.x0 = std::min(r.x0, e.x - kRunMargin);
+        r.z0 = std::min(r.z0, e.z - kRunMargin);
+        r.x1 = std::max(r.x1, e.x + kRunMargin);
+        r.z1 = std::max(r.z1, e.z + kRunMargin);
+      }
+    runs_.push_back(r);
+  }
+}
+
+float PatternField::nearestSegment(Vec3 p) const {
+  // The nearest by the square hypot takes its root of, then one root: the same float as the
+  // least of every segment's hypot. Runs whose box lies farther than the best so far cannot
+  // hold a nearer one (the box's margin covers the rounding of each segment's nearest point).
+  auto boxSquare = [&](const Run& r) {
+    return squareOf(
+        {std::max({0.0f, r.x0 - p.x, p.x - r.x1}), std::max({0.0f, r.z0 - p.z, p.z - r.z1})});
+  };
+  std::size_t first = 0;
+  double firstBox = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < runs_.size(); ++i)
+    if (const double b = boxSquare(runs_[i]); b < firstBox) {
+      firstBox = b;
+      first = i;
+    }
+  Vec2 nearest{kInf, kInf};
+  double square = std::numeric_limits<double>::infinity();
+  auto scan = [&](const Run& r) {
+    for (std::size_t k = r.begin; k < r.end; ++k) {
+      const Vec2 o = segmentOffset(segments_[k].a, segments_[k].b, p);
+      if (const double q = squareOf(o); q < square) {
+        square = q;
+        nearest = o;
+      }
+    }
+  };
+  scan(runs_[first]);
+  for (std::size_t i = 0; i < runs_.size(); ++i)
+    if (i != first && boxSquare(runs_[i]) < square) scan(runs_[i]);
+  return std::hypot(nearest.x, nearest.y);
 }
 
 float PatternField::value(Vec3 p) const {
@@ -215,8 +269,7 @@ float PatternField::value(Vec3 p) const {
     default:
       break;
   }
-  float best = kInf;
-  for (const Segment& s : segments_) best = std::min(best, segmentDist(s.a, s.b, p));
+  const float best = segments_.empty() ? kInf : nearestSegment(p);
   // Rows grow from the middle out; other lines fill in no visible order.
   float centre = pattern_ == Pattern::Rows ? std::fabs(p.x - area_.cx()) * 0.02f : 0.0f;
   return best + centre + tie * 1e-3f;

@@ -5,6 +5,7 @@
 // lines and many thicken them; area patterns (grids, clouds) fill from their middle out.
 // Hostile bodies come in formations that the layout thins out when the field needs room.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -66,6 +67,13 @@ class PatternField {
   struct Segment {
     Vec3 a, b;
   };
+  struct Run {  // segments [begin, end) and a box around them in the ground plane
+    std::size_t begin, end;
+    float x0, z0, x1, z1;
+  };
+  static constexpr std::size_t kRun = 8;
+  static constexpr float kRunMargin = 1e-3f;
+  float nearestSegment(Vec3 p) const;
   void line(std::initializer_list<Vec2> unitPoints);
   void letter(unsigned which);
   void curve(int points, float turns, float (*radius)(float t), Vec2 scale);
@@ -76,6 +84,7 @@ class PatternField {
   Area area_;
   Vec2 scale_;  // unit square to world
   std::vector<Segment> segments_;
+  std::vector<Run> runs_;
   std::vector<Vec3> blobs_;  // clouds: centre x/z, radius in y
 };
 

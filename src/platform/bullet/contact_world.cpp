@@ -141,13 +141,21 @@ void ContactWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   // Bullet lists every body that is not static; ours come in awake and are listed.
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
   if (!body->isStaticObject()) body->setUserIndex2(kListed);
-  if (body->isKinematicObject()) kinematic_.push_back(body);
+  if (body->isKinematicObject()) {
+    kinematic_.push_back(body);
+    stillAt_.push_back(0);
+  }
 }
 
 void ContactWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);  // drops it from the list if it is there
   body->setUserIndex2(-1);
-  if (body->isKinematicObject()) kinematic_.remove(body);
+  if (!body->isKinematicObject()) return;
+  const int at = kinematic_.findLinearSearch(body);
+  if (at == kinematic_.size()) return;
+  // As Bullet's own removal: the last one takes its place.
+  kinematic_.removeAtIndex(at);
+  stillAt_.removeAtIndex(at);
 }
 
 void ContactWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
@@ -235,9 +243,16 @@ int ContactWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fi
 
 void ContactWorld::saveKinematicState(btScalar timeStep) {
   // Bullet walks every object for its kinematic ones; ours are known.
-  for (int i = 0; i < kinematic_.size(); ++i)
-    if (kinematic_[i]->getActivationState() != ISLAND_SLEEPING)
-      kinematic_[i]->saveKinematicState(timeStep);
+  for (int i = 0; i < kinematic_.size(); ++i) {
+    btRigidBody& k = *kinematic_[i];
+    if (k.getActivationState() == ISLAND_SLEEPING) continue;
+    // One that has not moved since a save that found it unmoved keeps that save's velocities
+    // (from two equal poses); a door waiting for its stage costs nothing.
+    const bool still = k.getWorldTransform() == k.getInterpolationWorldTransform();
+    if (still && stillAt_[i] == timeStep) continue;
+    stillAt_[i] = still ? timeStep : 0;
+    k.saveKinematicState(timeStep);
+  }
 }
 
 }  // namespace corral

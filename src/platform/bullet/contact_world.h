@@ -98,6 +98,8 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   NeighbourPairCache& pairs_;
   std::vector<btBroadphasePair*> awakePairs_;     // this step's pairs to dispatch
   btAlignedObjectArray<btRigidBody*> kinematic_;  // Bullet counts them static: never listed
+  btAlignedObjectArray<btScalar> stillAt_;  // by kinematic body: the step of a save that found
+                                            // it unmoved, 0: none since it last moved
   btAlignedObjectArray<btCollisionObject*> ghosts_;
   int awakeDynamic_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/mip_chain.h"
 
 namespace corral::gl {
 namespace {
@@ -28,10 +29,7 @@ void UiGpu::build(GlFlavor flavor, const Font& font, std::string& error) {
 
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasWidth(), font.atlasHeight(), 0, GL_RED,
-               GL_UNSIGNED_BYTE, font.atlas().empty() ? nullptr : font.atlas().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  uploadR8WithMips(font.atlas(), font.atlasWidth(), font.atlasHeight());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

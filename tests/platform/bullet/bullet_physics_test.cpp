@@ -347,6 +347,37 @@ TEST(BulletStepping, StepsOncePerEngineFixedStep) {
   }
 }
 
+// A kinematic body's velocity is its last step's move: moving, stopped (from the first step
+// it stands still, however long it stands), moving again. The cube it shoved comes to rest.
+TEST(BulletStepping, AKinematicBodyMovesAtItsLastStepsPace) {
+  Field f;
+  f.ground();
+  GameObject& cube = f.add("Cube", {0.6f, 0.25f, 0}, {Shape::Box, {0.5f, 0.5f, 0.5f}});
+  GameObject& paddle =
+      f.add("Paddle", {0, 0.25f, 0}, {Shape::Box, {0.5f, 0.5f, 0.5f}, BodyType::Kinematic});
+  const BodyId id = Field::collider(paddle).body();
+  auto push = [&](int frames, float dx) {
+    for (int i = 0; i < frames; ++i) {
+      paddle.setPosition(paddle.position() + Vec3{dx, 0, 0});
+      f.run(1);
+    }
+  };
+  push(30, 0.02f);
+  EXPECT_NEAR(f.bullet.velocity(id).x, 0.02f / kStep, 1e-3f);
+  EXPECT_GT(cube.position().x, 0.9f);  // shoved along
+  f.run(1);
+  EXPECT_EQ(f.bullet.velocity(id).x, 0.0f);
+  f.run(150);
+  EXPECT_EQ(f.bullet.velocity(id).x, 0.0f);
+  EXPECT_TRUE(f.bullet.sleeping(Field::collider(cube).body()));
+  const float rested = cube.position().x;
+  push(1, -0.03f);
+  EXPECT_NEAR(f.bullet.velocity(id).x, -0.03f / kStep, 1e-3f);
+  f.run(1);
+  EXPECT_EQ(f.bullet.velocity(id).x, 0.0f);
+  EXPECT_EQ(cube.position().x, rested);
+}
+
 // A ball asleep on a bridge falls when the bridge is removed, instead of hanging in the air.
 TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   Field f;

@@ -9,6 +9,7 @@
 #include "platform/gl/font.h"
 #include "platform/gl/mat4.h"
 #include "platform/gl/meshes.h"
+#include "platform/gl/mip_chain.h"
 
 namespace corral::gl {
 namespace {
@@ -136,6 +137,30 @@ TEST(Text, EmbeddedFontBakesAndMeasures) {
     EXPECT_GE(q.s0, 0);
     EXPECT_LE(q.s1, 1);
   }
+}
+
+// The blocks and results below were read back from the software renderer's own mipmaps of
+// the font atlas: a plain average (rounded once) differs from it on every fourth texel.
+TEST(MipChain, HalvesAsTheSoftwareRendererRounds) {
+  struct Case {
+    std::uint8_t topLeft, topRight, bottomLeft, bottomRight, want;
+  } cases[] = {
+      {0, 0, 9, 0, 3},      {0, 0, 0, 1, 1},          {56, 63, 183, 190, 124},
+      {0, 117, 0, 223, 86}, {200, 74, 139, 164, 145}, {255, 255, 255, 255, 255},
+      {0, 0, 0, 0, 0},      {5, 34, 35, 255, 83},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.topLeft) + " " + std::to_string(c.topRight) + " " +
+                 std::to_string(c.bottomLeft) + " " + std::to_string(c.bottomRight));
+    EXPECT_EQ(halveLevel({c.topLeft, c.topRight, c.bottomLeft, c.bottomRight}, 2, 2),
+              std::vector<std::uint8_t>{c.want});
+  }
+  // Blocks are taken row by row: a 4 x 2 grid gives two texels, left then right.
+  EXPECT_EQ(halveLevel({10, 10, 200, 200, 10, 10, 200, 200}, 4, 2),
+            (std::vector<std::uint8_t>{10, 200}));
+  // A side of one texel stays one: 1 x 2 and 2 x 1 both end at a single texel.
+  EXPECT_EQ(halveLevel({9, 0}, 1, 2), std::vector<std::uint8_t>{5});
+  EXPECT_EQ(halveLevel({9, 0}, 2, 1), std::vector<std::uint8_t>{5});
 }
 
 TEST(Camera, FrustumSeesWhatIsInFrontOnly) {
