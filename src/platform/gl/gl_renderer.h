@@ -13,14 +13,11 @@
 // multisampled while the budget allows, and is stretched onto the drawable with the sky put in
 // behind it; the user interface is drawn at the drawable's full size.
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/environment.h"
 #include "platform/gl/contact_shadows.h"
 #include "platform/gl/mesh_pass.h"
 #include "platform/gl/particle_pass.h"
@@ -31,7 +28,6 @@
 #include "platform/gl/shaders.h"
 #include "platform/gl/sky_pass.h"
 #include "platform/gl/ui_pass.h"
-#include "platform/mesh_renderer.h"
 
 namespace corral::gl {
 
@@ -60,7 +56,7 @@ class GlRenderer final : public Renderer {
   /// The frame budget's choice of resolutions (a host sizing its own drawable asks it).
   const RenderScale& renderScale() const { return scale_; }
   /// Holds the scene's looks as they are (every effect on at first), whatever the frames
-  /// cost: for measuring them.
+  /// cost: for measuring them and for pictures of them.
   void holdLooks() { holdLooks_ = true; }
   /// Samples per scene pixel while the budget allows multisampling.
   static constexpr int kSceneSamples = 4;
