@@ -107,10 +107,10 @@ void plainScene(Engine& engine, int n) {
     cam.setPosition({0, 14, -16});
     cam.setRotation(Quat::euler(45, 0, 0));
     cam.addComponent<Camera>();
-    SceneLook& look = e.createObject("Environment").addComponent<Environment>().look;
+    SceneLook& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
     look.skyTop = look.skyHorizon;
     look.contactShadows = false;
-    GameObject& ground = e.createObject("Ground");
+    GameObject& ground = e.scenes().createObject("Ground");
     ground.setPosition({0, -0.5f, 28});
     auto& plate = ground.addComponent<MeshRenderer>();
     plate.setSize({16, 1, 80});

@@ -18,16 +18,16 @@ constexpr float kHeight = 10, kFov = 60;
 constexpr Color kGround{0.8f, 0.8f, 0.8f, 1};
 
 void buildScene(Engine& e) {
-  GameObject& cam = e.createObject("Camera");
+  GameObject& cam = e.scenes().createObject("Camera");
   cam.setPosition({0, kHeight, 0});
   cam.setRotation(Quat::euler(90, 0, 0));  // straight down, +z up the screen
   cam.addComponent<Camera>().fieldOfView = kFov;
-  auto& look = e.createObject("Environment").addComponent<Environment>().look;
+  auto& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
   look.fogStart = 1e6f;
   look.fogEnd = 2e6f;
   look.contactShadows = false;  // the ground beside a body is the plain ground
   auto body = [&](const char* name, MeshKind mesh, Vec3 at, Vec3 size, Quat turn, Color c) {
-    GameObject& o = e.createObject(name);
+    GameObject& o = e.scenes().createObject(name);
     o.setPosition(at);
     o.setRotation(turn);
     auto& m = o.addComponent<MeshRenderer>();
@@ -98,7 +98,7 @@ TEST(EdgeRender, ABoxAndABallBlendIntoTheGroundAlongTheirOutlines) {
     SCOPED_TRACE(gles ? "OpenGL ES" : "OpenGL");
     RenderHarness h(gles);
     ASSERT_TRUE(h.ok());
-    h.engine().spawn(buildScene);
+    h.engine().scenes().spawn(buildScene);
     h.run();
     h.save(gles ? "edges_gles" : "edges");
     EXPECT_GT(h.renderer().stats().sceneSamples, 1);
