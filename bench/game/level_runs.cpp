@@ -1,8 +1,9 @@
 // Whole runs of the fullest levels (15 to 20): each played headless by the built-in player
 // with real Bullet physics, from its scene load to its level-complete window. Reports the
-// frame (mean, p99, worst) and the worst physics step on the game thread's CPU clock, the
-// most bodies awake in one step, and beside them plain Bullet stepping as many bodies as the
-// level had in its world at most, all asleep and all awake, in the same process.
+// frame (mean, p99, worst) and the physics step (mean, 99.9th percentile, worst) on the game
+// thread's CPU clock, the most bodies awake in one step, and beside them plain Bullet stepping
+// as many bodies as the level had in its world at most, all asleep and all awake, in the same
+// process.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,6 +51,7 @@ void BM_LevelRun(benchmark::State& state) {
     state.counters["frame_ms_max"] = j["frame_cpu_ms_max"].get<double>();
     state.counters["step_ms_mean"] = j["physics_step_cpu_ms_mean"].get<double>();
     state.counters["step_ms_max"] = j["physics_cpu_ms_max"].get<double>();
+    state.counters["step_ms_p999"] = j["physics_step_cpu_ms_p999"].get<double>();
     state.counters["wall_frame_ms_max"] = j["frame_ms_max"].get<double>();
     state.counters["wall_step_ms_max"] = j["physics_ms_max"].get<double>();
     state.counters["bodies_max"] = bodies;

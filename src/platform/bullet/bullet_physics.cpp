@@ -314,19 +314,25 @@ struct BulletPhysics::World {
   }
 
   /// Bodies resting on one that leaves must not hang in the air: wake what touches its box.
+  /// Wakes what may have rested on a body that leaves: a sleeping body near it whose lowest
+  /// point is above its middle. Neighbours beside it on the same floor sleep on: a swallow in
+  /// a dense field would otherwise wake a ring of bodies around every body it takes.
   void wakeAround(const btCollisionObject& gone) {
     struct Waker final : btBroadphaseAabbCallback {
       const btCollisionObject* gone;
       ContactWorld* world;
+      btScalar middle;
       bool process(const btBroadphaseProxy* p) override {
         auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        if (o != gone && !o->isStaticOrKinematicObject() && !isTriggerObject(o) && !o->isActive())
+        if (o != gone && !o->isStaticOrKinematicObject() && !isTriggerObject(o) && !o->isActive() &&
+            p->m_aabbMin.y() > middle)
           world->wake(*static_cast<btRigidBody*>(o));  // dynamic objects are rigid bodies
         return true;
       }
     } waker;
     waker.gone = &gone;
     waker.world = &world;
+    waker.middle = gone.getWorldTransform().getOrigin().y();
     btVector3 lo, hi;
     gone.getCollisionShape()->getAabb(gone.getWorldTransform(), lo, hi);
     const btVector3 pad(0.05f, 0.05f, 0.05f);

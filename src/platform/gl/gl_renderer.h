@@ -12,14 +12,11 @@
 // 3D part goes to an offscreen target at the size RenderScale picks for the frame budget and is
 // stretched onto the drawable; the user interface is drawn at the drawable's full size.
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/environment.h"
 #include "platform/gl/contact_shadows.h"
 #include "platform/gl/mesh_pass.h"
 #include "platform/gl/particle_pass.h"
@@ -30,7 +27,6 @@
 #include "platform/gl/shaders.h"
 #include "platform/gl/sky_pass.h"
 #include "platform/gl/ui_pass.h"
-#include "platform/mesh_renderer.h"
 
 namespace corral::gl {
 

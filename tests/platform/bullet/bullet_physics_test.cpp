@@ -390,6 +390,37 @@ TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   EXPECT_LT(ball.position().y, -1.0f);
 }
 
+// A body that leaves wakes what rested on it, whatever its shape, and only that: of a row of
+// cubes on the ground with a ball on the middle one and a cube on the last, taking the middle
+// one drops the ball, and its neighbours beside it on the ground sleep on; taking the last
+// one drops the cube that stood on it.
+TEST(BulletSleep, ALeavingBodyWakesWhatRestedOnItNotItsNeighbours) {
+  Field f;
+  f.ground();
+  const BodySpec cube{Shape::Box, {0.5f, 0.5f, 0.5f}};
+  std::vector<GameObject*> row;
+  for (int i = 0; i < 3; ++i)
+    row.push_back(&f.add("Cube", {0.55f * static_cast<float>(i), 0.25f, 0}, cube));
+  GameObject& ball = f.add("Ball", {0.55f, 0.75f, 0}, {Shape::Sphere, {0.25f, 0, 0}});
+  GameObject& top = f.add("Top", {1.1f, 0.65f, 0}, {Shape::Box, {0.3f, 0.3f, 0.3f}});
+  f.run(1);
+  auto asleep = [&](GameObject& o) { return f.bullet.sleeping(Field::collider(o).body()); };
+  for (GameObject* o : row) ASSERT_TRUE(asleep(*o));
+  ASSERT_TRUE(asleep(ball));
+  f.e.destroy(*row[1]);
+  f.run(1);
+  EXPECT_FALSE(asleep(ball));
+  EXPECT_TRUE(asleep(*row[0]));
+  EXPECT_TRUE(asleep(*row[2]));
+  EXPECT_TRUE(asleep(top));
+  f.run(60);
+  EXPECT_LT(ball.position().y, 0.5f);
+  f.e.destroy(*row[2]);
+  f.run(60);
+  EXPECT_NEAR(top.position().y, 0.15f, 0.02f);
+  EXPECT_TRUE(asleep(*row[0]));
+}
+
 // Bodies enter the world asleep where something holds them (the ground, a body below), at
 // the scene's start as when a stage is unfrozen; one in the air enters awake and falls. A
 // kinematic body pushing into one resting body wakes that one only.
