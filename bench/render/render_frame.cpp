@@ -1,13 +1,15 @@
-// Rendering alone, at 720 x 1280, glFinish included (swap excluded):
-//   BM_PlainInstanced/N  N lit cubes in one instanced call, nearly all on screen: the yardstick
+// Rendering alone, at 720 x 1280, glFinish included (swap excluded), every effect on and the
+// scene multisampled as the game draws it while its frames keep up (the frame budget held):
+//   BM_PlainInstanced/N  the yardstick: what any level must fill, one opaque ground plate
+//                        under N lit cubes in one instanced call, the clear colour as sky
 //   BM_Level/17          level 17 at its start, the fullest field of the game
 //   BM_Fireworks/0|1     level 1 at its win, without (0) and with (1) the fireworks at their
 //                        fullest (every shell burst: the most sparks the game shows at once)
 //   BM_LevelUi/17        level 17 with its user interface and without, frames in turn: ui_ms
 //                        is the UI pass's share, ui_px its fill (pixels of UI quads per frame)
-//   BM_LevelVsPlain/17   level 17 and the yardstick at level 17's drawn count, frames taken
-//                        in turn in one run (so both see the same machine load): vs_plain is
-//                        the ratio of their mean frame times
+//   BM_LevelVsPlain/17   level 17 and the yardstick at level 17's drawn count, steady frames
+//                        (start-up left out) taken in turn in one run (so both see the same
+//                        machine load): vs_plain is the ratio of their mean frame times
 // Each prints mean and p99 frame time, draw calls, bodies drawn and heap allocations per
 // steady frame. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1400x24" build/bench/render/bench_render
@@ -22,6 +24,7 @@
 
 #include "alloc_counter.h"
 #include "content/game_scenes.h"
+#include "platform/environment.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/mesh_renderer.h"
@@ -48,6 +51,7 @@ struct Rig {
             std::make_unique<gl::GlRenderer>(c.gles ? gl::GlFlavor::Es30 : gl::GlFlavor::Core33);
         Vec2 d = r.window->drawableSize();
         r.renderer->setViewport(static_cast<int>(d.x), static_cast<int>(d.y));
+        r.renderer->holdLooks();
       }
       return r;
     }();
@@ -71,7 +75,7 @@ double timedFrame(gl::GlRenderer& r, Engine& e) {
 }
 
 void measure(benchmark::State& state, Engine& engine, gl::GlRenderer& renderer) {
-  for (int i = 0; i < 5; ++i) renderer.render(engine);  // buffers grown, caches warm
+  for (int i = 0; i < 30; ++i) renderer.render(engine);  // buffers grown, caches warm
   glFinish();
   std::vector<double> ms;
   ms.reserve(100000);
@@ -89,18 +93,28 @@ void measure(benchmark::State& state, Engine& engine, gl::GlRenderer& renderer) 
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["bodies_drawn"] = renderer.stats().bodiesDrawn;
   state.counters["bodies_culled"] = renderer.stats().bodiesCulled;
+  state.counters["scene_samples"] = renderer.stats().sceneSamples;
   // The copy for sorting is the only allocation of the loop's bookkeeping: not the renderer's.
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocs) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
 }
 
-// The yardstick: n lit cubes in rows on the ground, seen as a level's camera sees its field.
+// The yardstick: n lit cubes in rows on one opaque ground plate, seen as a level's camera
+// sees its field, over a sky of the clear colour and without contact shadows.
 void plainScene(Engine& engine, int n) {
   engine.spawn([n](Engine& e) {
     GameObject& cam = e.createObject("Camera");
     cam.setPosition({0, 14, -16});
     cam.setRotation(Quat::euler(45, 0, 0));
     cam.addComponent<Camera>();
+    SceneLook& look = e.createObject("Environment").addComponent<Environment>().look;
+    look.skyTop = look.skyHorizon;
+    look.contactShadows = false;
+    GameObject& ground = e.createObject("Ground");
+    ground.setPosition({0, -0.5f, 28});
+    auto& plate = ground.addComponent<MeshRenderer>();
+    plate.setSize({16, 1, 80});
+    plate.color = {0.55f, 0.5f, 0.45f, 1};
     const int cols = 50;
     for (int i = 0; i < n; ++i) {
       GameObject& o = e.createObject("Body");
@@ -201,8 +215,8 @@ void BM_LevelVsPlain(benchmark::State& state) {
   r.render(level);
   const int drawn = r.stats().bodiesDrawn;
   Engine plain;
-  plainScene(plain, drawn);
-  for (int i = 0; i < 5; ++i) {
+  plainScene(plain, drawn - 1);   // and its ground plate
+  for (int i = 0; i < 30; ++i) {  // buffers grown, pictures painted, caches warm
     r.render(level);
     r.render(plain);
   }

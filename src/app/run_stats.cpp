@@ -101,6 +101,7 @@ std::string RunStats::json(double gameSeconds, double wallSeconds, double paused
     j["frame_total_cpu_ms_p99"] = totalCpu_.p99(totalCpu_.count);
     j["frame_total_cpu_ms_max"] = totalCpuMsMax_;
   }
+  if (sceneSamples_ > 0) j["scene_samples"] = sceneSamples_;
   j["frame_cpu_ms_mean"] = frameCpuMsSum_ / n;
   j["frame_cpu_ms_p99"] = frameCpuMsP99();
   j["frame_cpu_ms_max"] = frameCpuMsMax_;

@@ -40,6 +40,9 @@ class RunStats {
   /// A window's whole frame: game, render and swap, leaving out only a wait for the display's
   /// refresh (wall and game thread CPU). Headless runs have none and write none.
   void addFrameTotal(double wallSeconds, double cpuSeconds);
+  /// Samples per pixel of the scene a window drew this frame; the last frame's goes out as
+  /// scene_samples (headless runs draw none and write none).
+  void noteSceneSamples(int samples) { sceneSamples_ = samples; }
   /// Sparks alive at the end of a frame; the most of them goes out as particles_max.
   void noteSparks(int alive) { particlesMax_ = std::max(particlesMax_, alive); }
   /// Heap allocations so far, when the binary counts them (null: not counted).
@@ -80,6 +83,7 @@ class RunStats {
   std::size_t awakeMax_ = 0, simulatedMax_ = 0;
   double bodiesSimulated_ = 0, bodiesDrawn_ = 0, drawCalls_ = 0;
   int particlesMax_ = 0;
+  int sceneSamples_ = 0;
   std::size_t steadyFrames_ = 0;
   std::size_t winFrames_ = 0;
   double winMsMax_ = 0, winCpuMsMax_ = 0;

@@ -299,8 +299,8 @@ EMSCRIPTEN_KEEPALIVE double corral_probe_frames() {
   return p ? static_cast<double>(p->frames()) : -1;
 }
 // What the last frame drew: the scene's size as the frame budget chose it, the drawable's
-// size, the seconds spent in the game's frames so far, and the budget (the display's refresh
-// as the frames showed it).
+// size, the seconds spent in the game's frames so far, the budget (the display's refresh
+// as the frames showed it) and the scene's samples per pixel (seven numbers).
 EMSCRIPTEN_KEEPALIVE int corral_probe_render(double* out) {
   corral::Page* p = corral::Page::current;
   if (!p || !p->renderer()) return 0;
@@ -311,6 +311,7 @@ EMSCRIPTEN_KEEPALIVE int corral_probe_render(double* out) {
   out[3] = r.height();
   out[4] = p->frameSeconds();
   out[5] = r.renderScale().budget();
+  out[6] = r.stats().sceneSamples;
   return 1;
 }
 }

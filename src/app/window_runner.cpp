@@ -91,6 +91,8 @@ int runWindow(Session& s) {
   services.device = &device;
   services.renderer = &renderer;
   if (!s.start(services)) return 1;
+  // A screenshot shows the game as it looks, not what this machine's speed left of it.
+  if (!s.options.screenshot.empty()) renderer.holdLooks();
   s.renderStats = [&renderer](long long& bodiesDrawn, long long& drawCalls) {
     bodiesDrawn = renderer.stats().bodiesDrawn;
     drawCalls = renderer.stats().drawCalls;
@@ -143,6 +145,7 @@ int runWindow(Session& s) {
     last = now;
     first = false;
     s.frame(dt);  // the engine caps a long frame itself
+    if (wantTotals) s.stats.noteSceneSamples(renderer.stats().sceneSamples);
     s.stopBy(signals.received());
     bool done = s.done();
     if (done) capture();  // before presenting: the back buffer is undefined after a swap

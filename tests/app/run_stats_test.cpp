@@ -55,12 +55,16 @@ TEST(RunStats, StepPercentileAndWholeFramesStandApart) {
   auto j = nlohmann::json::parse(s.json(1, 1));
   EXPECT_DOUBLE_EQ(j["physics_step_cpu_ms_p999"].get<double>(), s.stepCpuMsP999());
   EXPECT_FALSE(j.contains("frame_total_ms_mean"));
+  EXPECT_FALSE(j.contains("scene_samples")) << "no window, no scene drawn";
   for (int i = 0; i < 200; ++i) s.addFrameTotal(i == 50 ? 0.020 : 0.006, 0.004);
+  s.noteSceneSamples(4);
+  s.noteSceneSamples(1);  // the frame budget took the multisampling back: the last frame's
   j = nlohmann::json::parse(s.json(1, 1));
   EXPECT_NEAR(j["frame_total_ms_mean"].get<double>(), (199 * 6.0 + 20.0) / 200, 1e-9);
   EXPECT_NEAR(j["frame_total_ms_p99"].get<double>(), 6.0, 0.06);
   EXPECT_DOUBLE_EQ(j["frame_total_ms_max"].get<double>(), 20.0);
   EXPECT_NEAR(j["frame_total_cpu_ms_mean"].get<double>(), 4.0, 1e-9);
+  EXPECT_EQ(j["scene_samples"].get<int>(), 1);
   EXPECT_NEAR(j["frame_ms_mean"].get<double>(), 1.0, 1e-9);  // the game's frames as they were
 }
 

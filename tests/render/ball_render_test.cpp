@@ -64,7 +64,7 @@ Vec3 pixelRay(Vec3 eye, Vec3 target, int x, int y, int width, int height) {
 // A ray from the eye met with the exact body.
 struct Ray {
   float miss;  // the ray's distance from the centre where the body is the unit sphere: < 1 hits
-  Vec3 hit, normal;  // the nearer meeting point, world
+  Vec3 hit, normal;  // the nearer meeting point (or the nearest to it, a miss), world
   float along;       // the hit's distance along the ray, in units of its direction
 };
 
@@ -76,9 +76,9 @@ Ray meet(Vec3 eye, Vec3 dir, Vec3 centre, Vec3 size, Quat turn) {
   };
   const Vec3 o = toUnit(eye - centre), d = toUnit(dir);
   Ray r{length(cross(o, d)) / length(d), {}, {}, 0};
-  if (r.miss >= 1) return r;
   const float b = dot(o, d), a = dot(d, d), c = dot(o, o) - 1;
-  r.along = (-b - std::sqrt(b * b - a * c)) / a;
+  // A ray that misses grazes the body where it passes nearest: a smoothed outline's colour.
+  r.along = (-b - std::sqrt(std::max(b * b - a * c, 0.0f))) / a;
   const Vec3 p = o + d * r.along;
   r.hit = centre + turn.rotate({p.x * radii.x, p.y * radii.y, p.z * radii.z});
   r.normal = turn.rotate({p.x / radii.x, p.y / radii.y, p.z / radii.z});
@@ -181,7 +181,20 @@ TEST(BallRender, CoversTheExactOutlineAndIsLitAsTheExactBody) {
       }
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(extra, 0);
-    EXPECT_NEAR(area, exactArea, radiusPx);
+    // Along the outline a pixel is smoothed: over the black sky it is the body's colour
+    // times the share of it the body covers. Those shares add up to the exact area, to
+    // within a third of a pixel along the outline (multisampling counts whole samples).
+    double shares = 0;
+    for (int y = 0; y < h.height(); ++y)
+      for (int x = 0; x < h.width(); ++x) {
+        const Ray& r = rays[static_cast<std::size_t>(y * h.width() + x)];
+        if (r.miss < 1 - band)
+          shares += 1;
+        else if (r.miss < 1 + band)
+          shares += std::min(1.0, h.at(x, y).r / std::max(1.0, lit(r, v.eye, look).r * 1.0));
+      }
+    EXPECT_NEAR(area, exactArea, 2 * 3.14159 * radiusPx) << "the smoothed edge is a pixel wide";
+    EXPECT_NEAR(shares, exactArea, 2 * 3.14159 * radiusPx / 3);
     int worst = 0;
     for (const auto& row : zones)
       for (const Zone& z : row)

@@ -57,7 +57,8 @@ TEST(ShadowRender, ASoftShadowAroundABodyOnTheGroundAndNowhereElse) {
   const Rgb further = h.atUi({mid.x + beside + 0.1f * pxPerUnit, mid.y});
   EXPECT_GT(sum(further), sum(nearer));
   const float clear = (kBody * 1.5f) * pxPerUnit;
-  auto shaded = [&](Rgb c) { return std::abs(sum(c) - sum(plain)) > 6 && c.g < c.r + 60; };
+  // Grey, darker or lighter than the ground: not a body, nor a body's smoothed edge.
+  auto shaded = [&](Rgb c) { return std::abs(sum(c) - sum(plain)) > 6 && c.g < c.r + 12; };
   const int notPlain =
       h.count({0, 0, static_cast<float>(h.width()), static_cast<float>(h.height())}, shaded);
   const int reach = h.count({mid.x - clear, mid.y - clear, 2 * clear, 2 * clear}, shaded);

@@ -49,12 +49,12 @@ function fetchSize(url, encoding) {
 }
 
 const framesOf = 'typeof Module !== "undefined" && Module.calledRun ? Module.ccall("corral_probe_frames", "number", [], []) : 0';
-// Scene width and height, drawable width and height, seconds in the game's own frames, and
-// the frame budget (the probe writes all six).
+// Scene width and height, drawable width and height, seconds in the game's own frames, the
+// frame budget and the scene's samples per pixel (the probe writes all seven).
 const renderOf = `(() => {
-  const p = Module._malloc(48);
+  const p = Module._malloc(56);
   const ok = Module.ccall("corral_probe_render", "number", ["number"], [p]);
-  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 6));
+  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 7));
   Module._free(p);
   return ok ? v : null;
 })()`;

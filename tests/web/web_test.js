@@ -330,24 +330,27 @@ test('on a phone a tap on Play opens the stored level and a touch drag steers it
   assert.ok(after[2] > before[2] + 0.5 && after[0] > before[0] + 0.2, `steered ${before} -> ${after}`);
 });
 
-// Scene width and height, drawable width and height, seconds in the game's frames, budget.
+// Scene width and height, drawable width and height, seconds in the game's frames, budget,
+// the scene's samples per pixel.
 const renderProbe = (page) => page.eval(`(() => {
-  const p = Module._malloc(48);
+  const p = Module._malloc(56);
   const ok = Module.ccall("corral_probe_render", "number", ["number"], [p]);
-  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 6));
+  const v = Array.from(HEAPF64.subarray(p >> 3, (p >> 3) + 7));
   Module._free(p);
   return ok ? v : null;
 })()`);
 
 test('on a dense phone the UI keeps three device pixels per CSS pixel through level 17, and only the scene follows the budget the probe reports', async (ctx) => {
   const page = await phonePage(ctx, '?level=17');
-  const scenes = new Set(), drawables = new Set();
+  const scenes = new Set(), drawables = new Set(), samples = new Set();
   let budget = 0;
   for (let i = 0; i < 24; ++i) {  // six seconds
     await sleep(250);
-    const [sw, sh, dw, dh, , b] = await renderProbe(page);
+    const [sw, sh, dw, dh, , b, n] = await renderProbe(page);
     drawables.add(`${dw}x${dh}`);
     scenes.add(`${sw}x${sh}`);
+    samples.add(n);
+    assert.ok(n === 1 || n === 4, `${n} samples per scene pixel: four, or one once they gave way`);
     assert.ok(sw >= 390 && sw <= dw && sh >= 844 && sh <= dh, `scene ${sw}x${sh} in drawable ${dw}x${dh}`);
     assert.ok(Math.abs(sw / sh - dw / dh) < 0.01, `scene ${sw}x${sh} keeps the screen's shape`);
     budget = b;
@@ -355,7 +358,7 @@ test('on a dense phone the UI keeps three device pixels per CSS pixel through le
   assert.deepStrictEqual([...drawables], ['1170x2532'], 'the drawable, and with it the UI');
   assert.deepStrictEqual(await page.eval('[Module.canvas.width, Module.canvas.height]'), [1170, 2532]);
   assert.ok(budget > 1 / 250 && budget <= 1 / 60 + 1e-9, `budget ${budget} s: the display's refresh`);
-  console.log(`      scene sizes the budget chose: ${[...scenes].join(', ')}; budget ${(1000 * budget).toFixed(1)} ms`);
+  console.log(`      scene sizes the budget chose: ${[...scenes].join(', ')}; samples ${[...samples].join(', ')}; budget ${(1000 * budget).toFixed(1)} ms`);
 });
 
 test('Exit shows "Thanks for playing", and Play starts a fresh run', async (ctx) => {

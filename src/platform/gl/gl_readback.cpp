@@ -27,13 +27,17 @@ void GlRenderer::readTagMask(const Engine& engine, const std::vector<std::string
   constexpr float kNoFog = 1e6f;
   constexpr std::uint8_t kCovered = 60;  // a channel above this shows a body
   SceneView white = view_;
+  white.samples = 1;  // hard edges: a pixel is a body's or not
+  white.pixel = white.span / static_cast<float>(height_);
   white.look.fog = white.look.light = white.look.skyTop = {1, 1, 1, 1};
   white.look.fogStart = white.look.fogEnd = kNoFog;
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // the drawable stays opaque
   meshes_.draw(white, false, stats_);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   readPixels(rgba);
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
     const bool covered = rgba[i] > kCovered || rgba[i + 1] > kCovered || rgba[i + 2] > kCovered;

@@ -64,7 +64,7 @@ void GlRenderer::setViewport(int width, int height, double pixelRatio) {
 void GlRenderer::render(Engine& engine) {
   const double now =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (lastFrame_ >= 0) scale_.frame(now - lastFrame_);
+  if (lastFrame_ >= 0 && !holdLooks_) scale_.frame(now - lastFrame_);
   lastFrame_ = now;
   stats_.drawCalls = 0;
   stats_.bodiesDrawn = 0;
@@ -75,7 +75,7 @@ void GlRenderer::render(Engine& engine) {
   beginScene();
   meshes_.draw(view_, false, stats_);
   drawShadows();
-  stats_.drawCalls += sky_.draw(view_.look);
+  if (!offscreen_) stats_.drawCalls += sky_.draw(view_.look);
   meshes_.draw(view_, true, stats_);
   particles_.draw(engine, view_, stats_);
   endScene();
@@ -94,7 +94,8 @@ void GlRenderer::collect(Engine& engine) {
 
 void GlRenderer::beginScene() {
   int w = scale_.sceneWidth(), h = scale_.sceneHeight();
-  offscreen_ = (w != width_ || h != height_) && target_.bind(w, h);
+  const int samples = scale_.multisample() ? kSceneSamples : 1;
+  offscreen_ = (w != width_ || h != height_ || samples > 1) && target_.bind(w, h, samples);
   if (!offscreen_) {  // full size, also when no target can be made: rather that than nothing
     w = width_;
     h = height_;
@@ -103,10 +104,15 @@ void GlRenderer::beginScene() {
   }
   stats_.sceneWidth = w;
   stats_.sceneHeight = h;
+  stats_.sceneSamples = view_.samples = offscreen_ ? target_.samples() : 1;
+  view_.pixel = view_.span / static_cast<float>(h);
   glDepthMask(GL_TRUE);
   const Color& horizon = view_.look.skyHorizon;
+  // Offscreen, alpha is how much of the sky shows, all of it at first: the sky goes in when the
+  // target is presented. Drawn straight into the drawable, the drawable's alpha stays opaque.
   glClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!offscreen_) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
 void GlRenderer::drawShadows() {
@@ -120,9 +126,18 @@ void GlRenderer::drawShadows() {
 }
 
 void GlRenderer::endScene() {
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
-  if (offscreen_) target_.present(presentProgram_, width_, height_);
+  if (!offscreen_) return;
+  const SceneLook& look = view_.look;
+  glUseProgram(presentProgram_);
+  glUniform3f(glGetUniformLocation(presentProgram_, "uTop"), look.skyTop.r, look.skyTop.g,
+              look.skyTop.b);
+  glUniform3f(glGetUniformLocation(presentProgram_, "uHorizon"), look.skyHorizon.r,
+              look.skyHorizon.g, look.skyHorizon.b);
+  glUniform1f(glGetUniformLocation(presentProgram_, "uFrom"), SkyPass::kGradientFrom);
+  target_.present(presentProgram_, width_, height_);
 }
 
 }  // namespace corral::gl

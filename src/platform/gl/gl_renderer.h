@@ -9,8 +9,9 @@
 // cover), the translucent bodies, particles and flashes (ParticlePass); then the user interface
 // (Image on RectTransform, by order) and the advertising overlay, one call per run of shapes or
 // of text, panels, titles and buttons as pictures of their layers while they stay the same. The
-// 3D part goes to an offscreen target at the size RenderScale picks for the frame budget and is
-// stretched onto the drawable; the user interface is drawn at the drawable's full size.
+// 3D part goes to an offscreen target at the size RenderScale picks for the frame budget,
+// multisampled while the budget allows, and is stretched onto the drawable with the sky put in
+// behind it; the user interface is drawn at the drawable's full size.
 
 #include <cstdint>
 #include <string>
@@ -54,6 +55,11 @@ class GlRenderer final : public Renderer {
   const RenderStats& stats() const { return stats_; }
   /// The frame budget's choice of resolutions (a host sizing its own drawable asks it).
   const RenderScale& renderScale() const { return scale_; }
+  /// Holds the scene's looks as they are (every effect on at first), whatever the frames
+  /// cost: for measuring them and for pictures of them.
+  void holdLooks() { holdLooks_ = true; }
+  /// Samples per scene pixel while the budget allows multisampling.
+  static constexpr int kSceneSamples = 4;
 
   /// The frame just drawn, RGBA, rows from top to bottom (call before presenting it).
   void readPixels(std::vector<std::uint8_t>& rgba) const;
@@ -92,6 +98,7 @@ class GlRenderer final : public Renderer {
   SceneTarget target_;
   bool offscreen_ = false;  // this frame's scene goes to target_
   double lastFrame_ = -1;   // steady clock seconds at the previous render()
+  bool holdLooks_ = false;
 };
 
 /// Writes RGBA pixels (rows top to bottom) as a PNG file; false (and why, when `error` is given)

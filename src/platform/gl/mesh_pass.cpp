@@ -181,6 +181,10 @@ void MeshPass::begin(const SceneView& view, bool translucent) {
     // The ball's only: its polygon faces the eye.
     glUniform3f(glGetUniformLocation(program, "uUp"), view.up.x, view.up.y, view.up.z);
     glUniform3f(glGetUniformLocation(program, "uRight"), view.right.x, view.right.y, view.right.z);
+    glUniform1f(glGetUniformLocation(program, "uPixel"), view.pixel);
+    // Blended, a ball's edge is its alpha; opaque and multisampled, its coverage; opaque on
+    // one sample, the outline itself.
+    glUniform1f(glGetUniformLocation(program, "uCut"), translucent || view.samples > 1 ? 0 : 0.5f);
   }
 }
 
@@ -201,7 +205,8 @@ void MeshPass::draw(const SceneView& view, bool translucent, RenderStats& stats)
   begin(view, translucent);
   if (translucent) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The scene's alpha is how much of the sky still shows through a pixel.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   } else {
     glDisable(GL_BLEND);
@@ -216,9 +221,20 @@ void MeshPass::draw(const SceneView& view, bool translucent, RenderStats& stats)
     glBindVertexArray(m.vao);
     upload(m, bucket);
     const bool sphere = k == static_cast<int>(MeshKind::Sphere);
+    const bool covering = sphere && !translucent && view.samples > 1;
     if (sphere) glUseProgram(ball);
+    if (covering) {
+      // The alpha picks the samples; those it picks are the ball's, no sky left in them.
+      glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ZERO, GL_ZERO);
+    }
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(bucket.size()));
+    if (covering) {
+      glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+      glDisable(GL_BLEND);
+    }
     if (sphere) glUseProgram(plain);
     ++stats.drawCalls;
     stats.bodiesDrawn += static_cast<int>(bucket.size());

@@ -66,8 +66,9 @@ void ParticlePass::draw(const Engine& engine, const SceneView& view, RenderStats
   collect(engine);
   if (data_.empty()) return;
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA,
-              GL_ONE_MINUS_SRC_ALPHA);  // over a light sky, added light would wash out
+  // Over a light sky, added light would wash out. The scene's alpha keeps how much of the sky
+  // still shows through.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glUseProgram(program_);

@@ -75,6 +75,8 @@ void RenderScale::frame(double seconds) {
     keptUp_ = 0;
     if (effects_) {
       effects_ = false;  // the first to give way: they cost a little on every frame
+    } else if (multisample_) {
+      multisample_ = false;  // then the clean edges, which cost on every scene pixel
     } else {
       if (scale_ <= floor_) return;  // the looks give way from here on, never the drawable
       scale_ = std::max(floor_, scale_ * kStep);
@@ -84,7 +86,7 @@ void RenderScale::frame(double seconds) {
     sinceRaise_ = -1;
     return;
   }
-  if (mean > budget_ * kKeptUp || (scale_ >= cap_ && effects_)) {
+  if (mean > budget_ * kKeptUp || (scale_ >= cap_ && multisample_ && effects_)) {
     keptUp_ = 0;
     return;
   }
@@ -93,6 +95,8 @@ void RenderScale::frame(double seconds) {
   keptUp_ = 0;
   if (scale_ < cap_)
     scale_ = std::min(cap_, scale_ / kStep);
+  else if (!multisample_)
+    multisample_ = true;
   else
     effects_ = true;  // the last to come back
   sinceRaise_ = 0;

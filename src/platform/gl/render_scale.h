@@ -7,8 +7,8 @@
 // than 1.5 Mpx, never below the start), and probes upward, up to the drawable's own size,
 // while frames keep up. The budget is the display's refresh, read off the frames themselves:
 // a page whose frames come at the display's rate is on time. Before the scene's size, its
-// effects give way (contact shadows), and they come back last: effects, then resolution;
-// never the user interface.
+// effects give way (contact shadows first, then multisampling), and they come back last, in
+// the reverse order; never the user interface.
 
 namespace corral::gl {
 
@@ -37,6 +37,8 @@ class RenderScale {
   double cap() const { return cap_; }
   /// Whether the scene's effects (contact shadows) are drawn.
   bool effects() const { return effects_; }
+  /// Whether the scene is multisampled (its edges smoothed).
+  bool multisample() const { return multisample_; }
   double floor() const { return floor_; }
   /// Where a new drawable's scene starts.
   double start() const { return start_; }
@@ -56,6 +58,7 @@ class RenderScale {
   int probeWait_ = kFirstProbe;
   int sinceRaise_ = -1;  // frames since the last step up, -1 if it has held
   bool effects_ = true;
+  bool multisample_ = true;
 
   void learnRefresh(double median);
 };

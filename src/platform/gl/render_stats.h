@@ -10,6 +10,7 @@ struct RenderStats {
   int uiDrawCalls = 0;     // of drawCalls: one per run of shapes or of text, last frame
   long long uiPixels = 0;  // area of the UI's quads (its fill, blended), last frame
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's pixels, last frame
+  int sceneSamples = 0;                 // samples per scene pixel, last frame
   int shadows = 0;                      // contact shadows drawn, last frame
   long long frames = 0;
 };

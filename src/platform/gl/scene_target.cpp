@@ -1,42 +1,84 @@
 #include "platform/gl/scene_target.h"
 
+#include <algorithm>
+
 #include "platform/gl/gl_api.h"
 
 namespace corral::gl {
+namespace {
 
-bool SceneTarget::bind(int width, int height) {
-  if (fbo_ == 0 || width != width_ || height != height_) {
+bool complete() { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+
+}  // namespace
+
+bool SceneTarget::bind(int width, int height, int samples) {
+  samples = std::max(1, samples);
+  if (fbo_ == 0 || width != width_ || height != height_ || samples != asked_) {
     release();
-    glGenFramebuffers(1, &fbo_);
-    glGenTextures(1, &color_);
-    glGenRenderbuffers(1, &depth_);
-    glBindTexture(GL_TEXTURE_2D, color_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    filter_ = GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    width_ = width;
-    height_ = height;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!make(width, height, samples)) {
+      // A GL that cannot multisample this target still gets the scene, with one sample.
       release();
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      return false;
+      if (samples == 1 || !make(width, height, 1)) {
+        release();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+      }
     }
-    glGenVertexArrays(1, &vao_);  // the triangle needs no attributes, but core profiles want a VAO
+    asked_ = samples;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msFbo_ : fbo_);
   glViewport(0, 0, width_, height_);
   return true;
 }
 
+bool SceneTarget::make(int width, int height, int samples) {
+  width_ = width;
+  height_ = height;
+  glGenFramebuffers(1, &fbo_);
+  glGenTextures(1, &color_);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  filter_ = GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glGenVertexArrays(1, &vao_);  // the triangle needs no attributes, but core profiles want a VAO
+  // The depth goes with the buffer the scene is drawn into.
+  GLint most = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+  if (samples_ == 1) {
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    return complete();
+  }
+  if (!complete()) return false;
+  glGenFramebuffers(1, &msFbo_);
+  glGenRenderbuffers(1, &msColor_);
+  glGenRenderbuffers(1, &msDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  return complete();
+}
+
 void SceneTarget::present(unsigned program, int width, int height) {
+  if (samples_ > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -61,6 +103,9 @@ void SceneTarget::release() {
   glDeleteTextures(1, &color_);
   glDeleteRenderbuffers(1, &depth_);
   glDeleteVertexArrays(1, &vao_);
+  glDeleteFramebuffers(1, &msFbo_);
+  glDeleteRenderbuffers(1, &msColor_);
+  glDeleteRenderbuffers(1, &msDepth_);
   forget();
 }
 

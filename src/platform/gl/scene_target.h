@@ -1,29 +1,42 @@
 #pragma once
-// The 3D scene's own target while it is drawn smaller than the drawable: a colour texture
-// and a depth buffer, stretched onto the drawable by one textured triangle. A triangle, not a
-// scaled glBlitFramebuffer: a filtered blit is a slow path of software GL (in the browser's
-// SwiftShader it cost more than all the rest of the frame at a phone's density), while a
-// textured draw is the path every GL makes fast.
+// The 3D scene's own target while it is drawn smaller than the drawable or multisampled: a
+// colour texture (with a depth buffer when it is drawn into directly), stretched onto the
+// drawable by one textured triangle. Multisampled, the scene is drawn into renderbuffers of
+// that many samples, resolved into the texture by a blit of the same size (the one blit every
+// GL, WebGL2 included, allows from a multisampled buffer). A triangle, not a scaled
+// glBlitFramebuffer, for the stretch: a filtered blit is a slow path of software GL (in the
+// browser's SwiftShader it cost more than all the rest of the frame at a phone's density),
+// while a textured draw is the path every GL makes fast.
 
 namespace corral::gl {
 
 class SceneTarget {
  public:
-  /// Binds the target for drawing at `width` x `height`, (re)making it when the size
-  /// changes. False, with the drawable bound again, if the GL cannot make it.
-  bool bind(int width, int height);
-  /// Stretches the target over the bound framebuffer's viewport, `width` x `height`, with
-  /// `program` (the present shaders: one triangle from the vertex index, sampler on unit 0).
+  /// Binds the target for drawing at `width` x `height` with `samples` per pixel (1: one),
+  /// (re)making it when either changes. Multisampling the GL cannot make falls back to one
+  /// sample (samples() says which). False, with the drawable bound again, if the GL cannot
+  /// make even that.
+  bool bind(int width, int height, int samples);
+  /// Resolves the samples, then stretches the target over the drawable (framebuffer 0, its
+  /// viewport `width` x `height`) with `program` (the present shaders: one triangle from the
+  /// vertex index, sampler on unit 0).
   void present(unsigned program, int width, int height);
+  /// Samples per pixel of the target bound last.
+  int samples() const { return samples_; }
   /// Deletes the GL objects (with the context current).
   void release();
   /// Forgets them: they died with a lost context.
   void forget() { *this = {}; }
 
  private:
+  bool make(int width, int height, int samples);
+
   unsigned fbo_ = 0, color_ = 0, depth_ = 0, vao_ = 0;
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;  // the multisampled buffers, or none
   int width_ = 0, height_ = 0;
-  int filter_ = 0;  // the colour texture's filter, GL_NEAREST or GL_LINEAR
+  int asked_ = 0;    // the samples asked for when it was made
+  int samples_ = 1;  // the samples it has
+  int filter_ = 0;   // the colour texture's filter, GL_NEAREST or GL_LINEAR
 };
 
 }  // namespace corral::gl

@@ -1,5 +1,6 @@
 #include "platform/gl/scene_view.h"
 
+#include <cmath>
 #include <vector>
 
 namespace corral::gl {
@@ -44,6 +45,7 @@ void SceneCamera::aim(Engine& engine, float aspect, SceneView& view) {
   view.up = rot.rotate({0, 1, 0});
   const Mat4 vp = perspective(fov, aspect, nearP, farP) * cameraView(view.eye, rot);
   view.viewProj = vp.m;
+  view.span = 2 * std::tan(fov * 3.14159265f / 360.0f);
   view.frustum = Frustum::of(vp);
   if (const Environment* env = firstActive(engine.environments())) view.look = env->look;
 }

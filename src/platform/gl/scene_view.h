@@ -15,7 +15,10 @@ struct SceneView {
   std::array<float, 16> viewProj{};
   Frustum frustum{};
   Vec3 eye{}, right{1, 0, 0}, up{0, 1, 0};  // the camera's position and screen axes
-  SceneLook look;  // of the scene's Environment; kept while none is active, a clear day at first
+  SceneLook look;   // of the scene's Environment; kept while none is active, a clear day at first
+  float span = 1;   // the view's height one unit in front of the eye
+  float pixel = 0;  // a pixel's size one unit in front of the eye, in the buffer drawn into
+  int samples = 1;  // of that buffer: balls smooth their outline when it has more than one
 };
 
 class SceneCamera {

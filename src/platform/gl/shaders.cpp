@@ -63,6 +63,7 @@ void main() {
 const char* kBallVertex = R"(
 uniform vec3 uUp;     // the camera's: the polygon's turn about the line to the eye follows
 uniform vec3 uRight;  // the view, not the body's spin
+uniform float uPixel; // a scene pixel's size in the world, one unit in front of the eye
 out vec3 vUnit;       // the fragment's point on the polygon, in unit-sphere space
 out vec3 vWorld;      // the same point in the world
 flat out vec3 vEyeUnit;
@@ -81,7 +82,11 @@ void main() {
   vec3 v = cross(d, u);
   float cosRim = 1.0 / max(dist, 1.0);
   float sinRim = sqrt(1.0 - cosRim * cosRim);
-  vec3 p = cosRim * d + sinRim * 2.0 * (aPos.x * u + aPos.y * v);
+  // Grown by a pixel and a half beyond the outline, where its smoothed edge still covers a
+  // little of the pixels.
+  float pixel = uPixel * length(uEye - iPos) / min(radii.x, min(radii.y, radii.z));
+  float grow = clamp(1.0 + 1.5 * pixel / max(sinRim, 1e-4), 1.0, 2.0);
+  vec3 p = cosRim * d + sinRim * grow * 2.0 * (aPos.x * u + aPos.y * v);
   vUnit = p;
   vWorld = iPos + qrot(iRot, p * radii);
   vEyeUnit = e;
@@ -105,6 +110,7 @@ flat in vec3 vEyeUnit;
 flat in vec4 vRot;
 flat in vec3 vScale;
 flat in vec4 vBodyColor;
+uniform float uCut;
 out vec4 fragColor;
 void main() {
   vec3 ray = vUnit - vEyeUnit;
@@ -115,27 +121,34 @@ void main() {
   // far balls keep their precision.
   vec3 nearest = vEyeUnit + along * ray;
   float inside = 1.0 - dot(nearest, nearest);
-  if (inside < 0.0) discard;
-  float t = along - sqrt(inside);
+  // The share of the pixel inside the outline, from how many pixels the ray passes inside
+  // it: a discarded fragment has no samples for multisampling to smooth, so the outline
+  // smooths itself (as coverage with multisampling, as alpha when blended). Below uCut the
+  // pixel is left out: one half with a single sample, the outline as it is.
+  float edge = length(vec2(dFdx(inside), dFdy(inside)));
+  float coverage = clamp(0.5 + inside / max(edge, 1e-7), 0.0, 1.0);
+  if (coverage <= uCut) discard;
+  float t = along - sqrt(max(inside, 0.0));
   vec3 p = vEyeUnit + t * ray;
   vec3 world = uEye + (t / toPolygon) * (vWorld - uEye);
   vec4 color = shade(world, normalize(qrot(vRot, p / vScale)), vBodyColor);
   vec4 clip = uViewProj * vec4(world, 1.0);
   gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
 #ifdef OPAQUE
-  fragColor = vec4(color.rgb, 1.0);
+  // Multisampled, alpha to coverage; else the pixel is the body's whole, no sky showing.
+  fragColor = vec4(color.rgb, uCut > 0.0 ? 0.0 : coverage);
 #else
-  fragColor = color;
+  fragColor = vec4(color.rgb, color.a * coverage);
 #endif
 }
 )";
 
 // The opaque pass writes alpha as a constant: reading it from the interpolated colour cost a
-// share of every pixel of the ground.
+// share of every pixel of the ground. The scene's alpha is how much sky shows: none here.
 const char* kMeshOpaqueFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, 1.0); }
+void main() { fragColor = vec4(vColor.rgb, 0.0); }
 )";
 
 const char* kMeshFragment = R"(
@@ -254,11 +267,22 @@ void main() {
 }
 )";
 
+// The sky is put in here, behind the scene: cleared to the horizon colour at alpha 1, the scene
+// keeps in its alpha how much of each pixel still shows the sky (each body over it takes its
+// share away), and that much of the gradient's difference from the horizon colour is added.
+// As the same gradient drawn behind the bodies, without a pass over the scene's samples.
 const char* kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform float uFrom;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() {
+  vec4 scene = texture(uScene, vUv);
+  vec3 sky = mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vUv.y));
+  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0);
+}
 )";
 
 // A contact shadow: a disc on the plane under a body, darkest in the middle, fading with

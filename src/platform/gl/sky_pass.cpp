@@ -23,6 +23,9 @@ void SkyPass::release() {
 void SkyPass::forget() { program_ = vao_ = 0; }
 
 int SkyPass::draw(const SceneLook& look) {
+  // A sky of one colour is the clear colour already.
+  const Color &top = look.skyTop, &horizon = look.skyHorizon;
+  if (top.r == horizon.r && top.g == horizon.g && top.b == horizon.b) return 0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);

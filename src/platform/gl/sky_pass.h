@@ -1,7 +1,8 @@
 #pragma once
 // The sky: a vertical gradient from the horizon colour to the top colour over the whole scene,
 // drawn at the far end of the depth range after the opaque bodies, so the depth test skips
-// every pixel they cover.
+// every pixel they cover. Only for a scene drawn straight into the drawable: the scene's own
+// target puts the same sky in while it is presented.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // The scene's resolution for the frame budget: it starts at about 1.5 Mpx, is lowered while
-// frames run late down to one pixel per CSS pixel and raised again up to the drawable when
-// they keep up; the budget is the display's refresh, and the drawable is never touched.
+// frames run late down to one pixel per CSS pixel (after the contact shadows and the
+// multisampling gave way) and raised again up to the drawable when they keep up; the budget
+// is the display's refresh, and the drawable is never touched.
 #include "platform/gl/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,16 @@ TEST(RenderScale, LateFramesLowerItToTheFloorAndNoFurther) {
   s.setTarget(1170, 2532, 3);
   double before = s.scale();
   EXPECT_TRUE(s.effects());
+  EXPECT_TRUE(s.multisample());
   run(s, RenderScale::kWindow, kLate);
   EXPECT_FALSE(s.effects()) << "the effects give way first";
+  EXPECT_TRUE(s.multisample());
   EXPECT_DOUBLE_EQ(s.scale(), before);
   run(s, RenderScale::kWindow, kLate);
-  EXPECT_LT(s.scale(), before);
+  EXPECT_FALSE(s.multisample()) << "then the multisampling";
+  EXPECT_DOUBLE_EQ(s.scale(), before);
+  run(s, RenderScale::kWindow, kLate);
+  EXPECT_LT(s.scale(), before) << "and only then the resolution";
   run(s, 100 * RenderScale::kWindow, kLate);
   EXPECT_DOUBLE_EQ(s.scale(), s.floor());
   EXPECT_EQ(s.sceneWidth(), 390);
@@ -86,8 +92,18 @@ TEST(RenderScale, FramesThatKeepUpRaiseItToTheDrawableAfterAWhile) {
   const double low = s.scale();
   run(s, RenderScale::kFirstProbe - RenderScale::kWindow, kOnTime);
   EXPECT_DOUBLE_EQ(s.scale(), low) << "one good moment is not a trend";
-  run(s, 100 * RenderScale::kFirstProbe, kOnTime);
+  // Back in the reverse order: the resolution up to the drawable, the multisampling, and
+  // the effects last.
+  bool sampledBelowCap = false, effectsWithoutSamples = false;
+  for (int i = 0; i < 100 * RenderScale::kFirstProbe; ++i) {
+    s.frame(kOnTime);
+    sampledBelowCap |= s.multisample() && s.scale() < s.cap();
+    effectsWithoutSamples |= s.effects() && !s.multisample();
+  }
+  EXPECT_FALSE(sampledBelowCap);
+  EXPECT_FALSE(effectsWithoutSamples);
   EXPECT_DOUBLE_EQ(s.scale(), 1);
+  EXPECT_TRUE(s.multisample());
   EXPECT_TRUE(s.effects()) << "and the effects come back, last";
   EXPECT_EQ(s.sceneWidth(), 1170);
   EXPECT_EQ(s.sceneHeight(), 2532);
