@@ -7,7 +7,13 @@
 
 #include "alloc_counter.h"
 #include "platform/behaviour.h"
+#include "platform/calls.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/routine.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
 
 namespace corral {
 namespace {

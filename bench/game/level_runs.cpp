@@ -13,6 +13,7 @@
 
 #include "app/session.h"
 #include "plain_boxes.h"
+#include "platform/game_clock.h"
 
 namespace {
 

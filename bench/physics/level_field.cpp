@@ -21,6 +21,9 @@
 #include "platform/behaviour.h"
 #include "platform/bullet/bullet_physics.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {

@@ -24,10 +24,16 @@
 
 #include "alloc_counter.h"
 #include "content/game_scenes.h"
+#include "platform/audio_source.h"
+#include "platform/calls.h"
+#include "platform/effects.h"
+#include "platform/engine.h"
 #include "platform/environment.h"
+#include "platform/game_object.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/mesh_renderer.h"
+#include "platform/scene_registry.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui.h"
 

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "platform/audio_source.h"
+#include "platform/calls.h"
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
 #include "transitions/camera_follow_script.h"
 #include "transitions/door_lerping.h"
 #include "transitions/player_ground_change.h"

@@ -1,7 +1,10 @@
 #include "ads/ad_manager.h"
 
+#include "platform/ads_sdk.h"
 #include "platform/build_settings.h"
 #include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_output.h"
 
 namespace corral {
 

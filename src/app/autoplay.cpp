@@ -8,7 +8,15 @@
 #include "content/level_scene.h"
 #include "content/scene_names.h"
 #include "level/level_table.h"
+#include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
+#include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 namespace {

@@ -16,12 +16,14 @@
 #include "app/autoplay_grid.h"
 #include "content/level_layout.h"
 #include "platform/component.h"
-#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/game_object.h"
 #include "platform/random.h"
 #include "platform/services.h"
 
 namespace corral {
+
+class Engine;
 
 class AutoPlayer final : public EventSink {
  public:

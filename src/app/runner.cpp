@@ -20,7 +20,12 @@
 #ifdef CORRAL_HAVE_SETTINGS_WRITER
 #include "platform/native/settings_writer.h"
 #endif
+#include "platform/effects.h"
+#include "platform/game_clock.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 #include "platform/settings_file.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 

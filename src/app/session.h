@@ -18,7 +18,10 @@
 #include "app/timed_physics.h"
 #include "app/trace_writer.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/headless/recording.h"
+#include "platform/physics.h"
+#include "platform/settings_store.h"
 #include "platform/simads/sim_ad_network.h"
 
 namespace corral {

@@ -13,8 +13,13 @@
 
 #include "app/page_options.h"
 #include "app/session.h"
+#include "platform/ads_sdk.h"
+#include "platform/game_clock.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "platform/ui_router.h"
 #include "platform/web/local_storage.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_device.h"

@@ -15,11 +15,15 @@
 #include "app/stop_signals.h"
 #include "app/thread_clock.h"
 #include "level/body_tags.h"
+#include "platform/ads_sdk.h"
+#include "platform/game_clock.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/scene_registry.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/touch_router.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 namespace {

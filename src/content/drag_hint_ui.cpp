@@ -1,6 +1,10 @@
 #include "content/drag_hint_ui.h"
 
 #include "content/scene_ui.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
 #include "screens/drag_hint.h"
 
 namespace corral::content {

@@ -1,7 +1,9 @@
 #pragma once
 // The first level's "drag to steer" hint (screens/drag_hint.h): its label and hand.
 
-#include "platform/engine.h"
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::content {
 

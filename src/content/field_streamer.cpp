@@ -1,6 +1,9 @@
 #include "content/field_streamer.h"
 
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 
 namespace corral::content {
 

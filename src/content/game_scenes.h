@@ -3,7 +3,11 @@
 
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/scene_registry.h"
+
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::content {
 

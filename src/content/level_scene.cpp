@@ -22,6 +22,8 @@
 #include "level/level_table.h"
 #include "platform/environment.h"
 #include "platform/mesh_renderer.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 #include "screens/drag_hint.h"
 #include "screens/rate_us_script.h"
 #include "screens/ui_controll_script.h"

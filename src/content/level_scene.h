@@ -3,7 +3,9 @@
 // steering and transition components, the camera, the doors and markers, the result windows
 // and the rest of what a level holds.
 
-#include "platform/engine.h"
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::content {
 

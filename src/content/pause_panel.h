@@ -1,7 +1,11 @@
 #pragma once
 // The level screen's pause button and the small panel it opens (screens/pause_menu.h).
 
-#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::content {
 

@@ -5,6 +5,8 @@
 
 #include "level/level_controller.h"
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
 
 namespace corral::content {
 

@@ -1,5 +1,10 @@
 #include "content/scene_ui.h"
 
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
+
 namespace corral::content {
 
 Image& uiImage(Engine& e, std::string name, const UiSpec& layout, GameObject* parent) {

@@ -4,8 +4,12 @@
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/ui.h"
+
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::content {
 

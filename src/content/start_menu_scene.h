@@ -1,7 +1,9 @@
 #pragma once
 // Builds the start menu: play button, sound and vibration switches, store links, banner.
 
-#include "platform/engine.h"
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::content {
 

@@ -1,6 +1,10 @@
 #include "level/collector_steering.h"
 
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 

@@ -3,8 +3,18 @@
 #include <stdexcept>
 
 #include "level/body_tags.h"
+#include "platform/audio_source.h"
+#include "platform/calls.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_object.h"
+#include "platform/game_output.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 #include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
 
 namespace corral {
 

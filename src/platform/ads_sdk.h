@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 

@@ -1,8 +1,14 @@
 #include <cmath>
 
 #include "platform/audio_source.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_object.h"
+#include "platform/game_output.h"
 #include "platform/mesh_renderer.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 #include "platform/ui.h"
 
 namespace corral {

@@ -5,6 +5,11 @@
 
 #include "platform/diagnostic.h"
 #include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_clock.h"
+#include "platform/game_output.h"
+#include "platform/routine.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 

@@ -1,6 +1,7 @@
 #include "platform/component.h"
 
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 

@@ -1,7 +1,11 @@
 #include "platform/effects.h"
 
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/game_output.h"
+#include "platform/scene_registry.h"
 #include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 
 namespace corral {
 

@@ -46,35 +46,30 @@
 // A quit requested during the frame ends the run after the frame.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <type_traits>
 #include <vector>
 
-#include "platform/audio_source.h"
-#include "platform/calls.h"
-#include "platform/component.h"
-#include "platform/effects.h"
-#include "platform/events.h"
-#include "platform/game_clock.h"
-#include "platform/game_object.h"
-#include "platform/game_output.h"
-#include "platform/input.h"
-#include "platform/physics_glue.h"
+#include "platform/pause.h"
 #include "platform/random.h"
-#include "platform/routine.h"
-#include "platform/scene_registry.h"
 #include "platform/services.h"
-#include "platform/settings_store.h"
-#include "platform/ui.h"
-#include "platform/ui_router.h"
 
+// Each part's header says what it offers; a caller includes the parts it asks for.
 namespace corral {
 
 class AdsSdk;
-class Environment;
+class Calls;
+class Collider;
+class Effects;
+class EventSink;
+class GameClock;
+class GameOutput;
+class Physics;
+class PhysicsBackend;
+class PhysicsGlue;
+class SceneRegistry;
+class SettingsStore;
+class UiRouter;
+enum class TriggerPhase : std::uint8_t;
 
 /// What the engine runs on: a front end (src/app/) picks a backend for each and hands it
 /// over. What a backend provides:
@@ -124,13 +119,13 @@ class Engine {
   void removeFrameHook(FrameHook* hook);
 
   // ---- the parts -----------------------------------------------------------------------
-  SceneRegistry& scenes() { return scene_; }
-  GameClock& clock() { return clock_; }
-  Calls& calls() { return calls_; }
-  UiRouter& ui() { return ui_; }
-  Physics& physics() { return physics_->physics(); }
-  Effects& effects() { return effects_; }
-  GameOutput& out() { return out_; }
+  SceneRegistry& scenes() { return *scene_; }
+  GameClock& clock() { return *clock_; }
+  Calls& calls() { return *calls_; }
+  UiRouter& ui() { return *ui_; }
+  Physics& physics() { return *physics_; }
+  Effects& effects() { return *effects_; }
+  GameOutput& out() { return *out_; }
 
   // ---- the services --------------------------------------------------------------------
   SettingsStore& settings() { return *settings_; }
@@ -158,14 +153,15 @@ class Engine {
   AdsSdk* ads_;
   std::vector<FrameHook*> hooks_;
 
-  // the parts
-  GameClock clock_;
-  GameOutput out_;
-  Effects effects_;
-  SceneRegistry scene_{*this};
-  Calls calls_{*this};
-  UiRouter ui_{*this};
-  std::unique_ptr<PhysicsGlue> physics_;
+  // the parts, made in this order and gone in the reverse
+  std::unique_ptr<GameClock> clock_;
+  std::unique_ptr<GameOutput> out_;
+  std::unique_ptr<Effects> effects_;
+  std::unique_ptr<SceneRegistry> scene_;
+  std::unique_ptr<Calls> calls_;
+  std::unique_ptr<UiRouter> ui_;
+  std::unique_ptr<PhysicsGlue> glue_;
+  Physics* physics_;  // the glue's, for the game
   Random random_;
   bool quit_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include "platform/diagnostic.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 

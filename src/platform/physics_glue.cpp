@@ -1,6 +1,8 @@
 #include "platform/physics_glue.h"
 
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
 #include "platform/scene_registry.h"
 
 namespace corral {

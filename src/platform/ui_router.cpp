@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include "platform/calls.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/scene_registry.h"
 #include "platform/ui.h"
 
 namespace corral {

@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/input.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "platform/ui_router.h"
 #include "screens/start_menu_script.h"
 
 namespace corral {

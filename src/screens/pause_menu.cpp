@@ -1,6 +1,10 @@
 #include "screens/pause_menu.h"
 
+#include "platform/calls.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
 
 namespace corral {
 

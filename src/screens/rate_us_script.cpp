@@ -1,6 +1,11 @@
 #include "screens/rate_us_script.h"
 
+#include "platform/calls.h"
 #include "platform/engine.h"
+#include "platform/game_output.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 

@@ -13,7 +13,11 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
 #include "platform/math.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "screens/start_menu_script.h"
 

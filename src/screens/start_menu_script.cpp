@@ -1,7 +1,10 @@
 #include "screens/start_menu_script.h"
 
+#include "platform/calls.h"
 #include "platform/diagnostic.h"
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
 #include "screens/level_range.h"
 
 namespace corral {

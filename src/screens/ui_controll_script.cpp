@@ -1,6 +1,10 @@
 #include "screens/ui_controll_script.h"
 
+#include "platform/calls.h"
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
 #include "screens/level_range.h"
 #include "screens/start_menu_script.h"
 

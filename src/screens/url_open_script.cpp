@@ -1,6 +1,7 @@
 #include "screens/url_open_script.h"
 
 #include "platform/engine.h"
+#include "platform/game_output.h"
 
 namespace corral {
 

@@ -1,6 +1,9 @@
 #include "screens/window_buttons.h"
 
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
 #include "screens/ui_controll_script.h"
 
 namespace corral {

@@ -1,5 +1,11 @@
 #include "transitions/camera_shake_script.h"
 
+#include "platform/audio_source.h"
+#include "platform/calls.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
+
 namespace corral {
 
 void CameraShakeScript::describe(ClassBuilder<CameraShakeScript>& b) {

@@ -4,10 +4,13 @@
 // `shakeTime`. The engine's scheduler catches a sub-frame interval up, so several steps run
 // in one frame (as many as fell due); the offsets come from the engine's seedable generator.
 
+#include "platform/audio_source.h"
 #include "platform/behaviour.h"
-#include "platform/engine.h"
+#include "platform/game_object.h"
 
 namespace corral {
+
+class Engine;
 
 class CameraShakeScript : public Behaviour<CameraShakeScript> {
  public:

@@ -1,5 +1,6 @@
 #include "transitions/player_ground_change.h"
 
+#include "platform/calls.h"
 #include "transitions/camera_follow_script.h"
 
 namespace corral {

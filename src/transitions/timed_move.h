@@ -27,6 +27,11 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/routine.h"
+#include "platform/scene_registry.h"
+#include "platform/time.h"
 
 namespace corral {
 

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "platform/build_settings.h"
+#include "platform/calls.h"
 #include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_clock.h"
 #include "platform/headless/recording.h"
+#include "platform/scene_registry.h"
 #include "platform/simads/sim_ad_network.h"
 
 namespace corral {

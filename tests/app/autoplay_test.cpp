@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/session.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 namespace {

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "app/session.h"
+#include "platform/calls.h"
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 namespace {

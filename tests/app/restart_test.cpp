@@ -8,7 +8,12 @@
 #include "content/scene_names.h"
 #include "platform/bullet/bullet_physics.h"
 #include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_object.h"
 #include "platform/headless/recording.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "platform/audio_source.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {

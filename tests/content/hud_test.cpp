@@ -10,7 +10,15 @@
 #include "content/progress_feed.h"
 #include "content/scene_names.h"
 #include "level/level_table.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral::content {
 namespace {

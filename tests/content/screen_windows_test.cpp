@@ -11,8 +11,15 @@
 #include "content/pause_panel.h"
 #include "content/scene_names.h"
 #include "platform/ad_overlay_layout.h"
+#include "platform/calls.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
 #include "platform/headless/recording.h"
+#include "platform/input.h"
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral::content {
 namespace {

@@ -4,6 +4,10 @@
 #include "level/destroyer.h"
 #include "level/move_game_object.h"
 #include "level_fixture.h"
+#include "platform/calls.h"
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
+#include "platform/ui_router.h"
 
 namespace corral::test {
 namespace {

@@ -3,6 +3,9 @@
 #include "level/change_ball_layer.h"
 #include "level/circles_destroyer.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {

@@ -7,7 +7,12 @@
 
 #include "level/destroyer.h"
 #include "level_fixture.h"
+#include "platform/calls.h"
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
 #include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "platform/ui_router.h"
 
 namespace corral::test {
 namespace {

@@ -15,8 +15,13 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/game_output.h"
 #include "platform/headless/recording.h"
+#include "platform/physics.h"
 #include "platform/routine.h"
+#include "platform/scene_registry.h"
 #include "platform/ui.h"
 
 namespace corral::test {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/mesh_renderer.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {

@@ -1,8 +1,11 @@
 // Calls by name and trigger dispatch: unknown names are a diagnostic naming class and
 // operation, empty targets a quiet no-op, and removals during trigger handlers are safe.
 
+#include "platform/calls.h"
+
 #include <gtest/gtest.h>
 
+#include "platform/scene_registry.h"
 #include "recorder.h"
 
 namespace corral::test {

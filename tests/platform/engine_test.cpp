@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scene_registry.h"
+#include "platform/ui.h"
 #include "recorder.h"
 
 namespace corral::test {

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio_source.h"
+#include "platform/calls.h"
+#include "platform/effects.h"
+#include "platform/game_clock.h"
 #include "platform/mesh_renderer.h"
+#include "platform/scene_registry.h"
+#include "platform/ui_router.h"
 #include "recorder.h"
 
 namespace corral::test {

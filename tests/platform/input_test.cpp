@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "platform/scene_registry.h"
+#include "platform/ui_router.h"
 #include "recorder.h"
 
 namespace corral::test {

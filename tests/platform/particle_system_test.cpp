@@ -7,7 +7,9 @@
 #include <array>
 
 #include "platform/audio_source.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {

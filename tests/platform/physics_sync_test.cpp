@@ -7,6 +7,9 @@
 #include <map>
 
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {

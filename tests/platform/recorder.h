@@ -10,6 +10,10 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/routine.h"
+#include "platform/scene_registry.h"
 
 namespace corral::test {
 

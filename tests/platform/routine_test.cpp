@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/calls.h"
 #include "platform/frame_pool.h"
+#include "platform/scene_registry.h"
 #include "recorder.h"
 
 namespace corral::test {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/calls.h"
+#include "platform/scene_registry.h"
 #include "recorder.h"
 
 namespace corral::test {

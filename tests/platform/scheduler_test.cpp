@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/calls.h"
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
 #include "recorder.h"
 
 namespace corral::test {

@@ -1,8 +1,13 @@
 // Presses on the user interface: the topmost shown button under the point takes them, hidden
 // or inactive buttons take none, and taps reach buttons through Input.
 
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
+#include "platform/ui_router.h"
 #include "recorder.h"
 
 namespace corral::test {

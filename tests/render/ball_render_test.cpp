@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_source.h"
+#include "platform/engine.h"
 #include "platform/environment.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
 #include "render_harness.h"
 
 namespace corral::render_test {

@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "platform/audio_source.h"
+#include "platform/engine.h"
 #include "platform/environment.h"
+#include "platform/game_object.h"
 #include "platform/mesh_renderer.h"
+#include "platform/scene_registry.h"
 #include "render_harness.h"
 
 namespace corral::render_test {

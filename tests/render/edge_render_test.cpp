@@ -7,8 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio_source.h"
 #include "platform/environment.h"
 #include "platform/mesh_renderer.h"
+#include "platform/scene_registry.h"
 #include "render_harness.h"
 
 namespace corral::render_test {

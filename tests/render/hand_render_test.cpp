@@ -2,6 +2,9 @@
 // finger the highest part, pointing up.
 #include <gtest/gtest.h>
 
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
 #include "platform/ui.h"
 #include "render_harness.h"
 

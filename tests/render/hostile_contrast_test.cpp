@@ -11,8 +11,12 @@
 #include "content/level_layout.h"
 #include "content/level_themes.h"
 #include "content/palette_rule.h"
+#include "platform/audio_source.h"
+#include "platform/engine.h"
 #include "platform/environment.h"
+#include "platform/game_object.h"
 #include "platform/mesh_renderer.h"
+#include "platform/scene_registry.h"
 #include "render_harness.h"
 
 namespace corral::render_test {

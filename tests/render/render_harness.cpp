@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/engine.h"
+#include "platform/ui_router.h"
+
 namespace corral::render_test {
 
 RenderHarness::RenderHarness(bool gles, Services extra) {

@@ -12,6 +12,11 @@
 #include "platform/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/ui.h"
+
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::render_test {
 

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
 #include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral::render_test {
 namespace {

@@ -3,8 +3,13 @@
 // of collectable spheres, hostile cubes, the collector with its mouth, a camera behind and
 // above, and the user interface of a level, the start menu and the level-complete window.
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/mesh_renderer.h"
+#include "platform/ui.h"
+
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::render_test {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene_registry.h"
 #include "platform/ui.h"
 #include "render_harness.h"
 #include "test_scenes.h"
@@ -15,6 +16,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
 #pragma GCC diagnostic pop
 
 namespace corral::render_test {

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "app/session.h"
+#include "platform/scene_registry.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/build_settings.h"
+#include "platform/calls.h"
 #include "platform/headless/recording.h"
+#include "platform/scene_registry.h"
+#include "platform/ui_router.h"
 #include "screens/rate_us_script.h"
 #include "screens/url_open_script.h"
 #include "screens_fixture.h"

@@ -5,6 +5,9 @@
 
 #include <optional>
 
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
+#include "platform/ui_router.h"
 #include "screens/start_menu_script.h"
 #include "screens_fixture.h"
 

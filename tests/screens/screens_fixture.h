@@ -8,7 +8,11 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/game_object.h"
+#include "platform/game_output.h"
+#include "platform/scene_registry.h"
 #include "platform/ui.h"
+#include "platform/ui_router.h"
 #include "screens/ui_controll_script.h"
 
 namespace corral::test {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/scene_registry.h"
+#include "platform/ui_router.h"
 #include "screens_fixture.h"
 
 namespace corral::test {

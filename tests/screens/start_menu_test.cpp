@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "platform/headless/recording.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
+#include "platform/ui_router.h"
 #include "screens/settings_switch.h"
 #include "screens/start_menu_script.h"
 #include "screens_fixture.h"

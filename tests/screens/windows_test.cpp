@@ -3,7 +3,11 @@
 #include <optional>
 
 #include "platform/build_settings.h"
+#include "platform/calls.h"
 #include "platform/headless/recording.h"
+#include "platform/scene_registry.h"
+#include "platform/settings_store.h"
+#include "platform/ui_router.h"
 #include "screens/start_menu_script.h"
 #include "screens/url_open_script.h"
 #include "screens/window_buttons.h"

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/calls.h"
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
 #include "transitions/camera_shake_script.h"
 #include "transitions_fixture.h"
 

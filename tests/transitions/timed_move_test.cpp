@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/calls.h"
+#include "platform/scene_registry.h"
 #include "transitions/camera_follow_script.h"
 #include "transitions/door_lerping.h"
 #include "transitions/player_ground_change.h"

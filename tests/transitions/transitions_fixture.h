@@ -10,6 +10,9 @@
 
 #include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/game_object.h"
+#include "platform/routine.h"
+#include "platform/scene_registry.h"
 
 namespace corral::test {
 

@@ -5,6 +5,7 @@
 
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/scene_registry.h"
 
 namespace corral::gl {
 

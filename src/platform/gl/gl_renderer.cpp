@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/effects.h"
+#include "platform/engine.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_program.h"
+#include "platform/scene_registry.h"
 
 namespace corral::gl {
 

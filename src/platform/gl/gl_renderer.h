@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/gl/contact_shadows.h"
 #include "platform/gl/mesh_pass.h"
 #include "platform/gl/particle_pass.h"
@@ -28,6 +27,11 @@
 #include "platform/gl/shaders.h"
 #include "platform/gl/sky_pass.h"
 #include "platform/gl/ui_pass.h"
+
+namespace corral {
+class Engine;
+class SceneRegistry;
+}  // namespace corral
 
 namespace corral::gl {
 

@@ -7,11 +7,15 @@
 
 #include "platform/ad_overlay_layout.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
 #include "platform/gl/ui_geometry.h"
 #include "platform/gl/ui_hand.h"
 #include "platform/gl/ui_paint.h"
 #include "platform/gl/ui_pass.h"
+#include "platform/input.h"
 #include "platform/ui.h"
+#include "platform/ui_router.h"
 
 namespace corral::gl {
 namespace {

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/effects.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/meshes.h"
+#include "platform/scene_registry.h"
 
 namespace corral::gl {
 namespace {

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/gl/contact_shadows.h"
 #include "platform/gl/render_stats.h"
 #include "platform/gl/scene_view.h"
 #include "platform/gl/shaders.h"
 #include "platform/mesh_renderer.h"
+
+namespace corral {
+class Effects;
+class Engine;
+}  // namespace corral
 
 namespace corral::gl {
 

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
+
 namespace corral::gl {
 namespace {
 

@@ -4,10 +4,13 @@
 
 #include <array>
 
-#include "platform/engine.h"
 #include "platform/environment.h"
 #include "platform/gl/mat4.h"
 #include "platform/math.h"
+
+namespace corral {
+class Engine;
+}  // namespace corral
 
 namespace corral::gl {
 

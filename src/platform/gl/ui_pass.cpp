@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gl/gl_api.h"
+#include "platform/scene_registry.h"
 
 namespace corral::gl {
 namespace {

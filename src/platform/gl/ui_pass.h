@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/game_object.h"
 #include "platform/gl/font.h"
 #include "platform/gl/render_stats.h"
 #include "platform/gl/shaders.h"
@@ -17,6 +17,11 @@
 #include "platform/gl/ui_pictures.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+
+namespace corral {
+class Engine;
+class SceneRegistry;
+}  // namespace corral
 
 namespace corral::gl {
 

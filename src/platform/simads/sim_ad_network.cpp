@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/game_clock.h"
+#include "platform/game_output.h"
+
 namespace corral {
 
 std::optional<AdMode> parseAdMode(std::string_view text) {

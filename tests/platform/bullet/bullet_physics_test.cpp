@@ -12,6 +12,10 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/physics.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/environment.h"
+#include "platform/game_object.h"
+#include "platform/scene_registry.h"
 
 namespace corral::gl {
 namespace {

@@ -8,6 +8,9 @@
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/events.h"
+#include "platform/game_clock.h"
+#include "platform/scene_registry.h"
 
 namespace corral {
 namespace {
