@@ -70,8 +70,9 @@ float densestSpacing(int n) { return n > 640 ? 0.22f : (n > 250 ? 0.26f : 0.3f);
 
 /// The lattices a stage tries, each made once: the search for room below tries the same
 /// spacings with fewer and fewer hostile bodies (always the first ones of the formation), so
-/// each lattice keeps its spots, which of the hostile bodies bar each spot, and the pattern's
-/// value at each spot once asked. The field is the costly part of laying out a level.
+/// each lattice keeps its spots, which of the hostile bodies bar each spot, and whether each
+/// spot lies on the pattern's lines once asked (a lattice has one band). The field is the costly
+/// part of laying out a level.
 class Lattices {
  public:
   Lattices(const PatternField& field, const Area& area, const std::vector<Vec3>& hostiles,
@@ -104,8 +105,8 @@ class Lattices {
     int on = 0, seen = 0;
     for (std::size_t i = 0; i < l.spots.size(); ++i) {
       if (!free(l, i, keep)) continue;
-      if (std::isnan(l.values[i])) l.values[i] = field_.value(l.spots[i]);
-      if (l.values[i] <= band && ++on >= n) return true;
+      if (l.onLine[i] == kUnknown) l.onLine[i] = field_.within(l.spots[i], band) ? 1 : 0;
+      if (l.onLine[i] == 1 && ++on >= n) return true;
       ++seen;
       if (on + (size - seen) < n) return false;  // the rest cannot make up the count
     }
@@ -117,8 +118,9 @@ class Lattices {
     int step = 0;
     std::vector<Vec3> spots;
     std::vector<std::uint8_t> barredBy;  // bit k: hostile body k bars the spot
-    std::vector<float> values;           // NaN until asked
+    std::vector<std::int8_t> onLine;     // within the lattice's band: 1 yes, 0 no
   };
+  static constexpr std::int8_t kUnknown = -1;
 
   static bool free(const Lattice& l, std::size_t i, std::size_t keep) {
     return (l.barredBy[i] & ((1u << keep) - 1u)) == 0;
@@ -135,7 +137,7 @@ class Lattices {
       for (std::size_t k = 0; k < hostiles_.size(); ++k)
         if (!clearOf(l.spots[i], hostiles_[k], glide_))
           l.barredBy[i] = static_cast<std::uint8_t>(l.barredBy[i] | (1u << k));
-    l.values.assign(l.spots.size(), std::numeric_limits<float>::quiet_NaN());
+    l.onLine.assign(l.spots.size(), kUnknown);
     return l;
   }
 

@@ -252,6 +252,26 @@ float PatternField::nearestSegment(Vec3 p) const {
   return std::hypot(nearest.x, nearest.y);
 }
 
+bool PatternField::within(Vec3 p, float band) const {
+  if (segments_.empty()) return value(p) <= band;
+  // value() is the nearest segment's distance plus terms that are never negative, so it is
+  // within the band as soon as one segment is, and a run whose box lies beyond the band
+  // (with room for the rounding of the root) holds none that is.
+  const float tie = hashUnit(seed_, p.x, p.z);
+  const float centre = pattern_ == Pattern::Rows ? std::fabs(p.x - area_.cx()) * 0.02f : 0.0f;
+  const double reach = static_cast<double>(band) * static_cast<double>(band) * (1.0 + 1e-5);
+  for (const Run& r : runs_) {
+    const double gap = squareOf(
+        {std::max({0.0f, r.x0 - p.x, p.x - r.x1}), std::max({0.0f, r.z0 - p.z, p.z - r.z1})});
+    if (gap > reach) continue;
+    for (std::size_t k = r.begin; k < r.end; ++k) {
+      const Vec2 o = segmentOffset(segments_[k].a, segments_[k].b, p);
+      if (std::hypot(o.x, o.y) + centre + tie * 1e-3f <= band) return true;
+    }
+  }
+  return false;
+}
+
 float PatternField::value(Vec3 p) const {
   const float tie = hashUnit(seed_, p.x, p.z);
   switch (pattern_) {

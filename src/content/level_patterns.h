@@ -55,6 +55,8 @@ class PatternField {
 
   /// Lower comes first. Never negative.
   float value(Vec3 p) const;
+  /// Whether value(p) <= band, the same answer found with less work.
+  bool within(Vec3 p, float band) const;
   /// Spots with value() up to this lie on the pattern's lines at spacing `s` (area patterns:
   /// everywhere).
   float band(float s) const;

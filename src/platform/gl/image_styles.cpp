@@ -2,6 +2,7 @@
 // the screen's UI scale, or fractions of the image's height).
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/ad_overlay_layout.h"
@@ -18,6 +19,7 @@ namespace {
 // Panel: a rounded plate with a soft shadow and a lighter inner plate.
 constexpr float kPanelRadius = 40, kPanelShadow = 36, kPanelShadowAlpha = 0.35f;
 constexpr float kPanelInset = 10, kPanelInnerRadius = 32;
+constexpr float kPanelInnerLight = 1.12f, kPanelInnerAlpha = 0.6f;  // the inner plate, lighter
 constexpr Color kBackdrop{0.02f, 0.03f, 0.08f, 1};  // a window's dimming of the play behind it
 
 // Title: text of this share of the height; a light one outlined, a dark one shadowed. With a
@@ -27,21 +29,36 @@ constexpr float kCaptionedTitle = 0.55f, kCaptionedTitleRise = 0.2f;
 constexpr float kCaption = 0.3f, kCaptionDrop = 0.3f, kCaptionAlpha = 0.85f;
 constexpr float kTitleOutline = 3.0f, kTitleShadow = 3.5f, kTitleShadowDrop = 1.4f;
 constexpr Color kTitleEdge{0.08f, 0.1f, 0.25f, 1};
+constexpr float kTitleOutlineAlpha = 0.75f, kTitleShadowAlpha = 0.3f;
 
 // Button: a plate on a lip that sinks a little while held.
 constexpr float kButtonRadiusMost = 34, kButtonLip = 10, kButtonShadow = 18;
 constexpr float kButtonPressedScale = 0.97f, kButtonLabel = 0.46f, kButtonLabelLight = 0.78f;
 constexpr Color kButtonDarkLabel{0.12f, 0.14f, 0.25f, 1}, kGloss{1, 1, 1, 0.16f};
+constexpr float kButtonEdgeDrop = 0.6f, kButtonPressedDrop = 0.45f;  // of the lip
+constexpr float kButtonPressedShade = 0.88f, kButtonEdgeShade = 0.7f, kButtonShadowAlpha = 0.3f;
+constexpr float kDisabledKeep = 0.6f, kDisabledLift = 0.25f;  // a greyed face: c * keep + lift
+// The gloss: a band over the upper face, of the face's height; the label keeps this share of
+// the corner radius clear on each side.
+constexpr float kGlossRise = 0.55f, kGlossHeight = 0.3f, kGlossRadius = 0.15f;
+constexpr float kButtonLabelMargin = 0.6f;
 
 // Icon: a symbol on a round plate, the state in words beside it when there is room.
 constexpr float kIconSymbol = 0.62f, kIconStrike = 0.7f, kIconWords = 0.42f, kIconGap = 16;
-constexpr float kIconWordsRoom = 2.5f;  // plate diameters the image must span for the words
+constexpr float kIconWordsRoom = 2.5f;     // plate diameters the image must span for the words
+constexpr float kIconCentred = 1.5f;       // narrower than this many plates: the plate is centred
+constexpr std::size_t kIconShortWord = 4;  // a text-only icon's longest short text, bytes
 constexpr float kIconLongText = 0.42f, kIconShortText = 0.8f;  // a text-only icon
 constexpr Color kIconOff{0.62f, 0.64f, 0.7f, 1}, kIconWordsColor{0.12f, 0.15f, 0.3f, 1};
 constexpr Color kIconStrikeColor{0.2f, 0.22f, 0.3f, 0.85f};
 
 // Track, handle, segment, plate and banner.
 constexpr float kTrackDrop = 3, kTrackSoft = 4, kHandleShadow = 10, kSegmentInset = 4;
+constexpr float kHandleShadowAlpha = 0.35f;
+// A filled segment's gloss, in its height: from the left, up, narrower, high, rounded.
+constexpr float kSegmentGlossLeft = 0.3f, kSegmentGlossRise = 0.55f, kSegmentGlossLess = 0.6f,
+                kSegmentGlossHeight = 0.25f, kSegmentGlossRadius = 0.12f;
+constexpr Color kSegmentGloss{1, 1, 1, 0.3f};
 constexpr Color kTrackShadow{0.05f, 0.08f, 0.2f, 0.25f};
 constexpr Color kSegmentSlotShown{0.16f, 0.2f, 0.4f, 0.55f}, kSegmentSlot{0.1f, 0.14f, 0.3f, 0.35f};
 constexpr float kPlateRadiusMost = 28, kBannerRadius = 12, kBannerText = 0.5f;
@@ -102,7 +119,7 @@ void UiPass::drawPanel(const ImageLook& l) {
                  solidCore(l.r, kPanelRadius * s, c.a));
   canvas_.rect(l.r, kPanelRadius * s, c);
   canvas_.rect(inset(l.r, kPanelInset * s), kPanelInnerRadius * s,
-               withAlpha(shade(c, 1.12f), 0.6f));
+               withAlpha(shade(c, kPanelInnerLight), kPanelInnerAlpha));
 }
 
 void UiPass::drawTitle(const ImageLook& l) {
@@ -114,7 +131,7 @@ void UiPass::drawTitle(const ImageLook& l) {
   // A light title gets a dark outline, a dark one a soft shadow: readable over sky, ground
   // and panels alike.
   const bool light = luma(c) > kTitleLight;
-  const Color edge = withAlpha(kTitleEdge, (light ? 0.75f : 0.3f) * c.a);
+  const Color edge = withAlpha(kTitleEdge, (light ? kTitleOutlineAlpha : kTitleShadowAlpha) * c.a);
   const float d = (light ? kTitleOutline : kTitleShadow) * l.scale;
   if (light) {
     for (Vec2 off : {Vec2{d, 0}, Vec2{-d, 0}, Vec2{0, d}, Vec2{0, -d}})
@@ -142,19 +159,23 @@ void UiPass::drawButton(Engine& engine, const Button* button, const ImageLook& l
   const bool pressed = (held || recent) && (!button || button->interactable);
   const float radius = std::min(r.h * 0.5f, kButtonRadiusMost * s);
   const float lip = kButtonLip * s;
-  const Rect edge = shifted(r, 0, -lip * 0.6f);
-  const Rect top = pressed ? shifted(scaledAbout(r, kButtonPressedScale), 0, -lip * 0.45f) : r;
-  Color face = pressed ? shade(c, 0.88f) : c;
+  const Rect edge = shifted(r, 0, -lip * kButtonEdgeDrop);
+  const Rect top =
+      pressed ? shifted(scaledAbout(r, kButtonPressedScale), 0, -lip * kButtonPressedDrop) : r;
+  Color face = pressed ? shade(c, kButtonPressedShade) : c;
   if (button && !button->interactable)
-    face = {c.r * 0.6f + 0.25f, c.g * 0.6f + 0.25f, c.b * 0.6f + 0.25f, c.a};
-  canvas_.shadow(r, radius, kButtonShadow * s, 0.3f, solidCore(edge, radius, c.a));
-  canvas_.rect(edge, radius, shade(c, 0.7f), 1.0f,
+    face = {c.r * kDisabledKeep + kDisabledLift, c.g * kDisabledKeep + kDisabledLift,
+            c.b * kDisabledKeep + kDisabledLift, c.a};
+  canvas_.shadow(r, radius, kButtonShadow * s, kButtonShadowAlpha, solidCore(edge, radius, c.a));
+  canvas_.rect(edge, radius, shade(c, kButtonEdgeShade), 1.0f,
                solidCore(top, radius, face.a));  // the plate's edge
   canvas_.rect(top, radius, face);
-  canvas_.rect({top.x + radius * 0.5f, top.y + top.h * 0.55f, top.w - radius, top.h * 0.3f},
-               top.h * 0.15f, kGloss);
+  canvas_.rect(
+      {top.x + radius * 0.5f, top.y + top.h * kGlossRise, top.w - radius, top.h * kGlossHeight},
+      top.h * kGlossRadius, kGloss);
   const Color label = luma(face) > kButtonLabelLight ? kButtonDarkLabel : Color{1, 1, 1, 1};
-  canvas_.text(l.image.text, top.h * kButtonLabel, top.center(), label, top.w - 2 * radius * 0.6f);
+  canvas_.text(l.image.text, top.h * kButtonLabel, top.center(), label,
+               top.w - 2 * radius * kButtonLabelMargin);
 }
 
 void UiPass::drawIcon(const ImageLook& l) {
@@ -162,8 +183,9 @@ void UiPass::drawIcon(const ImageLook& l) {
   const Rect r = l.r;
   const Color c = img.color;
   if (img.symbol == IconSymbol::None) {
-    canvas_.text(img.text, r.h * (img.text.size() > 4 ? kIconLongText : kIconShortText), r.center(),
-                 c, r.w);
+    canvas_.text(img.text,
+                 r.h * (img.text.size() > kIconShortWord ? kIconLongText : kIconShortText),
+                 r.center(), c, r.w);
     return;
   }
   // The symbol on a round plate at the left (green on, grey and struck through off), its
@@ -171,7 +193,7 @@ void UiPass::drawIcon(const ImageLook& l) {
   const bool off = img.symbolOff;
   const float d = std::min(r.w, r.h);
   Rect plate{r.x, r.center().y - d * 0.5f, d, d};
-  if (r.w < d * 1.5f) plate.x = r.center().x - d * 0.5f;
+  if (r.w < d * kIconCentred) plate.x = r.center().x - d * 0.5f;
   canvas_.rect(plate, d * 0.5f, withAlpha(off ? kIconOff : kSwitchOn, c.a));
   canvas_.text(symbolGlyph(img.symbol), d * kIconSymbol, plate.center(), {1, 1, 1, c.a});
   if (off)
@@ -200,7 +222,7 @@ void UiPass::drawTrack(const ImageLook& l) {
 
 void UiPass::drawHandle(const ImageLook& l) {
   const float radius = l.r.h * 0.5f;
-  canvas_.shadow(l.r, radius, kHandleShadow * l.scale, 0.35f,
+  canvas_.shadow(l.r, radius, kHandleShadow * l.scale, kHandleShadowAlpha,
                  solidCore(l.r, radius, l.image.color.a));
   canvas_.rect(l.r, radius, l.image.color);
 }
@@ -215,8 +237,9 @@ void UiPass::drawSegment(const ImageLook& l) {
   Rect in = inset(l.r, kSegmentInset * l.scale);
   in.w *= fill;
   canvas_.rect(in, in.h * 0.5f, l.image.color);
-  canvas_.rect({in.x + in.h * 0.3f, in.y + in.h * 0.55f, in.w - in.h * 0.6f, in.h * 0.25f},
-               in.h * 0.12f, {1, 1, 1, 0.3f});
+  canvas_.rect({in.x + in.h * kSegmentGlossLeft, in.y + in.h * kSegmentGlossRise,
+                in.w - in.h * kSegmentGlossLess, in.h * kSegmentGlossHeight},
+               in.h * kSegmentGlossRadius, kSegmentGloss);
 }
 
 void UiPass::drawPlate(const ImageLook& l) {

@@ -407,6 +407,7 @@ TEST(BulletSleep, ALeavingBodyWakesWhatRestedOnItNotItsNeighbours) {
   auto asleep = [&](GameObject& o) { return f.bullet.sleeping(Field::collider(o).body()); };
   for (GameObject* o : row) ASSERT_TRUE(asleep(*o));
   ASSERT_TRUE(asleep(ball));
+  ASSERT_TRUE(asleep(top));
   f.e.destroy(*row[1]);
   f.run(1);
   EXPECT_FALSE(asleep(ball));
