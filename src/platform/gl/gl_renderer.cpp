@@ -20,6 +20,15 @@ void GlRenderer::rebuild() {
   buildPipeline();
 }
 
+bool GlRenderer::multisampledTextures() const {
+  // OpenGL 4.3 core (a 3.3 core request gets the newest on Mesa); ES 3.0 and WebGL2 have none.
+  if (flavor_ != GlFlavor::Core33) return false;
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  return major > 4 || (major == 4 && minor >= 3);
+}
+
 void GlRenderer::buildPipeline() {
   meshes_.build(flavor_, error_);
   sky_.build(flavor_, error_);
@@ -28,6 +37,11 @@ void GlRenderer::buildPipeline() {
   shadows_.build(linkProgram(flavor_, ShaderId::ShadowVertex, ShaderId::ShadowFragment, error_));
   presentProgram_ =
       linkProgram(flavor_, ShaderId::PresentVertex, ShaderId::PresentFragment, error_);
+  if (multisampledTextures()) {
+    resolveProgram_ =
+        linkProgram(flavor_, ShaderId::PresentVertex, ShaderId::ResolveFragment, error_);
+    target_.setResolveProgram(resolveProgram_);
+  }
 
   if (glGetError() != GL_NO_ERROR && error_.empty())
     error_ = "GL error while setting up the renderer";
@@ -41,6 +55,7 @@ void GlRenderer::releasePipeline() {
   ui_.release();
   target_.release();
   glDeleteProgram(presentProgram_);
+  glDeleteProgram(resolveProgram_);
 }
 
 void GlRenderer::forgetPipeline() {
@@ -50,7 +65,7 @@ void GlRenderer::forgetPipeline() {
   shadows_.forget();
   ui_.forget();
   target_.forget();
-  presentProgram_ = 0;
+  presentProgram_ = resolveProgram_ = 0;
 }
 
 void GlRenderer::setViewport(int width, int height, double pixelRatio) {

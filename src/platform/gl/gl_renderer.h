@@ -72,6 +72,7 @@ class GlRenderer final : public Renderer {
 
  private:
   void buildPipeline();
+  bool multisampledTextures() const;
   void releasePipeline();
   void forgetPipeline();
   void beginScene();
@@ -91,6 +92,7 @@ class GlRenderer final : public Renderer {
   ParticlePass particles_;
   UiPass ui_;
   unsigned presentProgram_ = 0;  // the scene target's
+  unsigned resolveProgram_ = 0;  // its samples' average, where the GL has the textures
   SceneCamera camera_;
   SceneView view_;  // this frame's camera and look, the last one's between frames
   RenderStats stats_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/gl/gl_api.h"
+#ifndef __EMSCRIPTEN__
+#include <GLES3/gl31.h>  // multisampled textures: OpenGL 4.3 core has them, WebGL2 none
+#endif
 
 namespace corral::gl {
 namespace {
@@ -59,26 +62,57 @@ bool SceneTarget::make(int width, int height, int samples) {
   }
   if (!complete()) return false;
   glGenFramebuffers(1, &msFbo_);
-  glGenRenderbuffers(1, &msColor_);
   glGenRenderbuffers(1, &msDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+#ifndef __EMSCRIPTEN__
+  if (resolve_ != 0) {
+    glGenTextures(1, &msTexture_);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
+    // Fixed sample places: a texture shares a framebuffer with a renderbuffer only so.
+    glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, width, height,
+                              GL_TRUE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                           msTexture_, 0);
+    return complete();
+  }
+#endif
+  glGenRenderbuffers(1, &msColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
   return complete();
 }
 
-void SceneTarget::present(unsigned program, int width, int height) {
-  if (samples_ > 1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+void SceneTarget::resolve(int width, int height) {
+#ifndef __EMSCRIPTEN__
+  if (msTexture_ != 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(resolve_);
+    glUniform1i(glGetUniformLocation(resolve_, "uCount"), samples_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    return;
   }
+#endif
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneTarget::present(unsigned program, int width, int height) {
+  if (samples_ > 1) resolve(width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -106,7 +140,10 @@ void SceneTarget::release() {
   glDeleteFramebuffers(1, &msFbo_);
   glDeleteRenderbuffers(1, &msColor_);
   glDeleteRenderbuffers(1, &msDepth_);
+  glDeleteTextures(1, &msTexture_);
+  const unsigned resolve = resolve_;  // not the target's to delete: it outlives remakes
   forget();
+  resolve_ = resolve;
 }
 
 }  // namespace corral::gl

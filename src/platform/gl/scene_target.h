@@ -21,8 +21,14 @@ class SceneTarget {
   /// viewport `width` x `height`) with `program` (the present shaders: one triangle from the
   /// vertex index, sampler on unit 0).
   void present(unsigned program, int width, int height);
+  /// Where the GL has multisampled textures (OpenGL 4.3 core), the samples are averaged by
+  /// drawing with `program` (the present vertex shader, the resolve fragment shader) instead
+  /// of a blit; 0 keeps the blit. Takes effect when the target is next made.
+  void setResolveProgram(unsigned program) { resolve_ = program; }
   /// Samples per pixel of the target bound last.
   int samples() const { return samples_; }
+  /// Whether its samples are averaged by a draw (else by a blit).
+  bool resolvesByDraw() const { return msTexture_ != 0; }
   /// Deletes the GL objects (with the context current).
   void release();
   /// Forgets them: they died with a lost context.
@@ -30,9 +36,14 @@ class SceneTarget {
 
  private:
   bool make(int width, int height, int samples);
+  /// The samples into the colour texture; the drawable (framebuffer 0, `width` x `height`)
+  /// bound again after.
+  void resolve(int width, int height);
 
   unsigned fbo_ = 0, color_ = 0, depth_ = 0, vao_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;  // the multisampled buffers, or none
+  unsigned msTexture_ = 0;  // the samples as a texture in place of msColor_, for resolve_
+  unsigned resolve_ = 0;
   int width_ = 0, height_ = 0;
   int asked_ = 0;    // the samples asked for when it was made
   int samples_ = 1;  // the samples it has

@@ -285,6 +285,23 @@ void main() {
 }
 )";
 
+// The multisampled scene averaged into its texture, drawn over it with the present vertex
+// shader, in place of the driver's resolving blit: a software GL compiles its own blit
+// shaders again in every process (they cost more than all of the game's own at the first
+// frame), while ours come from its shader cache. The sum in sample order, then the scale, as
+// the software GL's own resolve takes them, so the picture stays as it was.
+const char* kResolveFragment = R"(
+uniform sampler2DMS uSamples;
+uniform int uCount;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec4 sum = texelFetch(uSamples, p, 0);
+  for (int i = 1; i < uCount; ++i) sum += texelFetch(uSamples, p, i);
+  fragColor = sum * (1.0 / float(uCount));
+}
+)";
+
 // A contact shadow: a disc on the plane under a body, darkest in the middle, fading with
 // the fog as the bodies do.
 const char* kShadowVertex = R"(
@@ -353,6 +370,8 @@ std::string body(ShaderId id) {
       return kShadowVertex;
     case ShaderId::ShadowFragment:
       return kShadowFragment;
+    case ShaderId::ResolveFragment:
+      return kResolveFragment;
   }
   return "";
 }

@@ -28,7 +28,8 @@ enum class ShaderId {
   PresentVertex,
   PresentFragment,
   ShadowVertex,
-  ShadowFragment
+  ShadowFragment,
+  ResolveFragment,  // OpenGL 3.3 core only: ES 3.00 has no multisampled textures
 };
 
 /// The complete source: the flavor's version line, then the shared body.
