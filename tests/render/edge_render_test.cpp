@@ -70,7 +70,9 @@ Crossings crossOutline(const RenderHarness& h, Vec2 centre, float reach, Rgb gro
     Vec2 last{-1, -1};
     Rgb trail[4] = {};  // the last distinct pixels before this one, nearest first
     int seen = 0;
-    for (float t = reach * 0.3f; t < reach; t += 0.25f) {
+    const int steps = static_cast<int>(reach * 0.7f / 0.25f);  // quarter pixels out to `reach`
+    for (int step = 0; step < steps; ++step) {
+      const float t = reach * 0.3f + 0.25f * static_cast<float>(step);
       const Vec2 p{std::floor(centre.x + dir.x * t), std::floor(centre.y + dir.y * t)};
       if (p.x == last.x && p.y == last.y) continue;
       last = p;

@@ -143,7 +143,7 @@ void ContactWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   if (!body->isStaticObject()) body->setUserIndex2(kListed);
   if (body->isKinematicObject()) {
     kinematic_.push_back(body);
-    stillAt_.push_back(0);
+    kinematicSaves_.push_back({});
   }
 }
 
@@ -155,7 +155,7 @@ void ContactWorld::removeRigidBody(btRigidBody* body) {
   if (at == kinematic_.size()) return;
   // As Bullet's own removal: the last one takes its place.
   kinematic_.removeAtIndex(at);
-  stillAt_.removeAtIndex(at);
+  kinematicSaves_.removeAtIndex(at);
 }
 
 void ContactWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
@@ -178,7 +178,18 @@ void ContactWorld::removeCollisionObject(btCollisionObject* object) {
 void ContactWorld::updateAabbs() {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
     updateSingleAabb(m_nonStaticRigidBodies[i]);
-  for (int i = 0; i < kinematic_.size(); ++i) updateSingleAabb(kinematic_[i]);
+  for (int i = 0; i < kinematic_.size(); ++i) {
+    btBroadphaseProxy* p = kinematic_[i]->getBroadphaseHandle();
+    KinematicSave& save = kinematicSaves_[i];
+    if (p && !save.moved && save.padded) {
+      // Unmoved since its last bounds: the broadphase gets those again, as it would have.
+      const btVector3 lo = p->m_aabbMin, hi = p->m_aabbMax;
+      getBroadphase()->setAabb(p, lo, hi, getDispatcher());
+    } else {
+      updateSingleAabb(kinematic_[i]);
+      save.padded = true;
+    }
+  }
   for (int i = 0; i < ghosts_.size(); ++i) updateSingleAabb(ghosts_[i]);
 }
 
@@ -245,12 +256,15 @@ void ContactWorld::saveKinematicState(btScalar timeStep) {
   // Bullet walks every object for its kinematic ones; ours are known.
   for (int i = 0; i < kinematic_.size(); ++i) {
     btRigidBody& k = *kinematic_[i];
+    KinematicSave& save = kinematicSaves_[i];
+    save.moved = true;
     if (k.getActivationState() == ISLAND_SLEEPING) continue;
     // One that has not moved since a save that found it unmoved keeps that save's velocities
     // (from two equal poses); a door waiting for its stage costs nothing.
     const bool still = k.getWorldTransform() == k.getInterpolationWorldTransform();
-    if (still && stillAt_[i] == timeStep) continue;
-    stillAt_[i] = still ? timeStep : 0;
+    save.moved = !still;
+    if (still && save.stillAt == timeStep) continue;
+    save.stillAt = still ? timeStep : 0;
     k.saveKinematicState(timeStep);
   }
 }

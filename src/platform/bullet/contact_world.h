@@ -98,8 +98,12 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   NeighbourPairCache& pairs_;
   std::vector<btBroadphasePair*> awakePairs_;     // this step's pairs to dispatch
   btAlignedObjectArray<btRigidBody*> kinematic_;  // Bullet counts them static: never listed
-  btAlignedObjectArray<btScalar> stillAt_;  // by kinematic body: the step of a save that found
-                                            // it unmoved, 0: none since it last moved
+  struct KinematicSave {
+    btScalar stillAt = 0;  // the step of a save that found it unmoved; 0: none since it moved
+    bool moved = true;     // its pose changed since the last step
+    bool padded = false;   // its bounds have had their contact margin (not so when just added)
+  };
+  btAlignedObjectArray<KinematicSave> kinematicSaves_;  // by kinematic body
   btAlignedObjectArray<btCollisionObject*> ghosts_;
   int awakeDynamic_ = 0;
 };
