@@ -203,7 +203,7 @@ TEST(SettingsFile, ASaveNeverPassesTheSizeTheReaderTakes) {
   TempDir dir;
   std::string text = "HighLevel=9\n";
   for (int i = 0; text.size() + 12 + 4 <= SettingsFile::kMaxBytes; ++i) {
-    char line[16];
+    char line[24];  // room for any int, so the compiler sees no truncation
     std::snprintf(line, sizeof line, "Key%07d=1\n", i);
     text += line;
   }
