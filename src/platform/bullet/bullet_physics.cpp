@@ -33,6 +33,27 @@ Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 int groupBits(int layer) { return static_cast<int>(1u << layer); }
 
+// A trigger's own pair cache and list of what it overlaps start with room for two and double
+// as it meets more bodies. A doubling in a dense stage reallocated mid-step, where glibc's
+// malloc_consolidate over the chunks of swallowed bodies made a level's worst step; so the room is
+// made when the trigger is, with stand-in pairs added and taken out again (the room stays). The
+// pairs' order, which the trigger's reports follow, does not depend on the room.
+void reserveTriggerPairs(btPairCachingGhostObject& ghost) {
+  constexpr int kTriggerPairsReserved = 1024;
+  std::vector<btBroadphaseProxy> standIns(kTriggerPairsReserved + 1);
+  for (std::size_t i = 0; i < standIns.size(); ++i) {
+    standIns[i].m_uniqueId = static_cast<int>(i);
+    standIns[i].m_collisionFilterGroup = -1;
+    standIns[i].m_collisionFilterMask = -1;
+  }
+  ghost.getOverlappingPairs().reserve(kTriggerPairsReserved);
+  btHashedOverlappingPairCache& cache = *ghost.getOverlappingPairCache();
+  for (std::size_t i = 1; i < standIns.size(); ++i)
+    cache.addOverlappingPair(&standIns[0], &standIns[i]);
+  for (std::size_t i = standIns.size() - 1; i >= 1; --i)
+    cache.removeOverlappingPair(&standIns[0], &standIns[i], nullptr);
+}
+
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
   return (static_cast<std::uint64_t>(a) << 32) | b;
@@ -141,8 +162,12 @@ struct BulletPhysics::World {
     reports.reserve(kReportsReserved);
     pairs.reserve(kReportsReserved);
     solver.reserve(kContactsReserved, kSolvedBodiesReserved);
-    pairCache.reserve(0, kManifoldPool);
+    // Growing them when the streamed bodies pass a power of two cost a level's worst step
+    // (glibc's malloc_consolidate in the calloc).
+    world.reserveBodies(kBodiesReserved);
+    pairCache.reserve(kBodiesReserved, kManifoldPool);
   }
+  static constexpr int kBodiesReserved = 4096;  // the largest level simulates 2,196 at once
   static constexpr std::size_t kReportsReserved = 512;
   static constexpr int kManifoldPool = 16384;  // manifolds (and algorithms) of the largest level
   // Twice the most contact points and bodies one step of any level has solved (level 15:
@@ -519,6 +544,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
     ghost->setCollisionFlags(ghost->getCollisionFlags() |
                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ghost->setActivationState(DISABLE_DEACTIVATION);
+    reserveTriggerPairs(*ghost);
     b.object = ghost.get();
     b.ghost = std::move(ghost);
   } else {

@@ -161,9 +161,13 @@ void ContactWorld::removeRigidBody(btRigidBody* body) {
 void ContactWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) ghosts_.push_back(object);
+  reserveBodies(m_collisionObjects.capacity());
+}
+
+void ContactWorld::reserveBodies(int room) {
   // Room for every body to wake at once, taken while bodies are added (which grows Bullet's
   // own arrays too), so a step allocates nothing, however many it wakes.
-  const int room = m_collisionObjects.capacity();
+  if (m_collisionObjects.capacity() < room) m_collisionObjects.reserve(room);
   if (m_nonStaticRigidBodies.capacity() < room) m_nonStaticRigidBodies.reserve(room);
   if (static_cast<int>(awakePairs_.capacity()) < 8 * room)
     awakePairs_.reserve(8 * static_cast<std::size_t>(room));

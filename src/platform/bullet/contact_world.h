@@ -69,6 +69,9 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
   void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+  /// Room for this many bodies in Bullet's arrays and the step's own lists, so a scene that
+  /// streams its bodies in never grows them mid-play.
+  void reserveBodies(int bodies);
   void removeCollisionObject(btCollisionObject* object) override;
   /// Bounding boxes of what can move: awake, kinematic and ghost bodies. Static ones are
   /// refreshed by whoever moves them (`updateSingleAabb`), sleeping ones do not move.
