@@ -204,9 +204,13 @@ PatternField::PatternField(Pattern p, int variant, std::uint32_t seed, const Are
       break;
     }
   }
-  // Boxes around runs of consecutive segments (a curve's neighbours lie together), a little
-  // larger than the segments, so a box farther than the nearest segment found so far can be
-  // passed over whole.
+  boxRuns();
+}
+
+// Boxes around runs of consecutive segments (a curve's neighbours lie together), a little
+// larger than the segments, so a box farther than the nearest segment found so far can be
+// passed over whole.
+void PatternField::boxRuns() {
   for (std::size_t i = 0; i < segments_.size(); i += kRun) {
     Run r{i, std::min(segments_.size(), i + kRun), kInf, kInf, -kInf, -kInf};
     for (std::size_t k = r.begin; k < r.end; ++k)

@@ -79,6 +79,7 @@ class PatternField {
   void line(std::initializer_list<Vec2> unitPoints);
   void letter(unsigned which);
   void curve(int points, float turns, float (*radius)(float t), Vec2 scale);
+  void boxRuns();
   Vec3 toWorld(Vec2 unit) const;
 
   Pattern pattern_;
