@@ -14,10 +14,21 @@ void PlanGrid::reset(float x0, float z0, float cell, int nx, int nz) {
   cells_.assign(static_cast<std::size_t>(nx * nz), 0);
 }
 
+namespace {
+
+// std::lround's rounding (halves away from zero) without its library call, which was a tenth
+// of the planner's time: a float plus a half is exact in double, so truncating it rounds as
+// lround does. Anything off the grid (NaN included) lands on its edge cell, as before.
+int nearestCell(float v, int cells) {
+  double d = static_cast<double>(v);
+  d = d > -1.0 ? std::min(d, static_cast<double>(cells)) : -1.0;
+  return std::clamp(static_cast<int>(d < 0 ? d - 0.5 : d + 0.5), 0, cells - 1);
+}
+
+}  // namespace
+
 int PlanGrid::cellOf(Vec2 p) const {
-  int cx = std::clamp(static_cast<int>(std::lround((p.x - x0_) / cell_)), 0, nx_ - 1);
-  int cz = std::clamp(static_cast<int>(std::lround((p.y - z0_) / cell_)), 0, nz_ - 1);
-  return cz * nx_ + cx;
+  return nearestCell((p.y - z0_) / cell_, nz_) * nx_ + nearestCell((p.x - x0_) / cell_, nx_);
 }
 
 Vec2 PlanGrid::centre(int i) const {
