@@ -21,14 +21,7 @@ TEST(ShadowRender, ASoftShadowAroundABodyOnTheGroundAndNowhereElse) {
   RenderHarness h;
   ASSERT_TRUE(h.ok());
   h.engine().scenes().spawn([&](Engine& e) {
-    GameObject& cam = e.scenes().createObject("Camera");
-    cam.setPosition({0, kHeight, 0});
-    cam.setRotation(Quat::euler(90, 0, 0));  // straight down, +z up the screen
-    cam.addComponent<Camera>().fieldOfView = kFov;
-    auto& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
-    look.fogStart = 1e6f;
-    look.fogEnd = 2e6f;
-    look.contactShadows = true;
+    topDownScene(e, kHeight, kFov).contactShadows = true;
     auto box = [&](const char* name, Vec3 at, Vec3 size, Color c) {
       GameObject& o = e.scenes().createObject(name);
       o.setPosition(at);

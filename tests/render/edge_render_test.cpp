@@ -20,14 +20,8 @@ constexpr float kHeight = 10, kFov = 60;
 constexpr Color kGround{0.8f, 0.8f, 0.8f, 1};
 
 void buildScene(Engine& e) {
-  GameObject& cam = e.scenes().createObject("Camera");
-  cam.setPosition({0, kHeight, 0});
-  cam.setRotation(Quat::euler(90, 0, 0));  // straight down, +z up the screen
-  cam.addComponent<Camera>().fieldOfView = kFov;
-  auto& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
-  look.fogStart = 1e6f;
-  look.fogEnd = 2e6f;
-  look.contactShadows = false;  // the ground beside a body is the plain ground
+  // No contact shadows: the ground beside a body is the plain ground.
+  topDownScene(e, kHeight, kFov).contactShadows = false;
   auto body = [&](const char* name, MeshKind mesh, Vec3 at, Vec3 size, Quat turn, Color c) {
     GameObject& o = e.scenes().createObject(name);
     o.setPosition(at);

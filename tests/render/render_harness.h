@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_source.h"
 #include "platform/engine.h"
+#include "platform/environment.h"
+#include "platform/game_object.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/scene_registry.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui.h"
 
@@ -52,6 +56,19 @@ class RenderHarness {
   std::unique_ptr<Engine> engine_;
   std::vector<std::uint8_t> pixels_;
 };
+
+/// A camera `height` above the origin looking straight down (+z up the screen) and a look
+/// without fog, so a body's colour is its own; the test sets the rest of the look.
+inline SceneLook& topDownScene(Engine& e, float height, float fov) {
+  GameObject& cam = e.scenes().createObject("Camera");
+  cam.setPosition({0, height, 0});
+  cam.setRotation(Quat::euler(90, 0, 0));
+  cam.addComponent<Camera>().fieldOfView = fov;
+  SceneLook& look = e.scenes().createObject("Environment").addComponent<Environment>().look;
+  look.fogStart = 1e6f;
+  look.fogEnd = 2e6f;
+  return look;
+}
 
 template <class Pred>
 int RenderHarness::count(Rect r, Pred pred) const {
