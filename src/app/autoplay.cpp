@@ -84,6 +84,13 @@ bool inBox(Vec2 a, Vec2 b, float halfX, float halfZ) {
   return std::fabs(a.x - b.x) < halfX && std::fabs(a.y - b.y) < halfZ;
 }
 
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab{b.x - a.x, b.y - a.y}, ap{p.x - a.x, p.y - a.y};
+  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+  return std::hypot(ap.x - ab.x * t, ap.y - ab.y * t);
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(std::uint64_t seed, AdOverlay* overlay)
@@ -148,12 +155,15 @@ void AutoPlayer::resetForScene(Engine& e) {
   const LevelInfo& info = levelInfo(scene_);
   for (int j = 1; j <= info.thresholdCount; ++j) thresholds_.push_back(info.maxCount(j));
   stages_.resize(thresholds_.size());
+  std::vector<ct::Corridor> corridors;
+  for (std::size_t j = 0; j < stages_.size(); ++j)
+    corridors.push_back(ct::corridor(static_cast<int>(j) + 1));
   for (GameObject* o : e.scenes().objects()) {
     bool finish = o->compareTag(kFinishTag), enemy = o->compareTag(kEnemyTag);
     if (!finish && !enemy) continue;
     float z = o->position().z;
     for (std::size_t j = 0; j < stages_.size(); ++j) {
-      ct::Corridor c = ct::corridor(static_cast<int>(j) + 1);
+      const ct::Corridor& c = corridors[j];
       if (z >= c.zStart - 1.0f && z <= c.zEnd + 1.0f) {
         (finish ? stages_[j].bodies : stages_[j].hostiles).push_back(o);
         break;
@@ -485,12 +495,16 @@ bool AutoPlayer::lastCatchAlone(float cx, float topZ, float reach, int taken, bo
   const Vec2 c{cx, topZ + reach - kGlideMargin};
   const float len = std::hypot(glide.x - c.x, glide.y - c.y);
   const int steps = static_cast<int>(len / kGlideSample) + 1;
-  for (int i = 1; i <= steps; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(steps);
-    const Vec2 q{c.x + (glide.x - c.x) * t, c.y + (glide.y - c.y) * t};
-    for (Vec2 o : bodies_) {
-      if (std::fabs(o.x - cx) < reach && o.y >= topZ - kRowDepth) continue;  // caught first
-      if (inBox(o, q, reach + kGlideMargin, reach + kGlideMargin)) return false;
+  const float room = reach + kGlideMargin;
+  for (Vec2 o : bodies_) {
+    if (std::fabs(o.x - cx) < reach && o.y >= topZ - kRowDepth) continue;  // caught first
+    // A sample's box reaches at most room * sqrt(2) from the glide's line: only the few
+    // bodies that near it are checked sample by sample.
+    if (distanceToSegment(o, c, glide) > room * 1.5f) continue;
+    for (int i = 1; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(steps);
+      const Vec2 q{c.x + (glide.x - c.x) * t, c.y + (glide.y - c.y) * t};
+      if (inBox(o, q, room, room)) return false;
     }
   }
   return true;

@@ -36,14 +36,23 @@ Vec2 PlanGrid::centre(int i) const {
 }
 
 void PlanGrid::block(Vec2 p, float half) {
-  int r = static_cast<int>(half / cell_) + 1;
-  int c = cellOf(p), cx = c % nx_, cz = c / nx_;
-  for (int z = std::max(0, cz - r); z <= std::min(nz_ - 1, cz + r); ++z)
-    for (int x = std::max(0, cx - r); x <= std::min(nx_ - 1, cx + r); ++x) {
-      Vec2 q = centre(z * nx_ + x);
-      if (std::fabs(q.x - p.x) < half && std::fabs(q.y - p.y) < half)
-        cells_[static_cast<std::size_t>(z * nx_ + x)] = 1;
-    }
+  const int r = static_cast<int>(half / cell_) + 1;
+  const int c = cellOf(p), cx = c % nx_, cz = c / nx_;
+  // A centre's x grows with its column and its z with its row, so the cells inside the box
+  // are one run of columns by one run of rows: each found once, not tested cell by cell.
+  auto inside = [&](float origin, int k, float at) {
+    return std::fabs(origin + static_cast<float>(k) * cell_ - at) < half;
+  };
+  int xLo = std::max(0, cx - r), xHi = std::min(nx_ - 1, cx + r);
+  int zLo = std::max(0, cz - r), zHi = std::min(nz_ - 1, cz + r);
+  while (xLo <= xHi && !inside(x0_, xLo, p.x)) ++xLo;
+  while (xHi >= xLo && !inside(x0_, xHi, p.x)) --xHi;
+  while (zLo <= zHi && !inside(z0_, zLo, p.y)) ++zLo;
+  while (zHi >= zLo && !inside(z0_, zHi, p.y)) --zHi;
+  for (int z = zLo; z <= zHi; ++z) {
+    auto row = cells_.begin() + static_cast<std::ptrdiff_t>(z) * nx_;
+    std::fill(row + xLo, row + xHi + 1, std::uint8_t{1});
+  }
 }
 
 bool PlanGrid::clearLine(Vec2 a, Vec2 b) const {
