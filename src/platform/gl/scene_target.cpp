@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gl/gl_api.h"
+#include "platform/gl/shaders.h"
 #ifndef __EMSCRIPTEN__
 #include <GLES3/gl31.h>  // multisampled textures: OpenGL 4.3 core has them, WebGL2 none
 #endif
@@ -68,7 +69,7 @@ bool SceneTarget::make(int width, int height, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
 #ifndef __EMSCRIPTEN__
-  if (resolve_ != 0) {
+  if (resolve_ != 0 && samples_ == kResolveSamples) {
     glGenTextures(1, &msTexture_);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
     // Fixed sample places: a texture shares a framebuffer with a renderbuffer only so.
@@ -95,7 +96,6 @@ void SceneTarget::resolve(int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(resolve_);
-    glUniform1i(glGetUniformLocation(resolve_, "uCount"), samples_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
     glBindVertexArray(vao_);

@@ -23,7 +23,8 @@ class SceneTarget {
   void present(unsigned program, int width, int height);
   /// Where the GL has multisampled textures (OpenGL 4.3 core), the samples are averaged by
   /// drawing with `program` (the present vertex shader, the resolve fragment shader) instead
-  /// of a blit; 0 keeps the blit. Takes effect when the target is next made.
+  /// of a blit, when the target has kResolveSamples; 0 keeps the blit. Takes effect when the
+  /// target is next made.
   void setResolveProgram(unsigned program) { resolve_ = program; }
   /// Samples per pixel of the target bound last.
   int samples() const { return samples_; }

@@ -303,13 +303,12 @@ void main() {
 const char* kResolveFragment = R"(
 in vec2 vUv;
 uniform sampler2DMS uSamples;
-uniform int uCount;
 out vec4 fragColor;
 void main() {
   ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
   vec4 sum = texelFetch(uSamples, p, 0);
-  for (int i = 1; i < uCount; ++i) sum += texelFetch(uSamples, p, i);
-  fragColor = sum * (1.0 / float(uCount));
+  for (int i = 1; i < SAMPLES; ++i) sum += texelFetch(uSamples, p, i);
+  fragColor = sum * (1.0 / float(SAMPLES));
 }
 )";
 
@@ -382,7 +381,7 @@ std::string body(ShaderId id) {
     case ShaderId::ShadowFragment:
       return kShadowFragment;
     case ShaderId::ResolveFragment:
-      return kResolveFragment;
+      return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kResolveFragment;
   }
   return "";
 }
