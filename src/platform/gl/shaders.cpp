@@ -312,6 +312,28 @@ void main() {
 }
 )";
 
+// The resolve and the present in one pass, where the scene is the drawable's size (the
+// present then takes each pixel's own texel): the average rounded to 8 bits as the resolved
+// target stores it (to nearest, ties to even, as the software GL converts) and read back as a
+// texture reads it, so the picture is the two passes' byte for byte, without the second
+// pass over every pixel and the resolved target's memory in between.
+const char* kPresentSamplesFragment = R"(
+in vec2 vUv;
+uniform sampler2DMS uSamples;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform float uFrom;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
+  vec4 sum = texelFetch(uSamples, p, 0);
+  for (int i = 1; i < SAMPLES; ++i) sum += texelFetch(uSamples, p, i);
+  vec4 scene = roundEven(clamp(sum * (1.0 / float(SAMPLES)), 0.0, 1.0) * 255.0) * (1.0 / 255.0);
+  vec3 sky = mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vUv.y));
+  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0);
+}
+)";
+
 // A contact shadow: a disc on the plane under a body, darkest in the middle, fading with
 // the fog as the bodies do.
 const char* kShadowVertex = R"(
@@ -382,6 +404,8 @@ std::string body(ShaderId id) {
       return kShadowFragment;
     case ShaderId::ResolveFragment:
       return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kResolveFragment;
+    case ShaderId::PresentSamplesFragment:
+      return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kPresentSamplesFragment;
   }
   return "";
 }

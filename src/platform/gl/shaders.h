@@ -29,7 +29,8 @@ enum class ShaderId {
   PresentFragment,
   ShadowVertex,
   ShadowFragment,
-  ResolveFragment,  // OpenGL 3.3 core only: ES 3.00 has no multisampled textures
+  ResolveFragment,         // OpenGL 3.3 core only: ES 3.00 has no multisampled textures
+  PresentSamplesFragment,  // the resolve and the present in one pass: OpenGL 3.3 core only
 };
 
 /// The samples per pixel the resolve shader averages: a count known when it is compiled lets
