@@ -12,6 +12,7 @@ void PlanGrid::reset(float x0, float z0, float cell, int nx, int nz) {
   nx_ = nx;
   nz_ = nz;
   cells_.assign(static_cast<std::size_t>(nx * nz), 0);
+  rowSpans_.assign(static_cast<std::size_t>(nz), Span{nx, -1});
 }
 
 namespace {
@@ -36,17 +37,44 @@ Vec2 PlanGrid::centre(int i) const {
 }
 
 void PlanGrid::block(Vec2 p, float half) {
-  int r = static_cast<int>(half / cell_) + 1;
-  int c = cellOf(p), cx = c % nx_, cz = c / nx_;
-  for (int z = std::max(0, cz - r); z <= std::min(nz_ - 1, cz + r); ++z)
-    for (int x = std::max(0, cx - r); x <= std::min(nx_ - 1, cx + r); ++x) {
-      Vec2 q = centre(z * nx_ + x);
-      if (std::fabs(q.x - p.x) < half && std::fabs(q.y - p.y) < half)
-        cells_[static_cast<std::size_t>(z * nx_ + x)] = 1;
-    }
+  const int r = static_cast<int>(half / cell_) + 1;
+  const int c = cellOf(p), cx = c % nx_, cz = c / nx_;
+  // A centre's x grows with its column and its z with its row, so the cells inside the box
+  // are one run of columns by one run of rows: each found once, not tested cell by cell.
+  auto inside = [&](float origin, int k, float at) {
+    return std::fabs(origin + static_cast<float>(k) * cell_ - at) < half;
+  };
+  int xLo = std::max(0, cx - r), xHi = std::min(nx_ - 1, cx + r);
+  int zLo = std::max(0, cz - r), zHi = std::min(nz_ - 1, cz + r);
+  while (xLo <= xHi && !inside(x0_, xLo, p.x)) ++xLo;
+  while (xHi >= xLo && !inside(x0_, xHi, p.x)) --xHi;
+  while (zLo <= zHi && !inside(z0_, zLo, p.y)) ++zLo;
+  while (zHi >= zLo && !inside(z0_, zHi, p.y)) --zHi;
+  if (xLo > xHi) return;
+  for (int z = zLo; z <= zHi; ++z) {
+    auto row = cells_.begin() + static_cast<std::ptrdiff_t>(z) * nx_;
+    std::fill(row + xLo, row + xHi + 1, std::uint8_t{1});
+    Span& s = rowSpans_[static_cast<std::size_t>(z)];
+    s = {std::min(s.lo, xLo), std::max(s.hi, xHi)};
+  }
+}
+
+bool PlanGrid::freeRect(int x0, int x1, int z0, int z1) const {
+  for (int z = std::max(0, z0); z <= std::min(nz_ - 1, z1); ++z) {
+    const Span s = rowSpans_[static_cast<std::size_t>(z)];
+    if (s.lo <= x1 && s.hi >= x0) return false;
+  }
+  return true;
 }
 
 bool PlanGrid::clearLine(Vec2 a, Vec2 b) const {
+  // Every sample's cell lies in the box of the ends' cells (a cell more for rounding): when
+  // no row blocks a cell of that box, the line is clear without a sample taken.
+  const int ca = cellOf(a), cb = cellOf(b);
+  const int ax = ca % nx_, az = ca / nx_, bx = cb % nx_, bz = cb / nx_;
+  if (freeRect(std::min(ax, bx) - 1, std::max(ax, bx) + 1, std::min(az, bz) - 1,
+               std::max(az, bz) + 1))
+    return true;
   float len = std::hypot(b.x - a.x, b.y - a.y);
   int steps = static_cast<int>(len / (cell_ * 0.5f)) + 1;
   for (int i = 1; i <= steps; ++i) {
@@ -85,8 +113,21 @@ void PathPlanner::seed(const PlanGrid& grid, int start) {
 
 // Breadth first over the eight neighbours; true once `target` has a parent.
 bool PathPlanner::search(const PlanGrid& grid, int target) {
+  const int nx = grid.nx();
+  // The neighbours in the order the edge cells take them too, so the way found is the same.
+  const int around[] = {-nx - 1, -nx, -nx + 1, -1, 1, nx - 1, nx, nx + 1};
   for (std::size_t qi = 0; qi < queue_.size(); ++qi) {
-    int cell = queue_[qi], cx = cell % grid.nx(), cz = cell / grid.nx();
+    int cell = queue_[qi], cx = cell % nx, cz = cell / nx;
+    if (cx > 0 && cz > 0 && cx < nx - 1 && cz < grid.nz() - 1) {  // no neighbour off the grid
+      for (int d : around) {
+        const int n = cell + d;
+        if (parent_[static_cast<std::size_t>(n)] >= 0 || grid.blocked(n)) continue;
+        parent_[static_cast<std::size_t>(n)] = cell;
+        if (n == target) return true;
+        queue_.push_back(n);
+      }
+      continue;
+    }
     for (int dz = -1; dz <= 1; ++dz)
       for (int dx = -1; dx <= 1; ++dx) {
         int x = cx + dx, z = cz + dz;

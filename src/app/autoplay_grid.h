@@ -14,8 +14,15 @@ class PlanGrid {
  public:
   /// Every cell free: `nx` by `nz` cells of `cell` units from (x0, z0).
   void reset(float x0, float z0, float cell, int nx, int nz);
-  void reserve(std::size_t cells) { cells_.reserve(cells); }
-  void release() { std::vector<std::uint8_t>().swap(cells_); }
+  /// Room for `cells` cells in at most `rows` rows.
+  void reserve(std::size_t cells, std::size_t rows) {
+    cells_.reserve(cells);
+    rowSpans_.reserve(rows);
+  }
+  void release() {
+    std::vector<std::uint8_t>().swap(cells_);
+    std::vector<Span>().swap(rowSpans_);
+  }
 
   int nx() const { return nx_; }
   int nz() const { return nz_; }
@@ -31,9 +38,16 @@ class PlanGrid {
   bool clearLine(Vec2 a, Vec2 b) const;
 
  private:
+  struct Span {
+    int lo, hi;  // the first and last blocked column of a row; lo > hi: none
+  };
+  /// Whether the cells of columns x0..x1 and rows z0..z1 are all free, by their rows' spans.
+  bool freeRect(int x0, int x1, int z0, int z1) const;
+
   float x0_ = 0, z0_ = 0, cell_ = 1;
   int nx_ = 0, nz_ = 0;
   std::vector<std::uint8_t> cells_;
+  std::vector<Span> rowSpans_;
 };
 
 class PathPlanner {

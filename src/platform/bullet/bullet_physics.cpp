@@ -169,7 +169,10 @@ struct BulletPhysics::World {
   }
   static constexpr int kBodiesReserved = 4096;  // the largest level simulates 2,196 at once
   static constexpr std::size_t kReportsReserved = 512;
-  static constexpr int kManifoldPool = 16384;  // manifolds (and algorithms) of the largest level
+  // Manifolds (and algorithms) at once: pairs are kept only where a body moves, so the largest
+  // level has had at most 658 (level 18; level 15: 554). Each is about 1 KB of pages touched
+  // when the world is made, at every start.
+  static constexpr int kManifoldPool = 4096;
   // Twice the most contact points and bodies one step of any level has solved (level 15:
   // 512 points, 152 bodies).
   static constexpr int kContactsReserved = 1024;

@@ -143,12 +143,14 @@ void main() {
 }
 )";
 
-// The opaque pass writes alpha as a constant: reading it from the interpolated colour cost a
-// share of every pixel of the ground. The scene's alpha is how much sky shows: none here.
+// The opaque pass writes no sky in its alpha (the scene's alpha is how much sky shows). It
+// still reads the colour's alpha (never below zero, so the minimum is 0): a software GL
+// compiles one triangle set-up for each set of fragment inputs read, and reading the same as
+// the translucent pass shares its set-up (a few milliseconds of the first frame).
 const char* kMeshOpaqueFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, 0.0); }
+void main() { fragColor = vec4(vColor.rgb, min(vColor.a, 0.0)); }
 )";
 
 const char* kMeshFragment = R"(
@@ -209,13 +211,18 @@ void main() {
 }
 )";
 
+// A glyph's shape is (-1, 0, 0, 0), so the step is 1. It is read only so that the text has the
+// shapes' fragment inputs and shares their triangle set-up in a software GL.
 const char* kUiTextFragment = R"(
 in vec2 vLocal;
 flat in vec4 vShape;
 flat in vec4 vColor;
 uniform sampler2D uFont;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vLocal).r); }
+void main() {
+  float glyph = step(dot(vShape, vShape), 2.0);
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vLocal).r * glyph);
+}
 )";
 
 // A picture drawn pixel for pixel (the nearest texel, its centre at the pixel's; a little
@@ -290,12 +297,16 @@ void main() {
 // shaders again in every process (they cost more than all of the game's own at the first
 // frame), while ours come from its shader cache. The sum in sample order, then the scale, as
 // the software GL's own resolve takes them, so the picture stays as it was.
+// The pixel is found from the present's own coordinates (their error is far below half a
+// pixel), not from the fragment's position: with the same inputs as the present, the software
+// GL sets both up with one compiled triangle set-up.
 const char* kResolveFragment = R"(
+in vec2 vUv;
 uniform sampler2DMS uSamples;
 uniform int uCount;
 out vec4 fragColor;
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
   vec4 sum = texelFetch(uSamples, p, 0);
   for (int i = 1; i < uCount; ++i) sum += texelFetch(uSamples, p, i);
   fragColor = sum * (1.0 / float(uCount));
