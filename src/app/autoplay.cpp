@@ -124,6 +124,7 @@ void AutoPlayer::dropLevelState() {
   release(hostiles_);
   release(order_);
   release(descents_);
+  stageRead_ = -1;
   sweepGrid_.release();
   carefulGrid_.release();
   planner_.release();
@@ -165,20 +166,23 @@ void AutoPlayer::resetForScene(Engine& e) {
     for (std::size_t j = 0; j < stages_.size(); ++j) {
       const ct::Corridor& c = corridors[j];
       if (z >= c.zStart - 1.0f && z <= c.zEnd + 1.0f) {
-        (finish ? stages_[j].bodies : stages_[j].hostiles).push_back(o);
+        const Collider* c = finish ? o->getComponent<Collider>() : nullptr;
+        (finish ? stages_[j].bodies : stages_[j].hostiles)
+            .push_back(
+                {o, o->transformVersion(), {o->position().x, z}, c ? c->size.x * 0.5f : -1.0f});
         break;
       }
     }
   }
   // The planner's buffers at their largest for this level, so steady play never grows them.
-  std::size_t most = 0, cells = 0;
+  std::size_t most = 0, rows = 0;
   for (std::size_t j = 0; j < stages_.size(); ++j) {
     most = std::max({most, stages_[j].bodies.size(), stages_[j].hostiles.size()});
-    cells = std::max(cells, static_cast<std::size_t>(cellsAcross(kCarefulCell)) *
-                                static_cast<std::size_t>(cellsAlong(
-                                    ct::corridor(static_cast<int>(j) + 1), kCarefulCell)));
+    rows = std::max(rows, static_cast<std::size_t>(cellsAlong(corridors[j], kCarefulCell)));
   }
+  const std::size_t cells = static_cast<std::size_t>(cellsAcross(kCarefulCell)) * rows;
   for (auto* v : {&bodies_, &hostiles_}) v->reserve(most);
+  stageRead_ = -1;
   order_.reserve(most);
   for (GridInputs* g : {&sweepFrom_, &carefulFrom_}) {
     g->release();  // the grids are built afresh for this level
@@ -186,8 +190,8 @@ void AutoPlayer::resetForScene(Engine& e) {
   }
   descentsToGo_ = -1;
   descents_.reserve(kDescentCandidates * std::size(kColumnOffsets));
-  sweepGrid_.reserve(cells);
-  carefulGrid_.reserve(cells);
+  sweepGrid_.reserve(cells, rows);
+  carefulGrid_.reserve(cells, rows);
   planner_.reserve(cells);
 }
 
@@ -335,24 +339,38 @@ void AutoPlayer::GridInputs::release() {
   std::vector<Vec2>().swap(hostiles_);
 }
 
-float AutoPlayer::readStage(Engine& e, Stage& stage) {
-  hostiles_.clear();
-  std::erase_if(stage.hostiles, [&](ObjectRef r) {
-    GameObject* h = e.scenes().resolve(r);
-    if (!h || h->removed()) return true;
-    hostiles_.push_back({h->position().x, h->position().z});
+bool AutoPlayer::refresh(Engine& e, std::vector<Seen>& list) {
+  bool changed = false;
+  std::erase_if(list, [&](Seen& s) {
+    const GameObject* o = e.scenes().resolve(s.ref);
+    if (!o || o->removed()) {
+      changed = true;
+      return true;
+    }
+    if (o->transformVersion() != s.version) {
+      s.version = o->transformVersion();
+      s.at = {o->position().x, o->position().z};
+      changed = true;
+    }
     return false;
   });
-  bodies_.clear();
-  float half = 0.1f;
-  std::erase_if(stage.bodies, [&](ObjectRef r) {
-    GameObject* b = e.scenes().resolve(r);
-    if (!b || b->removed()) return true;
-    if (auto* c = b->getComponent<Collider>()) half = c->size.x * 0.5f;
-    bodies_.push_back({b->position().x, b->position().z});
-    return false;
-  });
-  return half;
+  return changed;
+}
+
+float AutoPlayer::readStage(Engine& e, int stage) {
+  Stage& st = stages_[static_cast<std::size_t>(stage - 1)];
+  const bool fresh = stage != stageRead_;
+  stageRead_ = stage;
+  auto copy = [](const std::vector<Seen>& from, std::vector<Vec2>& to) {
+    to.clear();
+    for (const Seen& s : from) to.push_back(s.at);
+  };
+  if (refresh(e, st.hostiles) || fresh) copy(st.hostiles, hostiles_);
+  if (refresh(e, st.bodies) || fresh) copy(st.bodies, bodies_);
+  // The last body left that has a collider tells the size.
+  for (auto s = st.bodies.rbegin(); s != st.bodies.rend(); ++s)
+    if (s->half >= 0) return s->half;
+  return 0.1f;
 }
 
 void AutoPlayer::steer(Engine& e, GameObject& collector) {
@@ -360,7 +378,7 @@ void AutoPlayer::steer(Engine& e, GameObject& collector) {
   const ct::Corridor cor = ct::corridor(s);
   const bool lastStage = s == static_cast<int>(stages_.size());
   const int toGo = thresholds_[static_cast<std::size_t>(s - 1)] - count_;
-  const float half = readStage(e, stages_[static_cast<std::size_t>(s - 1)]);
+  const float half = readStage(e, s);
   const Vec3 cp = collector.position();
   const Vec2 from{cp.x, cp.z};
   if (bodies_.empty()) {
@@ -415,8 +433,13 @@ std::optional<AutoPlayer::Move> AutoPlayer::sweep(int stage, const ct::Corridor&
   Vec2 best{};
   float bestScore = -1e9f;
   for (Vec2 b : bodies_) {
+    // The distance is at least the larger axis: a body that cannot beat the best even so is
+    // passed over before the grid and the distance are looked at.
+    if (b.y <= bestScore) continue;
+    const float dx = b.x - from.x, dy = b.y - from.y;
+    if (b.y - kSweepDistanceWeight * std::max(std::fabs(dx), std::fabs(dy)) <= bestScore) continue;
     if (sweepGrid_.blockedAt(b)) continue;
-    float score = b.y - kSweepDistanceWeight * std::hypot(b.x - from.x, b.y - from.y);
+    float score = b.y - kSweepDistanceWeight * std::hypot(dx, dy);
     if (score > bestScore) {
       bestScore = score;
       best = b;
@@ -501,7 +524,16 @@ bool AutoPlayer::lastCatchAlone(float cx, float topZ, float reach, int taken, bo
     // A sample's box reaches at most room * sqrt(2) from the glide's line: only the few
     // bodies that near it are checked sample by sample.
     if (distanceToSegment(o, c, glide) > room * 1.5f) continue;
-    for (int i = 1; i <= steps; ++i) {
+    // Along z only the samples within its room can meet it (two more each way for rounding).
+    int first = 1, last = steps;
+    if (const float dz = glide.y - c.y; std::fabs(dz) > 1e-3f) {
+      const float t0 = (o.y - room - c.y) / dz, t1 = (o.y + room - c.y) / dz;
+      const auto n = static_cast<float>(steps);
+      const float lo = std::min(t0, t1) * n, hi = std::max(t0, t1) * n;
+      if (lo > 3) first = static_cast<int>(std::min(lo, n)) - 2;
+      if (hi < n - 3) last = static_cast<int>(std::max(hi, 0.0f)) + 2;
+    }
+    for (int i = first; i <= last; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
       const Vec2 q{c.x + (glide.x - c.x) * t, c.y + (glide.y - c.y) * t};
       if (inBox(o, q, room, room)) return false;
@@ -515,6 +547,7 @@ bool AutoPlayer::lastCatchAlone(float cx, float topZ, float reach, int taken, bo
 void AutoPlayer::findDescents(const ct::Corridor& cor, bool lastStage, int toGo, float reach) {
   const Vec2 glide{ct::kXMid, cor.zEnd + ct::kGlideOffset};
   descents_.clear();
+  mostTaken_ = 0;
   order_.resize(bodies_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
   const std::size_t top = std::min(order_.size(), kDescentCandidates);
@@ -533,6 +566,7 @@ void AutoPlayer::findDescents(const ct::Corridor& cor, bool lastStage, int toGo,
       // The last catch of a stage must take no more than these.
       if (toGo == taken && !lastCatchAlone(cx, topZ, reach, taken, lastStage, glide)) continue;
       descents_.push_back({cx, topZ, taken, 0});
+      mostTaken_ = std::max(mostTaken_, taken);
     }
   }
 }
@@ -541,6 +575,7 @@ void AutoPlayer::findDescents(const ct::Corridor& cor, bool lastStage, int toGo,
 AutoPlayer::Descent AutoPlayer::bestDescent(float reach, Vec2 from) const {
   Descent best;
   for (const Descent& d : descents_) {
+    if (d.taken < mostTaken_) continue;  // never the best: the distance is not needed
     const float dist = std::hypot(d.cx - from.x, d.topZ + reach + kDescentLead - from.y);
     if (d.taken > best.taken || (d.taken == best.taken && dist < best.dist))
       best = {d.cx, d.topZ, d.taken, dist};

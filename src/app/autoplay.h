@@ -41,9 +41,16 @@ class AutoPlayer final : public EventSink {
   static constexpr float kMaxPixelsPerSecond = 1800.0f;
 
  private:
+  /// A body of a stage as last read: its place is read again only once its transform changed.
+  struct Seen {
+    ObjectRef ref;
+    std::uint32_t version = 0;  // its object's transform version when read
+    Vec2 at{};
+    float half = -1;  // half its collider's width (set when made); negative: it has none
+  };
   struct Stage {
-    std::vector<ObjectRef> bodies;
-    std::vector<ObjectRef> hostiles;
+    std::vector<Seen> bodies;
+    std::vector<Seen> hostiles;
   };
 
   struct Refs {
@@ -78,6 +85,7 @@ class AutoPlayer final : public EventSink {
     int stage_ = -1;
     float reach_ = 0;
     std::vector<Vec2> bodies_, hostiles_;
+    int stageRead_ = -1;  // the stage bodies_ and hostiles_ hold; -1: none
   };
 
   void resetForScene(Engine& e);
@@ -88,7 +96,9 @@ class AutoPlayer final : public EventSink {
   void steer(Engine& e, GameObject& collector);
   /// The stage's bodies and hostile ones that are left, into bodies_ and hostiles_; returns
   /// the bodies' half size.
-  float readStage(Engine& e, Stage& stage);
+  float readStage(Engine& e, int stage);
+  /// Drops the bodies gone from `list` and reads again those that moved; true when any did.
+  static bool refresh(Engine& e, std::vector<Seen>& list);
   /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
   std::optional<Move> careful(int stage, const content::Corridor& cor, bool lastStage, int toGo,
                               float half, Vec2 from);
@@ -147,9 +157,11 @@ class AutoPlayer final : public EventSink {
   GridInputs sweepFrom_, carefulFrom_;
   PathPlanner planner_;
   std::vector<Vec2> bodies_, hostiles_;
+  int stageRead_ = -1;  // the stage bodies_ and hostiles_ hold; -1: none
   std::vector<std::size_t> order_;
   std::vector<Descent> descents_;          // the columns worth descending on (findDescents)
   int descentsToGo_ = -1;                  // the count to go they were found for; -1: none
+  int mostTaken_ = 0;                      // the most bodies one of them gives
   static constexpr int kCarefulCount = 8;  // catches left to a threshold: one group at a time
   static constexpr int kSlowCount = 25;    // below this, slow enough to catch one row a step
 };

@@ -14,9 +14,18 @@ class PlanGrid {
  public:
   /// Every cell free: `nx` by `nz` cells of `cell` units from (x0, z0).
   void reset(float x0, float z0, float cell, int nx, int nz);
-  void reserve(std::size_t cells) { cells_.reserve(cells); }
-  void release() { std::vector<std::uint8_t>().swap(cells_); }
+  /// Room for `cells` cells in at most `rows` rows.
+  void reserve(std::size_t cells, std::size_t rows) {
+    cells_.reserve(cells);
+    rowSpans_.reserve(rows);
+  }
+  void release() {
+    std::vector<std::uint8_t>().swap(cells_);
+    std::vector<Span>().swap(rowSpans_);
+  }
 
+  /// Rises with every change of the cells.
+  std::uint32_t version() const { return version_; }
   int nx() const { return nx_; }
   int nz() const { return nz_; }
   int cellCount() const { return nx_ * nz_; }
@@ -24,6 +33,8 @@ class PlanGrid {
   int cellOf(Vec2 p) const;
   Vec2 centre(int i) const;
   bool blocked(int i) const { return cells_[static_cast<std::size_t>(i)] != 0; }
+  /// Each cell, row by row: nonzero when blocked.
+  const std::vector<std::uint8_t>& cells() const { return cells_; }
   bool blockedAt(Vec2 p) const { return blocked(cellOf(p)); }
   /// Blocks every cell whose centre lies within the box of half size `half` around p.
   void block(Vec2 p, float half);
@@ -31,9 +42,17 @@ class PlanGrid {
   bool clearLine(Vec2 a, Vec2 b) const;
 
  private:
+  struct Span {
+    int lo, hi;  // the first and last blocked column of a row; lo > hi: none
+  };
+  /// Whether the cells of columns x0..x1 and rows z0..z1 are all free, by their rows' spans.
+  bool freeRect(int x0, int x1, int z0, int z1) const;
+
   float x0_ = 0, z0_ = 0, cell_ = 1;
   int nx_ = 0, nz_ = 0;
+  std::uint32_t version_ = 0;
   std::vector<std::uint8_t> cells_;
+  std::vector<Span> rowSpans_;
 };
 
 class PathPlanner {
@@ -50,7 +69,15 @@ class PathPlanner {
 
   void seed(const PlanGrid& grid, int start);
   bool search(const PlanGrid& grid, int target);
+  /// The way from cell `start` to `target` into path_; false when there is none.
+  bool findWay(const PlanGrid& grid, int start, int target);
 
+  // The last way searched: the same cells of the same grid give the same way.
+  const PlanGrid* wayGrid_ = nullptr;
+  std::uint32_t wayVersion_ = 0;
+  int wayStart_ = -1, wayTarget_ = -1;
+  bool wayFound_ = false;
+  std::vector<std::uint8_t> seen_;  // reached by the search, or blocked
   std::vector<int> parent_;
   std::vector<int> queue_;
   std::vector<int> path_;

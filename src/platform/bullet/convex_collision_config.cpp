@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
+#include "platform/bullet/trigger_touch_algorithm.h"
+
 namespace corral {
 namespace {
 
 int algorithmSize() {
   const int largest = static_cast<int>(
       std::max({sizeof(btConvexConvexAlgorithm), sizeof(btSphereSphereCollisionAlgorithm),
-                sizeof(btBoxBoxCollisionAlgorithm), sizeof(btEmptyAlgorithm)}));
+                sizeof(btBoxBoxCollisionAlgorithm), sizeof(btEmptyAlgorithm),
+                sizeof(TriggerTouchAlgorithm)}));
   return (largest + 16) & ~15;  // rounded as Bullet rounds its pool's elements
 }
 

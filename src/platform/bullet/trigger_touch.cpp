@@ -1,0 +1,143 @@
+#include "platform/bullet/trigger_touch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corral {
+namespace {
+
+// Bullet's algorithms find distances to well within this; past it either way, their answer
+// is certain.
+constexpr btScalar kSure = 0.005f;
+
+btScalar boxReach(const btVector3& h, const btVector3& axis) {
+  return h.x() * std::fabs(axis.x()) + h.y() * std::fabs(axis.y()) + h.z() * std::fabs(axis.z());
+}
+
+btVector3 unit(int i) {
+  btVector3 a(0, 0, 0);
+  a[i] = 1;
+  return a;
+}
+
+TriggerTouch judge(btScalar separation) {
+  if (separation > kSure) return TriggerTouch::Apart;
+  if (separation < -kSure) return TriggerTouch::Touching;
+  return TriggerTouch::Unsure;
+}
+
+/// The trigger as Bullet's general algorithm sees it: its box shrunk by its margin (`core`),
+/// rounded by the margin again.
+struct Rounded {
+  btVector3 core;
+  btScalar margin;
+};
+
+/// Sphere at `c` in the trigger's frame: Bullet's own geometry, exactly (a point rounded by the
+/// radius against the rounded box).
+TriggerTouch sphere(const Rounded& t, const btVector3& c, btScalar r) {
+  btVector3 out(0, 0, 0);
+  for (int i = 0; i < 3; ++i) out[i] = std::max<btScalar>(0, std::fabs(c[i]) - t.core[i]);
+  return judge(out.length() - r - t.margin);
+}
+
+/// Whether `p` lies inside the box of half extents `h` by more than the margin of doubt.
+bool deepIn(const btVector3& h, const btVector3& p) {
+  return std::fabs(p.x()) < h.x() - kSure && std::fabs(p.y()) < h.y() - kSure &&
+         std::fabs(p.z()) < h.z() - kSure;
+}
+
+/// Whether the centre or a corner of box `e` (at `c`, basis `rot` in the frame of box `h`)
+/// lies deep inside box `h`: then they overlap at least that deep.
+bool cornerIn(const btVector3& h, const btMatrix3x3& rot, const btVector3& c, const btVector3& e) {
+  if (deepIn(h, c)) return true;
+  for (int k = 0; k < 8; ++k) {
+    const btVector3 corner((k & 1) ? e.x() : -e.x(), (k & 2) ? e.y() : -e.y(),
+                           (k & 4) ? e.z() : -e.z());
+    if (deepIn(h, c + rot * corner)) return true;
+  }
+  return false;
+}
+
+/// Box with half extents `e`, basis `rot` and centre `c` in the trigger's frame, as Bullet's
+/// box algorithm sees two boxes (sharp). Apart: a face axis of either, or a well-conditioned
+/// edge axis, separates them. Touching: a centre or corner of one lies deep inside the other.
+TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
+                 const btVector3& e) {
+  btScalar a[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) a[i][j] = std::fabs(rot[i][j]);
+  const btMatrix3x3 back = rot.transpose();
+  const btVector3 cb = back * c;  // the trigger's centre is at -cb in the box's frame
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(c[i]) - h[i] - (e[0] * a[i][0] + e[1] * a[i][1] + e[2] * a[i][2]) > kSure ||
+        std::fabs(cb[i]) - e[i] - (h[0] * a[0][i] + h[1] * a[1][i] + h[2] * a[2][i]) > kSure)
+      return TriggerTouch::Apart;
+  }
+  // The axis across trigger edge i and box edge j, of length sin of their angle; nearly
+  // parallel edges are left out (the faces' axes nearly cover them, and only Apart is read).
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const btScalar len = std::sqrt(std::max<btScalar>(0, 1 - rot[i][j] * rot[i][j]));
+      if (len < 0.1f) continue;
+      const btScalar dist = std::fabs(c[i2] * rot[i1][j] - c[i1] * rot[i2][j]);
+      const btScalar ra = h[i1] * a[i2][j] + h[i2] * a[i1][j];
+      const btScalar rb = e[j1] * a[i][j2] + e[j2] * a[i][j1];
+      if (dist - ra - rb > kSure * len) return TriggerTouch::Apart;
+    }
+  }
+  if (cornerIn(h, rot, c, e) || cornerIn(e, back, -cb, h)) return TriggerTouch::Touching;
+  return TriggerTouch::Unsure;
+}
+
+/// Any other convex shape (with its margin, as Bullet's algorithm sees it): apart when the
+/// trigger's or the shape's own axes separate them; touching when a point of the shape (its
+/// centre, which every shape of the backend contains, or its farthest point along one of the
+/// trigger's axes) lies inside the trigger's core, so the two overlap at least that deep.
+TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c,
+                    const btConvexShape& shape) {
+  auto farthest = [&](const btVector3& n) {
+    return c + rot * shape.localGetSupportingVertex(rot.transpose() * n);
+  };
+  auto separation = [&](const btVector3& n) {
+    const btScalar reach = boxReach(t.core, n) + t.margin;
+    return std::max(farthest(-n).dot(n) - reach, -reach - farthest(n).dot(n));
+  };
+  for (int i = 0; i < 3; ++i)
+    if (separation(unit(i)) > kSure || separation(rot.getColumn(i)) > kSure)
+      return TriggerTouch::Apart;
+  auto deepInside = [&](const btVector3& p) {
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(p[i]) > t.core[i] - kSure) return false;
+    return true;
+  };
+  if (deepInside(c)) return TriggerTouch::Touching;
+  for (int i = 0; i < 3; ++i)
+    if (deepInside(farthest(unit(i))) || deepInside(farthest(-unit(i))))
+      return TriggerTouch::Touching;
+  return TriggerTouch::Unsure;
+}
+
+}  // namespace
+
+TriggerTouch triggerTouch(const btBoxShape& trigger, const btTransform& boxPose,
+                          const btCollisionShape& other, const btTransform& otherPose) {
+  const btVector3 h = trigger.getHalfExtentsWithMargin();
+  const Rounded rounded{trigger.getHalfExtentsWithoutMargin(), trigger.getMargin()};
+  const btTransform rel = boxPose.inverseTimes(otherPose);
+  const btVector3& c = rel.getOrigin();
+  switch (other.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      return sphere(rounded, c, static_cast<const btSphereShape&>(other).getRadius());
+    case BOX_SHAPE_PROXYTYPE:
+      return box(h, rel.getBasis(), c,
+                 static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin());
+    default:
+      if (!other.isConvex()) return TriggerTouch::Unsure;
+      return convex(rounded, rel.getBasis(), c, static_cast<const btConvexShape&>(other));
+  }
+}
+
+}  // namespace corral

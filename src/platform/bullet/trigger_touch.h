@@ -1,0 +1,21 @@
+#pragma once
+// Whether a body touches a box trigger, answered from its shape's bounds where the answer is
+// certain. A trigger only needs to know if the shapes touch, yet Bullet's pair algorithm finds
+// contact points and, for a body inside it, a penetration depth (GJK then EPA): most of what a
+// moving trigger costs. Here a body clearly apart or clearly inside is settled by a few
+// projections, and only one the projections cannot settle, or within a hair of touching, is
+// left to Bullet: every answer is the one Bullet's algorithm gives.
+
+#include <btBulletCollisionCommon.h>
+
+namespace corral {
+
+enum class TriggerTouch { Apart, Touching, Unsure };
+
+/// How `other` at `otherPose` stands to the box trigger at `boxPose`, the shapes taken as
+/// Bullet's algorithm for the pair takes them (two boxes sharp; otherwise each shape with its
+/// margin, which rounds a box's edges within its extents and a hull's around its points).
+TriggerTouch triggerTouch(const btBoxShape& box, const btTransform& boxPose,
+                          const btCollisionShape& other, const btTransform& otherPose);
+
+}  // namespace corral
