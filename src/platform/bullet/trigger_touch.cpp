@@ -85,12 +85,18 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) a[i][j] = std::fabs(rot[i][j]);
   const btMatrix3x3 back = rot.transpose();
-  const btVector3 cb = back * c;  // the trigger's centre is at -cb in the box's frame
+  const btVector3 cb = back * c;     // the trigger's centre is at -cb in the box's frame
+  btScalar worst = -BT_LARGE_FLOAT;  // largest separation along a face axis (negative: overlap)
   for (int i = 0; i < 3; ++i) {
-    if (std::fabs(c[i]) - h[i] - (e[0] * a[i][0] + e[1] * a[i][1] + e[2] * a[i][2]) > kSure ||
-        std::fabs(cb[i]) - e[i] - (h[0] * a[0][i] + h[1] * a[1][i] + h[2] * a[2][i]) > kSure)
-      return TriggerTouch::Apart;
+    worst = std::max(worst,
+                     std::fabs(c[i]) - h[i] - (e[0] * a[i][0] + e[1] * a[i][1] + e[2] * a[i][2]));
+    worst = std::max(worst,
+                     std::fabs(cb[i]) - e[i] - (h[0] * a[0][i] + h[1] * a[1][i] + h[2] * a[2][i]));
   }
+  if (worst > kSure) return TriggerTouch::Apart;
+  // Overlapping less than the doubt along an axis, they cannot overlap deeper: a box lying
+  // on another, flush.
+  const bool shallow = worst >= -kSure;
   // The axis across trigger edge i and box edge j, of length sin of their angle; nearly
   // parallel edges are left out (the faces' axes nearly cover them, and only Apart is read).
   for (int i = 0; i < 3; ++i) {
@@ -105,6 +111,7 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
       if (dist - ra - rb > kSure * len) return TriggerTouch::Apart;
     }
   }
+  if (shallow) return TriggerTouch::Unsure;
   if (edgeThrough(h, rot, c, e) || edgeThrough(e, back, -cb, h)) return TriggerTouch::Touching;
   return TriggerTouch::Unsure;
 }
@@ -122,9 +129,11 @@ TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c
     const btScalar reach = boxReach(t.core, n) + t.margin;
     return std::max(farthest(-n).dot(n) - reach, -reach - farthest(n).dot(n));
   };
+  btScalar worst = -BT_LARGE_FLOAT;
   for (int i = 0; i < 3; ++i)
-    if (separation(unit(i)) > kSure || separation(rot.getColumn(i)) > kSure)
-      return TriggerTouch::Apart;
+    worst = std::max({worst, separation(unit(i)), separation(rot.getColumn(i))});
+  if (worst > kSure) return TriggerTouch::Apart;
+  if (worst >= -kSure) return TriggerTouch::Unsure;  // too shallow to be certain
   // The shape holds the segment from its centre to each of those points, and to its farthest
   // point towards the trigger (across each of the trigger's slabs its centre lies beyond).
   btVector3 towards(0, 0, 0);
