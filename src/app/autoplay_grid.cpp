@@ -11,6 +11,7 @@ void PlanGrid::reset(float x0, float z0, float cell, int nx, int nz) {
   cell_ = cell;
   nx_ = nx;
   nz_ = nz;
+  ++version_;
   cells_.assign(static_cast<std::size_t>(nx * nz), 0);
   rowSpans_.assign(static_cast<std::size_t>(nz), Span{nx, -1});
 }
@@ -50,7 +51,8 @@ void PlanGrid::block(Vec2 p, float half) {
   while (xHi >= xLo && !inside(x0_, xHi, p.x)) --xHi;
   while (zLo <= zHi && !inside(z0_, zLo, p.y)) ++zLo;
   while (zHi >= zLo && !inside(z0_, zHi, p.y)) --zHi;
-  if (xLo > xHi) return;
+  if (xLo > xHi || zLo > zHi) return;
+  ++version_;
   for (int z = zLo; z <= zHi; ++z) {
     auto row = cells_.begin() + static_cast<std::ptrdiff_t>(z) * nx_;
     std::fill(row + xLo, row + xHi + 1, std::uint8_t{1});
@@ -86,15 +88,22 @@ bool PlanGrid::clearLine(Vec2 a, Vec2 b) const {
 
 void PathPlanner::reserve(std::size_t cells) {
   for (auto* v : {&parent_, &queue_, &path_}) v->reserve(cells);
+  seen_.reserve(cells);
 }
 
 void PathPlanner::release() {
   for (auto* v : {&parent_, &queue_, &path_}) std::vector<int>().swap(*v);
+  std::vector<std::uint8_t>().swap(seen_);
+  wayGrid_ = nullptr;
 }
 
 void PathPlanner::seed(const PlanGrid& grid, int start) {
-  parent_.assign(static_cast<std::size_t>(grid.cellCount()), -1);
+  // A blocked cell counts as seen: one look tells a cell the search may still take. Only
+  // seen cells' parents are read, so the others keep what they held.
+  seen_.assign(grid.cells().begin(), grid.cells().end());
+  parent_.resize(seen_.size());
   queue_.clear();
+  seen_[static_cast<std::size_t>(start)] = 1;
   parent_[static_cast<std::size_t>(start)] = start;
   if (!grid.blocked(start)) {
     queue_.push_back(start);
@@ -105,13 +114,14 @@ void PathPlanner::seed(const PlanGrid& grid, int start) {
   const int sx = start % grid.nx(), sz = start / grid.nx();
   for (int z = std::max(0, sz - 1); z <= std::min(grid.nz() - 1, sz + 1); ++z)
     for (int x = std::max(0, sx - 1); x <= std::min(grid.nx() - 1, sx + 1); ++x)
-      if (int n = z * grid.nx() + x; !grid.blocked(n)) {
+      if (int n = z * grid.nx() + x; !seen_[static_cast<std::size_t>(n)]) {
+        seen_[static_cast<std::size_t>(n)] = 1;
         parent_[static_cast<std::size_t>(n)] = start;
         queue_.push_back(n);
       }
 }
 
-// Breadth first over the eight neighbours; true once `target` has a parent.
+// Breadth first over the eight neighbours; true once `target` is seen.
 bool PathPlanner::search(const PlanGrid& grid, int target) {
   const int nx = grid.nx();
   // The neighbours in the order the edge cells take them too, so the way found is the same.
@@ -121,7 +131,8 @@ bool PathPlanner::search(const PlanGrid& grid, int target) {
     if (cx > 0 && cz > 0 && cx < nx - 1 && cz < grid.nz() - 1) {  // no neighbour off the grid
       for (int d : around) {
         const int n = cell + d;
-        if (parent_[static_cast<std::size_t>(n)] >= 0 || grid.blocked(n)) continue;
+        if (seen_[static_cast<std::size_t>(n)]) continue;
+        seen_[static_cast<std::size_t>(n)] = 1;
         parent_[static_cast<std::size_t>(n)] = cell;
         if (n == target) return true;
         queue_.push_back(n);
@@ -133,13 +144,25 @@ bool PathPlanner::search(const PlanGrid& grid, int target) {
         int x = cx + dx, z = cz + dz;
         if ((dx == 0 && dz == 0) || x < 0 || z < 0 || x >= grid.nx() || z >= grid.nz()) continue;
         int n = z * grid.nx() + x;
-        if (parent_[static_cast<std::size_t>(n)] >= 0 || grid.blocked(n)) continue;
+        if (seen_[static_cast<std::size_t>(n)]) continue;
+        seen_[static_cast<std::size_t>(n)] = 1;
         parent_[static_cast<std::size_t>(n)] = cell;
         if (n == target) return true;
         queue_.push_back(n);
       }
   }
   return false;
+}
+
+bool PathPlanner::findWay(const PlanGrid& grid, int start, int target) {
+  seed(grid, start);
+  const bool found =
+      (target != start && seen_[static_cast<std::size_t>(target)]) || search(grid, target);
+  if (!found) return false;
+  path_.clear();
+  for (int c = target; c != start; c = parent_[static_cast<std::size_t>(c)]) path_.push_back(c);
+  std::reverse(path_.begin(), path_.end());
+  return true;
 }
 
 bool PathPlanner::planTo(const PlanGrid& grid, Vec2 from, Vec2 goal, Vec2& aim) {
@@ -149,13 +172,15 @@ bool PathPlanner::planTo(const PlanGrid& grid, Vec2 from, Vec2 goal, Vec2& aim) 
     aim = goal;
     return true;
   }
-  seed(grid, start);
-  const bool found =
-      (target != start && parent_[static_cast<std::size_t>(target)] >= 0) || search(grid, target);
-  if (!found) return false;
-  path_.clear();
-  for (int c = target; c != start; c = parent_[static_cast<std::size_t>(c)]) path_.push_back(c);
-  std::reverse(path_.begin(), path_.end());
+  if (wayGrid_ != &grid || wayVersion_ != grid.version() || wayStart_ != start ||
+      wayTarget_ != target) {
+    wayFound_ = findWay(grid, start, target);
+    wayGrid_ = &grid;
+    wayVersion_ = grid.version();
+    wayStart_ = start;
+    wayTarget_ = target;
+  }
+  if (!wayFound_) return false;
   aim = grid.centre(path_.front());
   for (std::size_t i = std::min(path_.size(), kLookAhead); i-- > 0;) {
     Vec2 p = i + 1 == path_.size() ? goal : grid.centre(path_[i]);

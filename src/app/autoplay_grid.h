@@ -24,6 +24,8 @@ class PlanGrid {
     std::vector<Span>().swap(rowSpans_);
   }
 
+  /// Rises with every change of the cells.
+  std::uint32_t version() const { return version_; }
   int nx() const { return nx_; }
   int nz() const { return nz_; }
   int cellCount() const { return nx_ * nz_; }
@@ -31,6 +33,8 @@ class PlanGrid {
   int cellOf(Vec2 p) const;
   Vec2 centre(int i) const;
   bool blocked(int i) const { return cells_[static_cast<std::size_t>(i)] != 0; }
+  /// Each cell, row by row: nonzero when blocked.
+  const std::vector<std::uint8_t>& cells() const { return cells_; }
   bool blockedAt(Vec2 p) const { return blocked(cellOf(p)); }
   /// Blocks every cell whose centre lies within the box of half size `half` around p.
   void block(Vec2 p, float half);
@@ -46,6 +50,7 @@ class PlanGrid {
 
   float x0_ = 0, z0_ = 0, cell_ = 1;
   int nx_ = 0, nz_ = 0;
+  std::uint32_t version_ = 0;
   std::vector<std::uint8_t> cells_;
   std::vector<Span> rowSpans_;
 };
@@ -64,7 +69,15 @@ class PathPlanner {
 
   void seed(const PlanGrid& grid, int start);
   bool search(const PlanGrid& grid, int target);
+  /// The way from cell `start` to `target` into path_; false when there is none.
+  bool findWay(const PlanGrid& grid, int start, int target);
 
+  // The last way searched: the same cells of the same grid give the same way.
+  const PlanGrid* wayGrid_ = nullptr;
+  std::uint32_t wayVersion_ = 0;
+  int wayStart_ = -1, wayTarget_ = -1;
+  bool wayFound_ = false;
+  std::vector<std::uint8_t> seen_;  // reached by the search, or blocked
   std::vector<int> parent_;
   std::vector<int> queue_;
   std::vector<int> path_;
