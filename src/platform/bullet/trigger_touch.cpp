@@ -41,39 +41,62 @@ TriggerTouch sphere(const Rounded& t, const btVector3& c, btScalar r) {
   return judge(out.length() - r - t.margin);
 }
 
-/// Whether `p` lies inside the box of half extents `h` by more than the margin of doubt.
-bool deepIn(const btVector3& h, const btVector3& p) {
-  return std::fabs(p.x()) < h.x() - kSure && std::fabs(p.y()) < h.y() - kSure &&
-         std::fabs(p.z()) < h.z() - kSure;
+/// Whether the segment from `p` to `q` passes through the box of half extents `h` shrunk by
+/// the margin of doubt: then a point of the segment lies that deep inside the box.
+bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q) {
+  btScalar enter = 0, leave = 1;  // the part of the segment inside the slabs so far
+  const btVector3 d = q - p;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar lo = -(h[i] - kSure), hi = h[i] - kSure;
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (p[i] <= lo || p[i] >= hi) return false;
+      continue;
+    }
+    btScalar t0 = (lo - p[i]) / d[i], t1 = (hi - p[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter >= leave) return false;
+  }
+  return true;
 }
 
-/// Whether the centre or a corner of box `e` (at `c`, basis `rot` in the frame of box `h`)
-/// lies deep inside box `h`: then they overlap at least that deep.
-bool cornerIn(const btVector3& h, const btMatrix3x3& rot, const btVector3& c, const btVector3& e) {
-  if (deepIn(h, c)) return true;
-  for (int k = 0; k < 8; ++k) {
-    const btVector3 corner((k & 1) ? e.x() : -e.x(), (k & 2) ? e.y() : -e.y(),
-                           (k & 4) ? e.z() : -e.z());
-    if (deepIn(h, c + rot * corner)) return true;
-  }
+/// Whether an edge of box `e` (at `c`, basis `rot` in the frame of box `h`) passes deep
+/// through box `h`. Two boxes that overlap have an edge of one through the other, or one
+/// holds the other whole (its centre's own edges lie inside then too).
+bool edgeThrough(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
+                 const btVector3& e) {
+  btVector3 corner[8];
+  for (int k = 0; k < 8; ++k)
+    corner[k] = c + rot * btVector3((k & 1) ? e.x() : -e.x(), (k & 2) ? e.y() : -e.y(),
+                                    (k & 4) ? e.z() : -e.z());
+  for (int k = 0; k < 8; ++k)
+    for (int bit = 1; bit < 8; bit <<= 1)
+      if (!(k & bit) && crossesDeep(h, corner[k], corner[k | bit])) return true;
   return false;
 }
 
 /// Box with half extents `e`, basis `rot` and centre `c` in the trigger's frame, as Bullet's
 /// box algorithm sees two boxes (sharp). Apart: a face axis of either, or a well-conditioned
-/// edge axis, separates them. Touching: a centre or corner of one lies deep inside the other.
+/// edge axis, separates them. Touching: an edge of one passes deep through the other.
 TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
                  const btVector3& e) {
   btScalar a[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) a[i][j] = std::fabs(rot[i][j]);
   const btMatrix3x3 back = rot.transpose();
-  const btVector3 cb = back * c;  // the trigger's centre is at -cb in the box's frame
+  const btVector3 cb = back * c;     // the trigger's centre is at -cb in the box's frame
+  btScalar worst = -BT_LARGE_FLOAT;  // largest separation along a face axis (negative: overlap)
   for (int i = 0; i < 3; ++i) {
-    if (std::fabs(c[i]) - h[i] - (e[0] * a[i][0] + e[1] * a[i][1] + e[2] * a[i][2]) > kSure ||
-        std::fabs(cb[i]) - e[i] - (h[0] * a[0][i] + h[1] * a[1][i] + h[2] * a[2][i]) > kSure)
-      return TriggerTouch::Apart;
+    worst = std::max(worst,
+                     std::fabs(c[i]) - h[i] - (e[0] * a[i][0] + e[1] * a[i][1] + e[2] * a[i][2]));
+    worst = std::max(worst,
+                     std::fabs(cb[i]) - e[i] - (h[0] * a[0][i] + h[1] * a[1][i] + h[2] * a[2][i]));
   }
+  if (worst > kSure) return TriggerTouch::Apart;
+  // Overlapping less than the doubt along an axis, they cannot overlap deeper: a box lying
+  // on another, flush.
+  const bool shallow = worst >= -kSure;
   // The axis across trigger edge i and box edge j, of length sin of their angle; nearly
   // parallel edges are left out (the faces' axes nearly cover them, and only Apart is read).
   for (int i = 0; i < 3; ++i) {
@@ -88,14 +111,15 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
       if (dist - ra - rb > kSure * len) return TriggerTouch::Apart;
     }
   }
-  if (cornerIn(h, rot, c, e) || cornerIn(e, back, -cb, h)) return TriggerTouch::Touching;
+  if (shallow) return TriggerTouch::Unsure;
+  if (edgeThrough(h, rot, c, e) || edgeThrough(e, back, -cb, h)) return TriggerTouch::Touching;
   return TriggerTouch::Unsure;
 }
 
 /// Any other convex shape (with its margin, as Bullet's algorithm sees it): apart when the
-/// trigger's or the shape's own axes separate them; touching when a point of the shape (its
-/// centre, which every shape of the backend contains, or its farthest point along one of the
-/// trigger's axes) lies inside the trigger's core, so the two overlap at least that deep.
+/// trigger's or the shape's own axes separate them; touching when the segment from the shape's
+/// centre (which every shape of the backend contains) to its farthest point in some direction
+/// passes through the trigger's core, so the two overlap at least that deep.
 TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c,
                     const btConvexShape& shape) {
   auto farthest = [&](const btVector3& n) {
@@ -105,17 +129,20 @@ TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c
     const btScalar reach = boxReach(t.core, n) + t.margin;
     return std::max(farthest(-n).dot(n) - reach, -reach - farthest(n).dot(n));
   };
+  btScalar worst = -BT_LARGE_FLOAT;
   for (int i = 0; i < 3; ++i)
-    if (separation(unit(i)) > kSure || separation(rot.getColumn(i)) > kSure)
-      return TriggerTouch::Apart;
-  auto deepInside = [&](const btVector3& p) {
-    for (int i = 0; i < 3; ++i)
-      if (std::fabs(p[i]) > t.core[i] - kSure) return false;
-    return true;
-  };
-  if (deepInside(c)) return TriggerTouch::Touching;
+    worst = std::max({worst, separation(unit(i)), separation(rot.getColumn(i))});
+  if (worst > kSure) return TriggerTouch::Apart;
+  if (worst >= -kSure) return TriggerTouch::Unsure;  // too shallow to be certain
+  // The shape holds the segment from its centre to each of those points, and to its farthest
+  // point towards the trigger (across each of the trigger's slabs its centre lies beyond).
+  btVector3 towards(0, 0, 0);
   for (int i = 0; i < 3; ++i)
-    if (deepInside(farthest(unit(i))) || deepInside(farthest(-unit(i))))
+    if (std::fabs(c[i]) >= t.core[i]) towards[i] = c[i] > 0 ? -1 : 1;
+  if (!towards.fuzzyZero() && crossesDeep(t.core, c, farthest(towards)))
+    return TriggerTouch::Touching;
+  for (int i = 0; i < 3; ++i)
+    if (crossesDeep(t.core, c, farthest(-unit(i))) || crossesDeep(t.core, c, farthest(unit(i))))
       return TriggerTouch::Touching;
   return TriggerTouch::Unsure;
 }
