@@ -84,11 +84,12 @@ bool inBox(Vec2 a, Vec2 b, float halfX, float halfZ) {
   return std::fabs(a.x - b.x) < halfX && std::fabs(a.y - b.y) < halfZ;
 }
 
-float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+float squaredDistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
   const Vec2 ab{b.x - a.x, b.y - a.y}, ap{p.x - a.x, p.y - a.y};
   const float len2 = ab.x * ab.x + ab.y * ab.y;
   const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
-  return std::hypot(ap.x - ab.x * t, ap.y - ab.y * t);
+  const Vec2 d{ap.x - ab.x * t, ap.y - ab.y * t};
+  return d.x * d.x + d.y * d.y;
 }
 
 }  // namespace
@@ -123,6 +124,7 @@ void AutoPlayer::dropLevelState() {
   release(bodies_);
   release(hostiles_);
   release(order_);
+  release(column_);
   release(descents_);
   stageRead_ = -1;
   sweepGrid_.release();
@@ -184,6 +186,7 @@ void AutoPlayer::resetForScene(Engine& e) {
   for (auto* v : {&bodies_, &hostiles_}) v->reserve(most);
   stageRead_ = -1;
   order_.reserve(most);
+  column_.reserve(most);
   for (GridInputs* g : {&sweepFrom_, &carefulFrom_}) {
     g->release();  // the grids are built afresh for this level
     g->reserve(most);
@@ -486,14 +489,18 @@ std::optional<AutoPlayer::Move> AutoPlayer::careful(int stage, const ct::Corrido
   return Move{aim, pace.speed, pace.stepCap};
 }
 
-int AutoPlayer::rowUnder(float cx, float reach, float& topZ) const {
+int AutoPlayer::rowUnder(float cx, float reach, float& topZ) {
   // The highest bodies under the column are the first the descending trigger touches.
   topZ = -1e9f;
+  column_.clear();
   for (Vec2 o : bodies_)
-    if (std::fabs(o.x - cx) < reach) topZ = std::max(topZ, o.y);
+    if (std::fabs(o.x - cx) < reach) {
+      topZ = std::max(topZ, o.y);
+      column_.push_back(o.y);
+    }
   int taken = 0;
-  for (Vec2 o : bodies_)
-    if (std::fabs(o.x - cx) < reach && o.y >= topZ - kRowDepth) ++taken;
+  for (float z : column_)
+    if (z >= topZ - kRowDepth) ++taken;
   return taken;
 }
 
@@ -523,7 +530,7 @@ bool AutoPlayer::lastCatchAlone(float cx, float topZ, float reach, int taken, bo
     if (std::fabs(o.x - cx) < reach && o.y >= topZ - kRowDepth) continue;  // caught first
     // A sample's box reaches at most room * sqrt(2) from the glide's line: only the few
     // bodies that near it are checked sample by sample.
-    if (distanceToSegment(o, c, glide) > room * 1.5f) continue;
+    if (squaredDistanceToSegment(o, c, glide) > room * room * 2.25f) continue;
     // Along z only the samples within its room can meet it (two more each way for rounding).
     int first = 1, last = steps;
     if (const float dz = glide.y - c.y; std::fabs(dz) > 1e-3f) {
@@ -576,7 +583,11 @@ AutoPlayer::Descent AutoPlayer::bestDescent(float reach, Vec2 from) const {
   Descent best;
   for (const Descent& d : descents_) {
     if (d.taken < mostTaken_) continue;  // never the best: the distance is not needed
-    const float dist = std::hypot(d.cx - from.x, d.topZ + reach + kDescentLead - from.y);
+    const float dx = d.cx - from.x, dz = d.topZ + reach + kDescentLead - from.y;
+    // The distance is at least the larger axis: no nearer than the best even so, it is not
+    // worked out.
+    if (d.taken == best.taken && std::max(std::fabs(dx), std::fabs(dz)) >= best.dist) continue;
+    const float dist = std::hypot(dx, dz);
     if (d.taken > best.taken || (d.taken == best.taken && dist < best.dist))
       best = {d.cx, d.topZ, d.taken, dist};
   }

@@ -110,7 +110,7 @@ class AutoPlayer final : public EventSink {
   void findDescents(const content::Corridor& cor, bool lastStage, int toGo, float reach);
   Descent bestDescent(float reach, Vec2 from) const;
   /// How many bodies the row first met under column `cx` gives, and its top.
-  int rowUnder(float cx, float reach, float& topZ) const;
+  int rowUnder(float cx, float reach, float& topZ);
   bool descentStartFree(Vec2 p, float reach) const;
   /// The last catch of a stage takes that row alone and leaves its glide clear.
   bool lastCatchAlone(float cx, float topZ, float reach, int taken, bool lastStage,
@@ -159,6 +159,7 @@ class AutoPlayer final : public EventSink {
   std::vector<Vec2> bodies_, hostiles_;
   int stageRead_ = -1;  // the stage bodies_ and hostiles_ hold; -1: none
   std::vector<std::size_t> order_;
+  std::vector<float> column_;              // the heights of the bodies under a column (rowUnder)
   std::vector<Descent> descents_;          // the columns worth descending on (findDescents)
   int descentsToGo_ = -1;                  // the count to go they were found for; -1: none
   int mostTaken_ = 0;                      // the most bodies one of them gives

@@ -102,11 +102,13 @@ void PathPlanner::seed(const PlanGrid& grid, int start) {
   // seen cells' parents are read, so the others keep what they held.
   seen_.assign(grid.cells().begin(), grid.cells().end());
   parent_.resize(seen_.size());
-  queue_.clear();
+  // Each cell joins the queue once at most: written by index, never grown on the way.
+  if (queue_.size() < seen_.size()) queue_.resize(seen_.size());
+  queued_ = 0;
   seen_[static_cast<std::size_t>(start)] = 1;
   parent_[static_cast<std::size_t>(start)] = start;
   if (!grid.blocked(start)) {
-    queue_.push_back(start);
+    queue_[queued_++] = start;
     return;
   }
   // The collector may stand clear of every body while its cell's centre does not: the way
@@ -117,7 +119,7 @@ void PathPlanner::seed(const PlanGrid& grid, int start) {
       if (int n = z * grid.nx() + x; !seen_[static_cast<std::size_t>(n)]) {
         seen_[static_cast<std::size_t>(n)] = 1;
         parent_[static_cast<std::size_t>(n)] = start;
-        queue_.push_back(n);
+        queue_[queued_++] = n;
       }
 }
 
@@ -126,7 +128,7 @@ bool PathPlanner::search(const PlanGrid& grid, int target) {
   const int nx = grid.nx();
   // The neighbours in the order the edge cells take them too, so the way found is the same.
   const int around[] = {-nx - 1, -nx, -nx + 1, -1, 1, nx - 1, nx, nx + 1};
-  for (std::size_t qi = 0; qi < queue_.size(); ++qi) {
+  for (std::size_t qi = 0; qi < queued_; ++qi) {
     int cell = queue_[qi], cx = cell % nx, cz = cell / nx;
     if (cx > 0 && cz > 0 && cx < nx - 1 && cz < grid.nz() - 1) {  // no neighbour off the grid
       for (int d : around) {
@@ -135,7 +137,7 @@ bool PathPlanner::search(const PlanGrid& grid, int target) {
         seen_[static_cast<std::size_t>(n)] = 1;
         parent_[static_cast<std::size_t>(n)] = cell;
         if (n == target) return true;
-        queue_.push_back(n);
+        queue_[queued_++] = n;
       }
       continue;
     }
@@ -148,7 +150,7 @@ bool PathPlanner::search(const PlanGrid& grid, int target) {
         seen_[static_cast<std::size_t>(n)] = 1;
         parent_[static_cast<std::size_t>(n)] = cell;
         if (n == target) return true;
-        queue_.push_back(n);
+        queue_[queued_++] = n;
       }
   }
   return false;

@@ -80,6 +80,7 @@ class PathPlanner {
   std::vector<std::uint8_t> seen_;  // reached by the search, or blocked
   std::vector<int> parent_;
   std::vector<int> queue_;
+  std::size_t queued_ = 0;  // cells in queue_
   std::vector<int> path_;
 };
 

@@ -77,7 +77,7 @@ TEST(PlanGrid, ALineIsClearExactlyWhenNoSampleOfItIsBlocked) {
 PlanGrid walledRoom(bool gap) {
   PlanGrid g;
   g.reset(0, 0, 0.1f, 41, 41);
-  for (float x = 0; x <= (gap ? 3.3f : 4.0f); x += 0.05f) g.block({x, 2.0f}, 0.12f);
+  for (int i = 0; i <= (gap ? 66 : 80); ++i) g.block({0.05f * static_cast<float>(i), 2.0f}, 0.12f);
   return g;
 }
 

@@ -219,11 +219,13 @@ void ContactWorld::performDiscreteCollisionDetection() {
 void ContactWorld::list(btRigidBody& body) {
   if (isListed(body)) return;
   body.setUserIndex2(kListed);
+  body.setUserIndex3(0);
   m_nonStaticRigidBodies.push_back(&body);
 }
 
 void ContactWorld::wake(btRigidBody& body) {
   body.activate(true);
+  body.setUserIndex3(0);
   if (body.getBroadphaseHandle() && !body.isStaticOrKinematicObject()) list(body);
 }
 
@@ -254,6 +256,22 @@ int ContactWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fi
   m_nonStaticRigidBodies.resize(kept);
   awakeDynamic_ = kept;
   return steps;
+}
+
+void ContactWorld::updateActivationState(btScalar timeStep) {
+  btDiscreteDynamicsWorld::updateActivationState(timeStep);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody& b = *m_nonStaticRigidBodies[i];
+    const bool still = b.getLinearVelocity().length2() < kStillSpeed * kStillSpeed &&
+                       b.getAngularVelocity().length2() < kStillSpin * kStillSpin;
+    const int steps = still ? std::max(0, b.getUserIndex3()) + 1 : 0;
+    b.setUserIndex3(steps);
+    if (steps < kStillSteps || b.getActivationState() != ACTIVE_TAG) continue;
+    // Its timer past Bullet's limit keeps it wanting to sleep in the next steps too, and its
+    // island sleeps once every body in it wants to.
+    b.setDeactivationTime(gDeactivationTime + timeStep);
+    b.setActivationState(WANTS_DEACTIVATION);
+  }
 }
 
 void ContactWorld::saveKinematicState(btScalar timeStep) {

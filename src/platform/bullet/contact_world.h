@@ -89,12 +89,20 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
+  /// Bullet's sleep rule, and besides it: a body that has stood still for a moment wants to
+  /// sleep at once, instead of after Bullet's two seconds below its (far looser) speeds.
+  void updateActivationState(btScalar timeStep) override;
 
  private:
   friend class ContactIslands;
   void list(btRigidBody& body);
   static bool isListed(const btRigidBody& b) { return b.getUserIndex2() == kListed; }
   static constexpr int kListed = 1;  // in userIndex2; Bullet's default there is -1
+  // Still: slower than these (metres and radians a second) for this many steps in a row,
+  // counted in userIndex3.
+  static constexpr btScalar kStillSpeed = 0.02f;
+  static constexpr btScalar kStillSpin = 0.05f;
+  static constexpr int kStillSteps = 15;
 
   ContactIslands islands_;
   btCollisionDispatcher& dispatcher_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -392,6 +393,34 @@ TEST(BulletSleep, RestingBodiesSleepAndWakeWhenTheirSupportGoes) {
   f.e.scenes().destroy(bridge);
   f.run(50);
   EXPECT_LT(ball.position().y, -1.0f);
+}
+
+// A body that has come to rest sleeps a moment later, not after Bullet's two seconds below its
+// loose speeds; one rolling slowly down a gentle slope stays awake all the way.
+TEST(BulletSleep, AStillBodySleepsAMomentAfterItStopsAndARollingOneNever) {
+  Field f;
+  f.ground();
+  GameObject& dropped = f.add("Dropped", {0, 1, 0}, {Shape::Sphere, {0.25f, 0, 0}});
+  int sleptAt = -1;
+  for (int frame = 0; frame < 150 && sleptAt < 0; ++frame) {
+    f.run(1);
+    if (f.bullet.sleeping(Field::collider(dropped).body())) sleptAt = frame;
+  }
+  // It lands at about frame 20 and rests by frame 40 or so.
+  EXPECT_GT(sleptAt, 20);
+  EXPECT_LT(sleptAt, 80);
+  EXPECT_NEAR(dropped.position().y, 0.25f, 0.01f);
+
+  Field g;
+  GameObject& slope =
+      g.add("Slope", {0, -0.5f, 0}, {Shape::Box, {40, 1, 4}, BodyType::Static, false, 0});
+  slope.setRotation(Quat::euler(0, 0, 3));
+  GameObject& rolling = g.add("Rolling", {0, 0.27f, 0}, {Shape::Sphere, {0.25f, 0, 0}});
+  for (int frame = 0; frame < 150; ++frame) {
+    g.run(1);
+    ASSERT_FALSE(g.bullet.sleeping(Field::collider(rolling).body())) << "frame " << frame;
+  }
+  EXPECT_GT(std::abs(rolling.position().x), 1.0f);
 }
 
 // A body that leaves wakes what rested on it, whatever its shape, and only that: of a row of
