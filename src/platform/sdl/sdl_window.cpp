@@ -35,6 +35,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
+  // The game takes no typed text, but X's input method parses the locale's whole table of
+  // compose sequences when the window system starts (about 50 M instructions, a sixth of a
+  // plain SDL window's start) for key sequences nothing here reads. A table the user names
+  // stays theirs.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
