@@ -155,6 +155,10 @@ struct BulletPhysics::World {
     world.setGravity({0, -9.81f, 0});
     // Resting bodies cost nothing for their bounding boxes; moved ones are refreshed by hand.
     world.setForceUpdateAllAabbs(false);
+    // Bullet re-balances a hundredth of the tree of resting bodies on every step in which
+    // anything moved: work that grows with the field. One leaf a step keeps the tree as good
+    // for the few moving bodies' queries (measured: no cost moves elsewhere).
+    broadphase.m_fupdates = 0;
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     filter.w = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
