@@ -1,6 +1,7 @@
 // The multisampled scene averaged by our own draw gives, byte for byte, the picture the GL's
 // own resolving blit gives: a slanted triangle's edges (pixels partly covered) and the alpha
-// there, which the sky behind the scene takes in when it is presented.
+// there, which the sky behind the scene takes in when it is presented. So does the average
+// and the present in one pass, where the scene has the drawable's size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,14 +50,19 @@ TEST(ResolveRender, TheDrawnAverageIsTheBlitsPicture) {
                                            gl::ShaderId::PresentFragment, error);
   const unsigned resolve = gl::linkProgram(gl::GlFlavor::Core33, gl::ShaderId::PresentVertex,
                                            gl::ShaderId::ResolveFragment, error);
+  const unsigned together = gl::linkProgram(gl::GlFlavor::Core33, gl::ShaderId::PresentVertex,
+                                            gl::ShaderId::PresentSamplesFragment, error);
   ASSERT_TRUE(error.empty()) << error;
   const GLuint triangle = triangleProgram();
   GLuint vao = 0;
   glGenVertexArrays(1, &vao);
 
-  auto picture = [&](unsigned resolveProgram, bool& byDraw) {
+  // The present's program: the plain one, or the one-pass one where the target takes it.
+  unsigned used = 0;
+  auto picture = [&](unsigned resolveProgram, unsigned presentSamples, bool& byDraw) {
     gl::SceneTarget target;
     target.setResolveProgram(resolveProgram);
+    target.setPresentSamplesProgram(presentSamples);
     EXPECT_TRUE(target.bind(w, ht, 4));
     EXPECT_EQ(target.samples(), 4);
     byDraw = target.resolvesByDraw();
@@ -68,29 +74,37 @@ TEST(ResolveRender, TheDrawnAverageIsTheBlitsPicture) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, ht);
-    glUseProgram(present);
-    glUniform3f(glGetUniformLocation(present, "uTop"), 1.0f, 0.9f, 0.8f);
-    glUniform3f(glGetUniformLocation(present, "uHorizon"), 0.0f, 0.1f, 0.2f);
-    glUniform1f(glGetUniformLocation(present, "uFrom"), 0.0f);
-    target.present(present, w, ht);
+    used = target.presenter(present, w, ht);
+    glUseProgram(used);
+    glUniform3f(glGetUniformLocation(used, "uTop"), 1.0f, 0.9f, 0.8f);
+    glUniform3f(glGetUniformLocation(used, "uHorizon"), 0.0f, 0.1f, 0.2f);
+    glUniform1f(glGetUniformLocation(used, "uFrom"), 0.0f);
+    target.present(used, w, ht);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(ht) *
                                      4);
     glReadPixels(0, 0, w, ht, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     target.release();
     return pixels;
   };
-  bool drawnByDraw = false, blittedByDraw = true;
-  const std::vector<std::uint8_t> drawn = picture(resolve, drawnByDraw);
-  const std::vector<std::uint8_t> blitted = picture(0, blittedByDraw);
+  bool drawnByDraw = false, blittedByDraw = true, onePassByDraw = false;
+  const std::vector<std::uint8_t> drawn = picture(resolve, 0, drawnByDraw);
+  EXPECT_EQ(used, present);
+  const std::vector<std::uint8_t> blitted = picture(0, 0, blittedByDraw);
+  const std::vector<std::uint8_t> onePass = picture(resolve, together, onePassByDraw);
+  EXPECT_EQ(used, together);
   EXPECT_TRUE(drawnByDraw);
   EXPECT_FALSE(blittedByDraw);
+  EXPECT_TRUE(onePassByDraw);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  ASSERT_EQ(drawn.size(), blitted.size());
-  std::size_t differ = 0;
-  for (std::size_t i = 0; i < drawn.size(); ++i) differ += drawn[i] != blitted[i] ? 1 : 0;
-  EXPECT_EQ(differ, 0u);
+  for (const auto* other : {&drawn, &onePass}) {
+    ASSERT_EQ(other->size(), blitted.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < blitted.size(); ++i) differ += (*other)[i] != blitted[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
+  }
   glDeleteVertexArrays(1, &vao);
-  for (unsigned p : {present, resolve, static_cast<unsigned>(triangle)}) glDeleteProgram(p);
+  for (unsigned p : {present, resolve, together, static_cast<unsigned>(triangle)})
+    glDeleteProgram(p);
 }
 
 }  // namespace

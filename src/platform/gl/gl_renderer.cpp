@@ -44,6 +44,9 @@ void GlRenderer::buildPipeline() {
     resolveProgram_ =
         linkProgram(flavor_, ShaderId::PresentVertex, ShaderId::ResolveFragment, error_);
     target_.setResolveProgram(resolveProgram_);
+    presentSamplesProgram_ =
+        linkProgram(flavor_, ShaderId::PresentVertex, ShaderId::PresentSamplesFragment, error_);
+    target_.setPresentSamplesProgram(presentSamplesProgram_);
   }
 
   if (glGetError() != GL_NO_ERROR && error_.empty())
@@ -59,6 +62,7 @@ void GlRenderer::releasePipeline() {
   target_.release();
   glDeleteProgram(presentProgram_);
   glDeleteProgram(resolveProgram_);
+  glDeleteProgram(presentSamplesProgram_);
 }
 
 void GlRenderer::forgetPipeline() {
@@ -68,7 +72,7 @@ void GlRenderer::forgetPipeline() {
   shadows_.forget();
   ui_.forget();
   target_.forget();
-  presentProgram_ = resolveProgram_ = 0;
+  presentProgram_ = resolveProgram_ = presentSamplesProgram_ = 0;
 }
 
 void GlRenderer::setViewport(int width, int height, double pixelRatio) {
@@ -149,13 +153,13 @@ void GlRenderer::endScene() {
   glViewport(0, 0, width_, height_);
   if (!offscreen_) return;
   const SceneLook& look = view_.look;
-  glUseProgram(presentProgram_);
-  glUniform3f(glGetUniformLocation(presentProgram_, "uTop"), look.skyTop.r, look.skyTop.g,
-              look.skyTop.b);
-  glUniform3f(glGetUniformLocation(presentProgram_, "uHorizon"), look.skyHorizon.r,
-              look.skyHorizon.g, look.skyHorizon.b);
-  glUniform1f(glGetUniformLocation(presentProgram_, "uFrom"), SkyPass::kGradientFrom);
-  target_.present(presentProgram_, width_, height_);
+  const unsigned program = target_.presenter(presentProgram_, width_, height_);
+  glUseProgram(program);
+  glUniform3f(glGetUniformLocation(program, "uTop"), look.skyTop.r, look.skyTop.g, look.skyTop.b);
+  glUniform3f(glGetUniformLocation(program, "uHorizon"), look.skyHorizon.r, look.skyHorizon.g,
+              look.skyHorizon.b);
+  glUniform1f(glGetUniformLocation(program, "uFrom"), SkyPass::kGradientFrom);
+  target_.present(program, width_, height_);
 }
 
 }  // namespace corral::gl

@@ -95,8 +95,9 @@ class GlRenderer final : public Renderer {
   SkyPass sky_;
   ParticlePass particles_;
   UiPass ui_;
-  unsigned presentProgram_ = 0;  // the scene target's
-  unsigned resolveProgram_ = 0;  // its samples' average, where the GL has the textures
+  unsigned presentProgram_ = 0;         // the scene target's
+  unsigned resolveProgram_ = 0;         // its samples' average, where the GL has the textures
+  unsigned presentSamplesProgram_ = 0;  // the average and the present at once, there too
   SceneCamera camera_;
   SceneView view_;  // this frame's camera and look, the last one's between frames
   RenderStats stats_;

@@ -10,30 +10,33 @@ namespace corral::gl {
 std::vector<std::uint8_t> halveLevel(const std::vector<std::uint8_t>& level, int w, int h) {
   const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh));
-  auto at = [&](int x, int y) -> unsigned {
-    return level[static_cast<std::size_t>(std::min(y, h - 1)) * static_cast<std::size_t>(w) +
-                 static_cast<std::size_t>(std::min(x, w - 1))];
-  };
-  for (int y = 0; y < nh; ++y)
-    for (int x = 0; x < nw; ++x) {
-      const unsigned top = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + 1) / 2;
-      const unsigned bottom = (at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 1) / 2;
-      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) +
-          static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((top + bottom + 1) / 2);
+  // A side of 1 pairs its one texel with itself; otherwise every pair lies inside the level,
+  // so the rows are read straight (the start's atlas is a million texels).
+  const std::size_t right = w > 1 ? 1 : 0;
+  for (int y = 0; y < nh; ++y) {
+    const std::uint8_t* top =
+        level.data() + static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(w);
+    const std::uint8_t* bottom = h > 1 ? top + static_cast<std::size_t>(w) : top;
+    std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(nw);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(nw); ++x) {
+      const unsigned t = (top[2 * x] + top[2 * x + right] + 1u) / 2;
+      const unsigned b = (bottom[2 * x] + bottom[2 * x + right] + 1u) / 2;
+      row[x] = static_cast<std::uint8_t>((t + b + 1u) / 2);
     }
+  }
   return out;
 }
 
 void uploadR8WithMips(const std::vector<std::uint8_t>& base, int w, int h) {
-  std::vector<std::uint8_t> level =
-      base.empty()
-          ? std::vector<std::uint8_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
-          : base;
+  std::vector<std::uint8_t> level;
+  if (base.empty()) level.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  const std::vector<std::uint8_t>* current = base.empty() ? &level : &base;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int l = 0;; ++l) {
-    glTexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+    glTexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, current->data());
     if (w == 1 && h == 1) break;
-    level = halveLevel(level, w, h);
+    level = halveLevel(*current, w, h);
+    current = &level;
     w = std::max(1, w / 2);
     h = std::max(1, h / 2);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gl/gl_api.h"
+#include "platform/gl/shaders.h"
 #ifndef __EMSCRIPTEN__
 #include <GLES3/gl31.h>  // multisampled textures: OpenGL 4.3 core has them, WebGL2 none
 #endif
@@ -68,7 +69,7 @@ bool SceneTarget::make(int width, int height, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
 #ifndef __EMSCRIPTEN__
-  if (resolve_ != 0) {
+  if (resolve_ != 0 && samples_ == kResolveSamples) {
     glGenTextures(1, &msTexture_);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
     // Fixed sample places: a texture shares a framebuffer with a renderbuffer only so.
@@ -95,7 +96,6 @@ void SceneTarget::resolve(int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(resolve_);
-    glUniform1i(glGetUniformLocation(resolve_, "uCount"), samples_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
     glBindVertexArray(vao_);
@@ -111,13 +111,29 @@ void SceneTarget::resolve(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+unsigned SceneTarget::presenter(unsigned present, int width, int height) const {
+  return presentSamples_ != 0 && msTexture_ != 0 && width == width_ && height == height_
+             ? presentSamples_
+             : present;
+}
+
 void SceneTarget::present(unsigned program, int width, int height) {
-  if (samples_ > 1) resolve(width, height);
+  const bool together = program == presentSamples_ && presenter(program, width, height) == program;
+  if (samples_ > 1 && !together) resolve(width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(program);
   glActiveTexture(GL_TEXTURE0);
+#ifndef __EMSCRIPTEN__
+  if (together) {
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    return;
+  }
+#endif
   glBindTexture(GL_TEXTURE_2D, color_);
   // A whole multiple repeats each scene pixel exactly: nearest is as sharp as the scene and
   // cheaper to sample (software GL spends most of this pass filtering).
@@ -141,9 +157,11 @@ void SceneTarget::release() {
   glDeleteRenderbuffers(1, &msColor_);
   glDeleteRenderbuffers(1, &msDepth_);
   glDeleteTextures(1, &msTexture_);
-  const unsigned resolve = resolve_;  // not the target's to delete: it outlives remakes
+  // Not the target's to delete: they outlive remakes.
+  const unsigned resolve = resolve_, presentSamples = presentSamples_;
   forget();
   resolve_ = resolve;
+  presentSamples_ = presentSamples;
 }
 
 }  // namespace corral::gl

@@ -19,12 +19,20 @@ class SceneTarget {
   bool bind(int width, int height, int samples);
   /// Resolves the samples, then stretches the target over the drawable (framebuffer 0, its
   /// viewport `width` x `height`) with `program` (the present shaders: one triangle from the
-  /// vertex index, sampler on unit 0).
+  /// vertex index, sampler on unit 0), or does both at once with presenter()'s program.
   void present(unsigned program, int width, int height);
   /// Where the GL has multisampled textures (OpenGL 4.3 core), the samples are averaged by
   /// drawing with `program` (the present vertex shader, the resolve fragment shader) instead
-  /// of a blit; 0 keeps the blit. Takes effect when the target is next made.
+  /// of a blit, when the target has kResolveSamples; 0 keeps the blit. Takes effect when the
+  /// target is next made.
   void setResolveProgram(unsigned program) { resolve_ = program; }
+  /// With the resolve by a draw, `program` (the present vertex shader, the present-samples
+  /// fragment shader) resolves and presents in one pass where the target has the drawable's
+  /// size; 0 keeps the two passes.
+  void setPresentSamplesProgram(unsigned program) { presentSamples_ = program; }
+  /// The program present() draws with onto a `width` x `height` drawable: `present`, or the
+  /// present-samples program where it takes the resolve's place. Its uniforms are the caller's.
+  unsigned presenter(unsigned present, int width, int height) const;
   /// Samples per pixel of the target bound last.
   int samples() const { return samples_; }
   /// Whether its samples are averaged by a draw (else by a blit).
@@ -44,6 +52,7 @@ class SceneTarget {
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;  // the multisampled buffers, or none
   unsigned msTexture_ = 0;  // the samples as a texture in place of msColor_, for resolve_
   unsigned resolve_ = 0;
+  unsigned presentSamples_ = 0;
   int width_ = 0, height_ = 0;
   int asked_ = 0;    // the samples asked for when it was made
   int samples_ = 1;  // the samples it has

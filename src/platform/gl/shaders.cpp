@@ -264,14 +264,33 @@ void main() {
 )";
 
 // The scene's target stretched over the drawable: one triangle that covers the viewport,
-// from the vertex index alone.
+// from the vertex index alone. Its outputs are the user interface's, the uv in place of a
+// quad's local position and a shape and a colour of zeros (made from the vertex index, so
+// that linking can neither fold them away nor merge them), which the fragment shaders read: a
+// software GL compiles one triangle set-up for each set of fragment inputs, and the present, the
+// resolve and the interface then share one.
 const char* kPresentVertex = R"(
-out vec2 vUv;
+out vec2 vLocal;
+flat out vec4 vShape;
+flat out vec4 vColor;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-  vUv = p * 0.5 + 0.5;
+  vLocal = p * 0.5 + 0.5;
+  // Eight different zeros: linking would merge outputs of one value.
+  ivec4 id = ivec4(gl_VertexID);
+  vShape = vec4(id >> ivec4(8, 9, 10, 11));
+  vColor = vec4(id >> ivec4(12, 13, 14, 15));
   gl_Position = vec4(p, 0.0, 1.0);
 }
+)";
+
+// What the present's fragment shaders read: nothing() is 0.
+const char* kPresentInputs = R"(
+in vec2 vLocal;
+flat in vec4 vShape;
+flat in vec4 vColor;
+#define vUv vLocal
+float nothing() { return dot(vShape, vColor); }
 )";
 
 // The sky is put in here, behind the scene: cleared to the horizon colour at alpha 1, the scene
@@ -279,7 +298,6 @@ void main() {
 // share away), and that much of the gradient's difference from the horizon colour is added.
 // As the same gradient drawn behind the bodies, without a pass over the scene's samples.
 const char* kPresentFragment = R"(
-in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -288,7 +306,7 @@ out vec4 fragColor;
 void main() {
   vec4 scene = texture(uScene, vUv);
   vec3 sky = mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vUv.y));
-  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0);
+  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0 + nothing());
 }
 )";
 
@@ -298,18 +316,37 @@ void main() {
 // frame), while ours come from its shader cache. The sum in sample order, then the scale, as
 // the software GL's own resolve takes them, so the picture stays as it was.
 // The pixel is found from the present's own coordinates (their error is far below half a
-// pixel), not from the fragment's position: with the same inputs as the present, the software
-// GL sets both up with one compiled triangle set-up.
+// pixel), not from the fragment's position: with the present's inputs, it shares their
+// triangle set-up.
 const char* kResolveFragment = R"(
-in vec2 vUv;
 uniform sampler2DMS uSamples;
-uniform int uCount;
 out vec4 fragColor;
 void main() {
   ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
   vec4 sum = texelFetch(uSamples, p, 0);
-  for (int i = 1; i < uCount; ++i) sum += texelFetch(uSamples, p, i);
-  fragColor = sum * (1.0 / float(uCount));
+  for (int i = 1; i < SAMPLES; ++i) sum += texelFetch(uSamples, p, i);
+  fragColor = sum * (1.0 / float(SAMPLES)) + nothing();
+}
+)";
+
+// The resolve and the present in one pass, where the scene is the drawable's size (the
+// present then takes each pixel's own texel): the average rounded to 8 bits as the resolved
+// target stores it (to nearest, ties to even, as the software GL converts) and read back as a
+// texture reads it, so the picture is the two passes' byte for byte, without the second
+// pass over every pixel and the resolved target's memory in between.
+const char* kPresentSamplesFragment = R"(
+uniform sampler2DMS uSamples;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform float uFrom;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
+  vec4 sum = texelFetch(uSamples, p, 0);
+  for (int i = 1; i < SAMPLES; ++i) sum += texelFetch(uSamples, p, i);
+  vec4 scene = roundEven(clamp(sum * (1.0 / float(SAMPLES)), 0.0, 1.0) * 255.0) * (1.0 / 255.0);
+  vec3 sky = mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vUv.y));
+  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0 + nothing());
 }
 )";
 
@@ -376,13 +413,17 @@ std::string body(ShaderId id) {
     case ShaderId::PresentVertex:
       return kPresentVertex;
     case ShaderId::PresentFragment:
-      return kPresentFragment;
+      return std::string(kPresentInputs) + kPresentFragment;
     case ShaderId::ShadowVertex:
       return kShadowVertex;
     case ShaderId::ShadowFragment:
       return kShadowFragment;
     case ShaderId::ResolveFragment:
-      return kResolveFragment;
+      return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kPresentInputs +
+             kResolveFragment;
+    case ShaderId::PresentSamplesFragment:
+      return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kPresentInputs +
+             kPresentSamplesFragment;
   }
   return "";
 }

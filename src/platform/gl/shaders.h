@@ -29,8 +29,14 @@ enum class ShaderId {
   PresentFragment,
   ShadowVertex,
   ShadowFragment,
-  ResolveFragment,  // OpenGL 3.3 core only: ES 3.00 has no multisampled textures
+  ResolveFragment,         // OpenGL 3.3 core only: ES 3.00 has no multisampled textures
+  PresentSamplesFragment,  // the resolve and the present in one pass: OpenGL 3.3 core only
 };
+
+/// The samples per pixel the resolve shader averages: a count known when it is compiled lets
+/// the compiler unroll the loop (a software GL runs it for every scene pixel). A target with
+/// another count is resolved by a blit.
+constexpr int kResolveSamples = 4;
 
 /// The complete source: the flavor's version line, then the shared body.
 std::string shaderSource(GlFlavor flavor, ShaderId id);
