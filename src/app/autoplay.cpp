@@ -201,9 +201,10 @@ void AutoPlayer::resetForScene(Engine& e) {
 bool AutoPlayer::shownButton(Engine& e, ObjectRef ref, Vec2& centre) const {
   GameObject* o = e.scenes().resolve(ref);
   if (!o || !o->activeInHierarchy()) return false;
-  auto* img = o->getComponent<Image>();
+  // A window's hidden button is told by its image; only a shown one's rectangle is looked up.
+  if (auto* img = o->getComponent<Image>(); img && !img->shown()) return false;
   auto* rt = o->getComponent<RectTransform>();
-  if (!rt || (img && !img->shown())) return false;
+  if (!rt) return false;
   centre = rt->screenRect(e.ui().input().screenSize()).center();
   return true;
 }

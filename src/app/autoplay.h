@@ -85,7 +85,6 @@ class AutoPlayer final : public EventSink {
     int stage_ = -1;
     float reach_ = 0;
     std::vector<Vec2> bodies_, hostiles_;
-    int stageRead_ = -1;  // the stage bodies_ and hostiles_ hold; -1: none
   };
 
   void resetForScene(Engine& e);

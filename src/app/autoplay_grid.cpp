@@ -16,23 +16,6 @@ void PlanGrid::reset(float x0, float z0, float cell, int nx, int nz) {
   rowSpans_.assign(static_cast<std::size_t>(nz), Span{nx, -1});
 }
 
-namespace {
-
-// std::lround's rounding (halves away from zero) without its library call, which was a tenth
-// of the planner's time: a float plus a half is exact in double, so truncating it rounds as
-// lround does. Anything off the grid (NaN included) lands on its edge cell, as before.
-int nearestCell(float v, int cells) {
-  double d = static_cast<double>(v);
-  d = d > -1.0 ? std::min(d, static_cast<double>(cells)) : -1.0;
-  return std::clamp(static_cast<int>(d < 0 ? d - 0.5 : d + 0.5), 0, cells - 1);
-}
-
-}  // namespace
-
-int PlanGrid::cellOf(Vec2 p) const {
-  return nearestCell((p.y - z0_) / cell_, nz_) * nx_ + nearestCell((p.x - x0_) / cell_, nx_);
-}
-
 Vec2 PlanGrid::centre(int i) const {
   return {x0_ + static_cast<float>(i % nx_) * cell_, z0_ + static_cast<float>(i / nx_) * cell_};
 }

@@ -3,6 +3,7 @@
 // collector's centre, and a breadth-first way over the free ones. The buffers keep their
 // memory from frame to frame, so steady play allocates nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,9 @@ class PlanGrid {
   int nz() const { return nz_; }
   int cellCount() const { return nx_ * nz_; }
   /// The cell nearest (x, z), clamped into the grid.
-  int cellOf(Vec2 p) const;
+  int cellOf(Vec2 p) const {
+    return nearestCell((p.y - z0_) / cell_, nz_) * nx_ + nearestCell((p.x - x0_) / cell_, nx_);
+  }
   Vec2 centre(int i) const;
   bool blocked(int i) const { return cells_[static_cast<std::size_t>(i)] != 0; }
   /// Each cell, row by row: nonzero when blocked.
@@ -42,6 +45,15 @@ class PlanGrid {
   bool clearLine(Vec2 a, Vec2 b) const;
 
  private:
+  // std::lround's rounding (halves away from zero) without its library call, which was a
+  // tenth of the planner's time: a float plus a half is exact in double, so truncating it
+  // rounds as lround does. Anything off the grid (NaN included) lands on its edge cell.
+  static int nearestCell(float v, int cells) {
+    double d = static_cast<double>(v);
+    d = d > -1.0 ? std::min(d, static_cast<double>(cells)) : -1.0;
+    return std::clamp(static_cast<int>(d < 0 ? d - 0.5 : d + 0.5), 0, cells - 1);
+  }
+
   struct Span {
     int lo, hi;  // the first and last blocked column of a row; lo > hi: none
   };
