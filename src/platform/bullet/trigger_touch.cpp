@@ -48,6 +48,7 @@ bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q) {
   const btVector3 d = q - p;
   for (int i = 0; i < 3; ++i) {
     const btScalar lo = -(h[i] - kSure), hi = h[i] - kSure;
+    if (hi <= 0) return false;  // a box thinner than the doubt holds nothing deep
     if (std::fabs(d[i]) < 1e-12f) {
       if (p[i] <= lo || p[i] >= hi) return false;
       continue;
@@ -153,6 +154,8 @@ TriggerTouch triggerTouch(const btBoxShape& trigger, const btTransform& boxPose,
                           const btCollisionShape& other, const btTransform& otherPose) {
   const btVector3 h = trigger.getHalfExtentsWithMargin();
   const Rounded rounded{trigger.getHalfExtentsWithoutMargin(), trigger.getMargin()};
+  // A box thinner than the doubt is Bullet's to judge.
+  if (rounded.core[rounded.core.minAxis()] <= kSure) return TriggerTouch::Unsure;
   const btTransform rel = boxPose.inverseTimes(otherPose);
   const btVector3& c = rel.getOrigin();
   switch (other.getShapeType()) {

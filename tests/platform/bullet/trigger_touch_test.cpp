@@ -144,6 +144,9 @@ TEST(TriggerTouch, SettlesClearCasesAndLeavesTheSurfaceToBullet) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(triggerTouch(trigger, at, *c.shape, c.pose), c.expected);
   }
+  // Thinner than the doubt, a box is Bullet's to judge, even around a body's centre.
+  btBoxShape sheet(btVector3(1, 0.004f, 1));
+  EXPECT_EQ(triggerTouch(sheet, at, shapes.sphere, pose({0, 0, 0})), TriggerTouch::Unsure);
 }
 
 /// A Bullet world as the backend builds one, with its pair algorithms from `Dispatcher`.
