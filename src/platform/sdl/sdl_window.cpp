@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace corral::sdl {
@@ -22,6 +23,26 @@ bool linuxWithoutDisplay() {
          !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
 }
 
+/// The game takes no typed text, but X's input method parses the locale's whole table of
+/// compose sequences when the window system starts and the window is made (about 50 M
+/// instructions, a sixth of a plain SDL window's start) for key sequences nothing here reads.
+/// A table the user names stays theirs. The stand-in lasts only while the window is opened:
+/// a browser the game starts inherits its environment, and there the user's compose keys work.
+class NoComposeTable {
+ public:
+  NoComposeTable() : set_(SDL_getenv("XCOMPOSEFILE") == nullptr) {
+    if (set_) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+  }
+  ~NoComposeTable() {
+    if (set_) unsetenv("XCOMPOSEFILE");
+  }
+  NoComposeTable(const NoComposeTable&) = delete;
+  NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+ private:
+  bool set_;
+};
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::string& error) {
@@ -35,11 +56,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
-  // The game takes no typed text, but X's input method parses the locale's whole table of
-  // compose sequences when the window system starts (about 50 M instructions, a sixth of a
-  // plain SDL window's start) for key sequences nothing here reads. A table the user names
-  // stays theirs.
-  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+  const NoComposeTable noCompose;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
