@@ -297,36 +297,45 @@ float nothing() { return dot(vShape, vColor); }
 // keeps in its alpha how much of each pixel still shows the sky (each body over it takes its
 // share away), and that much of the gradient's difference from the horizon colour is added.
 // As the same gradient drawn behind the bodies, without a pass over the scene's samples.
-const char* kPresentFragment = R"(
-uniform sampler2D uScene;
+const char* kOverSky = R"(
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform float uFrom;
-out vec4 fragColor;
-void main() {
-  vec4 scene = texture(uScene, vUv);
+vec4 overSky(vec4 scene) {
   vec3 sky = mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vUv.y));
-  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0 + nothing());
+  return vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0 + nothing());
+}
+)";
+
+const char* kPresentFragment = R"(
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = overSky(texture(uScene, vUv)); }
+)";
+
+// The mean of this pixel's samples, summed in sample order and then scaled, as the software
+// GL's own resolve takes them.
+const char* kSampleMean = R"(
+uniform sampler2DMS uSamples;
+vec4 sampleMean() {
+  ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
+  vec4 sum = texelFetch(uSamples, p, 0);
+  for (int i = 1; i < SAMPLES; ++i) sum += texelFetch(uSamples, p, i);
+  return sum * (1.0 / float(SAMPLES));
 }
 )";
 
 // The multisampled scene averaged into its texture, drawn over it with the present vertex
 // shader, in place of the driver's resolving blit: a software GL compiles its own blit
 // shaders again in every process (they cost more than all of the game's own at the first
-// frame), while ours come from its shader cache. The sum in sample order, then the scale, as
-// the software GL's own resolve takes them, so the picture stays as it was.
+// frame), while ours come from its shader cache. The mean as the software GL's own resolve
+// takes it, so the picture stays as it was.
 // The pixel is found from the present's own coordinates (their error is far below half a
 // pixel), not from the fragment's position: with the present's inputs, it shares their
 // triangle set-up.
 const char* kResolveFragment = R"(
-uniform sampler2DMS uSamples;
 out vec4 fragColor;
-void main() {
-  ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
-  vec4 sum = texelFetch(uSamples, p, 0);
-  for (int i = 1; i < SAMPLES; ++i) sum += texelFetch(uSamples, p, i);
-  fragColor = sum * (1.0 / float(SAMPLES)) + nothing();
-}
+void main() { fragColor = sampleMean() + nothing(); }
 )";
 
 // The resolve and the present in one pass, where the scene is the drawable's size (the
@@ -335,18 +344,10 @@ void main() {
 // texture reads it, so the picture is the two passes' byte for byte, without the second
 // pass over every pixel and the resolved target's memory in between.
 const char* kPresentSamplesFragment = R"(
-uniform sampler2DMS uSamples;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform float uFrom;
 out vec4 fragColor;
 void main() {
-  ivec2 p = ivec2(vUv * vec2(textureSize(uSamples)));
-  vec4 sum = texelFetch(uSamples, p, 0);
-  for (int i = 1; i < SAMPLES; ++i) sum += texelFetch(uSamples, p, i);
-  vec4 scene = roundEven(clamp(sum * (1.0 / float(SAMPLES)), 0.0, 1.0) * 255.0) * (1.0 / 255.0);
-  vec3 sky = mix(uHorizon, uTop, smoothstep(uFrom, 1.0, vUv.y));
-  fragColor = vec4(scene.rgb + scene.a * (sky - uHorizon), 1.0 + nothing());
+  vec4 scene = roundEven(clamp(sampleMean(), 0.0, 1.0) * 255.0) * (1.0 / 255.0);
+  fragColor = overSky(scene);
 }
 )";
 
@@ -379,6 +380,11 @@ void main() {
   fragColor = vec4(0.02, 0.03, 0.06, a);
 }
 )";
+
+/// The present's inputs and the mean of a pixel's samples, their count fixed so the loop unrolls.
+std::string samplesPrelude() {
+  return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kPresentInputs + kSampleMean;
+}
 
 std::string body(ShaderId id) {
   switch (id) {
@@ -413,17 +419,15 @@ std::string body(ShaderId id) {
     case ShaderId::PresentVertex:
       return kPresentVertex;
     case ShaderId::PresentFragment:
-      return std::string(kPresentInputs) + kPresentFragment;
+      return std::string(kPresentInputs) + kOverSky + kPresentFragment;
     case ShaderId::ShadowVertex:
       return kShadowVertex;
     case ShaderId::ShadowFragment:
       return kShadowFragment;
     case ShaderId::ResolveFragment:
-      return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kPresentInputs +
-             kResolveFragment;
+      return samplesPrelude() + kResolveFragment;
     case ShaderId::PresentSamplesFragment:
-      return "#define SAMPLES " + std::to_string(kResolveSamples) + "\n" + kPresentInputs +
-             kPresentSamplesFragment;
+      return samplesPrelude() + kOverSky + kPresentSamplesFragment;
   }
   return "";
 }
