@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace corral::content {
 namespace {
@@ -296,10 +297,17 @@ LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds) {
 
 LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds,
                         const LevelDesign& design) {
+  std::vector<StageLayout> stages;
+  for (int j = 1; j <= static_cast<int>(thresholds.size()); ++j)
+    stages.push_back(layoutStage(level, j, thresholds, design));
+  return layoutAround(level, std::move(stages));
+}
+
+LevelLayout layoutAround(int level, std::vector<StageLayout> laidOut) {
   LevelLayout l;
   l.level = level;
-  const int stages = static_cast<int>(thresholds.size());
-  for (int j = 1; j <= stages; ++j) l.stages.push_back(layoutStage(level, j, thresholds, design));
+  l.stages = std::move(laidOut);
+  const int stages = static_cast<int>(l.stages.size());
   Corridor c1 = corridor(1);
   l.collectorStart = {kXMid, kCollectorY, c1.zStart + kStartOffset};
   l.cameraStart = l.collectorStart + kCameraOffset;

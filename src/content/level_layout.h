@@ -109,6 +109,15 @@ LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds);
 LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds,
                         const LevelDesign& design);
 
+/// A level's layout around its stages laid out already: the starts, the doors and markers.
+LevelLayout layoutAround(int level, std::vector<StageLayout> stages);
+
+/// The layout of level `level` of the level table: a native build lays the twenty out with
+/// the build (layout_bake_tool), so a start only copies one; the page lays it out now.
+LevelLayout tableLayout(int level);
+/// The stages of level `level` of the table as the build laid them out (native builds).
+std::vector<StageLayout> builtStages(int level);
+
 /// Full extents of a collectable body of this shape and footprint.
 Vec3 bodyExtents(BodyShape shape, float footprint);
 

@@ -70,10 +70,6 @@ GameObject& marker(Engine& e, std::string_view base, int k, Vec3 pos) {
   return o;
 }
 
-std::span<const std::int32_t> thresholdsOf(const LevelInfo& l) {
-  return {l.thresholds.data(), static_cast<std::size_t>(l.thresholdCount)};
-}
-
 struct Field {
   std::vector<std::vector<Ref<Collider>>> stages;
   std::vector<float> begin;
@@ -636,7 +632,7 @@ void applyLayerMatrix(Engine& e) {
 
 void buildLevelScene(Engine& e, int level) {
   const LevelInfo& info = levelInfo(level);
-  const LevelLayout lay = layoutLevel(level, thresholdsOf(info));
+  const LevelLayout lay = tableLayout(level);
   const LevelDesign& row = levelDesign(level);
   const Theme& th = theme(row.theme);
   const TransitionTiming timing;

@@ -55,6 +55,7 @@ GameObject& SceneRegistry::createObject(std::string name, GameObject* parent) {
   ref.serial_ = ++objectsMade_;
   if (owned_.size() <= ref.handle_.index) owned_.resize(ref.handle_.index + 1);
   owned_[ref.handle_.index] = std::move(o);
+  ref.orderSlot_ = static_cast<std::uint32_t>(order_.size());
   order_.push_back(&ref);
   if (parent) {
     ref.parent_ = parent;
@@ -65,6 +66,8 @@ GameObject& SceneRegistry::createObject(std::string name, GameObject* parent) {
 
 void SceneRegistry::registerComponent(Component& c) {
   c.handle_ = components_.insert(&c);
+  // One added to an object already marked for removal goes with it, uncalled.
+  c.removed_ = c.object_->removed_;
   pendingAwake_.push_back(&c);
   const ClassInfo& k = c.classInfo();
   if (&k == &MeshRenderer::staticInfo()) {
@@ -95,7 +98,7 @@ void SceneRegistry::destroy(GameObject& o) {
 
 GameObject* SceneRegistry::find(std::string_view name) const {
   for (GameObject* o : order_)
-    if (!o->removed_ && o->name_ == name && o->activeInHierarchy()) return o;
+    if (o && !o->removed_ && o->name_ == name && o->activeInHierarchy()) return o;
   return nullptr;
 }
 
@@ -184,25 +187,21 @@ void SceneRegistry::processRemovals(const std::function<void()>& ending) {
     for (auto& c : o->components_)
       if (c->awoken_) c->onDestroy();
   }
-  for (GameObject* o : removals_) {
+  // What `ending` removes waits for the next removal point: it has had no calls yet.
+  removalBatch_.swap(removals_);
+  for (GameObject* o : removalBatch_) {
     if (o->parent_ && !o->parent_->removed_) std::erase(o->parent_->children_, o);
     for (auto& c : o->components_) {
       components_.erase(c->handle_);
       if (&c->classInfo() == &MeshRenderer::staticInfo())
         bodies_.remove(static_cast<MeshRenderer&>(*c));
     }
+    order_[o->orderSlot_] = nullptr;
+    ++orderHoles_;
   }
-  auto isRemovedComp = [](Component* c) { return c->removed_; };
-  std::erase_if(images_, isRemovedComp);
-  std::erase_if(cameras_, isRemovedComp);
-  std::erase_if(environments_, isRemovedComp);
-  std::erase_if(fixedSteppers_, isRemovedComp);
-  std::erase_if(updaters_, isRemovedComp);
-  std::erase_if(pendingStart_, isRemovedComp);
-  std::erase_if(pendingAwake_, isRemovedComp);
-  std::erase_if(order_, [](GameObject* o) { return o->removed_; });
+  if (orderHoles_ * 2 > order_.size()) closeOrderHoles();
+  dropRemovedComponents(removalBatch_);
   ending();
-  removalBatch_.swap(removals_);  // freeing must not see the list change under it
   for (GameObject* o : removalBatch_) {
     Handle h = o->handle_;
     objects_.erase(h);
@@ -211,7 +210,51 @@ void SceneRegistry::processRemovals(const std::function<void()>& ending) {
   removalBatch_.clear();
 }
 
+void SceneRegistry::dropRemovedComponents(const std::vector<GameObject*>& batch) {
+  // Only the lists that held one of them are walked: a swallowed body is in none of these.
+  bool images = false, cameras = false, environments = false;
+  bool fixed = false, updaters = false, toStart = false, toAwake = false;
+  for (GameObject* o : batch) {
+    for (auto& c : o->components_) {
+      const ClassInfo& k = c->classInfo();
+      images = images || &k == &Image::staticInfo();
+      cameras = cameras || &k == &Camera::staticInfo();
+      environments = environments || &k == &Environment::staticInfo();
+      if (c->started_) {
+        fixed = fixed || k.fixedUpdates();
+        updaters = updaters || k.updates();
+      } else if (c->awoken_) {
+        toStart = true;
+      } else {
+        toAwake = true;
+      }
+    }
+  }
+  auto drop = [](bool any, auto& list) {
+    if (any) std::erase_if(list, [](const Component* c) { return c->removed_; });
+  };
+  drop(images, images_);
+  drop(cameras, cameras_);
+  drop(environments, environments_);
+  drop(fixed, fixedSteppers_);
+  drop(updaters, updaters_);
+  drop(toStart, pendingStart_);
+  drop(toAwake, pendingAwake_);
+}
+
+void SceneRegistry::closeOrderHoles() const {
+  std::size_t kept = 0;
+  for (GameObject* o : order_) {
+    if (!o) continue;
+    o->orderSlot_ = static_cast<std::uint32_t>(kept);
+    order_[kept++] = o;
+  }
+  order_.resize(kept);
+  orderHoles_ = 0;
+}
+
 void SceneRegistry::unload(const std::function<void()>& ending) {
+  closeOrderHoles();
   for (GameObject* o : order_) {
     o->removed_ = true;
     for (auto& c : o->components_) c->removed_ = true;
@@ -231,6 +274,7 @@ void SceneRegistry::unload(const std::function<void()>& ending) {
   // after a big one would hold the big one's size for good.
   bodies_.clear();  // before the bodies are freed: it lets go of them
   std::vector<GameObject*>().swap(order_);
+  orderHoles_ = 0;
   std::vector<std::unique_ptr<GameObject>>().swap(owned_);
   std::vector<Component*>().swap(fixedSteppers_);
   std::vector<Component*>().swap(updaters_);

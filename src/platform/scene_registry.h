@@ -70,7 +70,10 @@ class SceneRegistry {
     }
   }
   /// Every live object, in creation order.
-  const std::vector<GameObject*>& objects() const { return order_; }
+  const std::vector<GameObject*>& objects() const {
+    if (orderHoles_ != 0) closeOrderHoles();
+    return order_;
+  }
   // What a renderer reads each frame, kept as components come and go so that it never walks
   // every object. The lists run in the order their components were made and may hold
   // inactive or disabled ones; GameObject::serial orders by the objects' creation.
@@ -115,6 +118,10 @@ class SceneRegistry {
   void sendEnable(Component& c);
   void sendDisable(Component& c);
   void resetStepLists();
+  /// Drops the emptied places of the creation-order list, keeping the order of the rest.
+  void closeOrderHoles() const;
+  /// Drops the removed components from the lists that held any of `batch`'s.
+  void dropRemovedComponents(const std::vector<GameObject*>& batch);
 
   Engine& engine_;
   std::vector<SceneDef> scenes_;
@@ -123,7 +130,11 @@ class SceneRegistry {
 
   SlotTable<GameObject> objects_;
   SlotTable<Component> components_;
-  std::vector<GameObject*> order_;                  // live objects, creation order
+  // Live objects in creation order. A removal only empties its place (objects know theirs),
+  // so it costs what is removed; the places close when the list is next read or once they
+  // are half of it.
+  mutable std::vector<GameObject*> order_;
+  mutable std::size_t orderHoles_ = 0;
   std::vector<std::unique_ptr<GameObject>> owned_;  // same objects, owning
   std::vector<Component*> fixedSteppers_;           // started, with a fixedUpdate; start order
   std::vector<Component*> updaters_;                // started, with an update; start order
@@ -131,7 +142,7 @@ class SceneRegistry {
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the pass of startPending now running
   std::vector<GameObject*> removals_;
-  std::vector<GameObject*> removalBatch_;  // the objects being freed now
+  std::vector<GameObject*> removalBatch_;  // the objects being removed now
   std::uint64_t objectsMade_ = 0;
   BodyIndex bodies_;
   std::vector<Image*> images_;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <tuple>
 
 #include "level/level_table.h"
 
@@ -183,6 +185,38 @@ TEST(LevelLayout, SameRowAndSeedSameFieldOtherSeedOtherField) {
       differing += other.stages[j].bodies != a.stages[j].bodies ? 1 : 0;
     }
     EXPECT_GT(differing, 0);
+  }
+}
+
+// A native level starts from the layout the build made: every level's must be, bit for bit,
+// the one laid out at the start (what the page still does).
+TEST(LevelLayout, TheTablesLayoutsMadeWithTheBuildAreTheOnesLaidOutNow) {
+  auto same = [](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0;
+  };
+  auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const LevelInfo& info : kLevels) {
+    SCOPED_TRACE(info.number);
+    const LevelLayout built = tableLayout(info.number);
+    const LevelLayout now = layoutLevel(info.number, thresholdsOf(info));
+    EXPECT_EQ(built.level, info.number);
+    ASSERT_EQ(built.stages.size(), now.stages.size());
+    for (std::size_t j = 0; j < now.stages.size(); ++j) {
+      SCOPED_TRACE(j + 1);
+      const StageLayout &b = built.stages[j], &n = now.stages[j];
+      EXPECT_EQ(std::tie(b.stage, b.quota, b.surplus, b.pattern, b.shape),
+                std::tie(n.stage, n.quota, n.surplus, n.pattern, n.shape));
+      EXPECT_TRUE(bits(b.bodySize, n.bodySize) && bits(b.bodyExtents, n.bodyExtents) &&
+                  bits(b.corridor, n.corridor) && bits(b.groundStart, n.groundStart) &&
+                  bits(b.groundEnd, n.groundEnd));
+      EXPECT_TRUE(same(b.bodies, n.bodies));
+      EXPECT_TRUE(same(b.hostiles, n.hostiles));
+    }
+    ASSERT_EQ(built.advances.size(), now.advances.size());
+    for (std::size_t k = 0; k < now.advances.size(); ++k)
+      EXPECT_TRUE(bits(built.advances[k], now.advances[k])) << k + 1;
+    EXPECT_TRUE(bits(built.collectorStart, now.collectorStart));
+    EXPECT_TRUE(bits(built.cameraStart, now.cameraStart));
   }
 }
 

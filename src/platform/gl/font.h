@@ -1,8 +1,11 @@
 #pragma once
-// Text for the user interface: a glyph atlas baked at start-up with stb_truetype from the
-// DejaVu Sans Bold font embedded in the binary, and layout of UTF-8 strings into quads.
+// Text for the user interface: a glyph atlas of DejaVu Sans Bold and layout of UTF-8 strings
+// into quads. A native build bakes the atlas with the build (font_bake_tool), so a start
+// only reads it; the page, built for the browser, bakes it at start-up from the font it
+// embeds (a tool of the build cannot run there).
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,11 +16,31 @@ struct GlyphQuad {
   float s0, t0, s1, t1;  // atlas coordinates
 };
 
+struct FontGlyph {
+  std::uint32_t codepoint;
+  float x0, y0, x1, y1;  // offsets from the pen at Font::kBakedPx, y down
+  float s0, t0, s1, t1;
+  float advance;
+};
+
+/// A baked atlas: its texels level by level (the atlas, then each half down to 1 x 1) and its
+/// glyphs sorted by codepoint.
+struct FontAtlasView {
+  std::span<const std::uint8_t> levels;
+  std::span<const FontGlyph> glyphs;
+};
+
 class Font {
  public:
-  /// Bakes the embedded font. Returns false (atlas empty) if the font data is unusable.
+  /// Makes the atlas ready: the one baked with the build where there is one, else bakeNow().
+  /// Returns false (atlas empty) if the font data is unusable.
   bool bake();
-  const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+  /// Bakes the embedded font with stb_truetype now: what the build's tool runs, and the page.
+  bool bakeNow();
+  /// The atlas's largest level, then every level.
+  std::span<const std::uint8_t> atlas() const { return levels().first(atlasBytes()); }
+  std::span<const std::uint8_t> levels() const { return view_.levels; }
+  std::span<const FontGlyph> glyphs() const { return view_.glyphs; }
   int atlasWidth() const { return kAtlasW; }
   int atlasHeight() const { return kAtlasH; }
 
@@ -28,21 +51,22 @@ class Font {
   void layout(std::string_view text, float px, float x, float y, Emit&& emit) const;
 
   static constexpr float kBakedPx = 64.0f;
+  static constexpr int kAtlasW = 1024, kAtlasH = 1024;
   /// Every codepoint bake() puts in the atlas.
   static std::vector<std::uint32_t> codepoints();
 
  private:
-  struct Glyph {
-    std::uint32_t codepoint;
-    float x0, y0, x1, y1;  // offsets from the pen at kBakedPx, y down
-    float s0, t0, s1, t1;
-    float advance;
-  };
-  const Glyph* find(std::uint32_t cp) const;
-  static constexpr int kAtlasW = 1024, kAtlasH = 1024;
-  std::vector<std::uint8_t> atlas_;
-  std::vector<Glyph> glyphs_;  // sorted by codepoint
+  const FontGlyph* find(std::uint32_t cp) const;
+  std::size_t atlasBytes() const {
+    return view_.levels.empty() ? 0 : std::size_t{kAtlasW} * kAtlasH;
+  }
+  std::vector<std::uint8_t> bakedLevels_;  // what bakeNow() made
+  std::vector<FontGlyph> bakedGlyphs_;
+  FontAtlasView view_;
 };
+
+/// The atlas a native build baked (the source font_bake_tool writes).
+FontAtlasView builtFontAtlas();
 
 /// Next codepoint of UTF-8 text at i (advances i); malformed bytes read as '?'.
 std::uint32_t nextCodepoint(std::string_view s, std::size_t& i);
@@ -51,7 +75,7 @@ template <class Emit>
 void Font::layout(std::string_view text, float px, float x, float y, Emit&& emit) const {
   const float k = px / kBakedPx;
   for (std::size_t i = 0; i < text.size();) {
-    const Glyph* g = find(nextCodepoint(text, i));
+    const FontGlyph* g = find(nextCodepoint(text, i));
     if (!g) g = find('?');
     if (!g) continue;
     if (g->x1 > g->x0)

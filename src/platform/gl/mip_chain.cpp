@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/gl/gl_api.h"
-
 namespace corral::gl {
 
 std::vector<std::uint8_t> halveLevel(const std::vector<std::uint8_t>& level, int w, int h) {
   const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh));
   // A side of 1 pairs its one texel with itself; otherwise every pair lies inside the level,
-  // so the rows are read straight (the start's atlas is a million texels).
+  // so the rows are read straight (the atlas is a million texels).
   const std::size_t right = w > 1 ? 1 : 0;
   for (int y = 0; y < nh; ++y) {
     const std::uint8_t* top =
@@ -27,19 +25,16 @@ std::vector<std::uint8_t> halveLevel(const std::vector<std::uint8_t>& level, int
   return out;
 }
 
-void uploadR8WithMips(const std::vector<std::uint8_t>& base, int w, int h) {
-  std::vector<std::uint8_t> level;
-  if (base.empty()) level.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  const std::vector<std::uint8_t>* current = base.empty() ? &level : &base;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int l = 0;; ++l) {
-    glTexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, current->data());
-    if (w == 1 && h == 1) break;
-    level = halveLevel(*current, w, h);
-    current = &level;
+std::vector<std::uint8_t> mipChain(std::span<const std::uint8_t> base, int w, int h) {
+  std::vector<std::uint8_t> all(base.begin(), base.end());
+  std::vector<std::uint8_t> level(base.begin(), base.end());
+  while (w > 1 || h > 1) {
+    level = halveLevel(level, w, h);
+    all.insert(all.end(), level.begin(), level.end());
     w = std::max(1, w / 2);
     h = std::max(1, h / 2);
   }
+  return all;
 }
 
 }  // namespace corral::gl

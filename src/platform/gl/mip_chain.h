@@ -5,6 +5,7 @@
 // first, then the two rows, each rounded half up), so the pictures stay as they were.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace corral::gl {
@@ -13,8 +14,7 @@ namespace corral::gl {
 /// of 1 stays 1).
 std::vector<std::uint8_t> halveLevel(const std::vector<std::uint8_t>& level, int w, int h);
 
-/// Uploads base (w x h, or zeros when empty) and every smaller level down to 1 x 1 as GL_R8
-/// into the bound GL_TEXTURE_2D.
-void uploadR8WithMips(const std::vector<std::uint8_t>& base, int w, int h);
+/// The base (w x h) and every smaller level down to 1 x 1, one after another.
+std::vector<std::uint8_t> mipChain(std::span<const std::uint8_t> base, int w, int h);
 
 }  // namespace corral::gl

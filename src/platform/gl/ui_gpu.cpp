@@ -1,5 +1,10 @@
 #include "platform/gl/ui_gpu.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/mip_chain.h"
@@ -9,6 +14,27 @@ namespace {
 
 constexpr GLuint kVec4s = 3;  // per vertex: position and local, shape, colour
 constexpr std::size_t kVec4Bytes = 4 * sizeof(float);
+
+// The atlas and its smaller levels as GL_R8 into the bound GL_TEXTURE_2D; zeros where the
+// font could not be baked.
+void uploadLevels(const Font& font) {
+  int w = font.atlasWidth(), h = font.atlasHeight();
+  std::vector<std::uint8_t> zeros;
+  std::span<const std::uint8_t> levels = font.levels();
+  if (levels.empty()) {
+    zeros = mipChain(std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h), 0), w, h);
+    levels = zeros;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::size_t at = 0;
+  for (int l = 0;; ++l) {
+    glTexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, levels.data() + at);
+    if (w == 1 && h == 1) break;
+    at += std::size_t(w) * std::size_t(h);
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+  }
+}
 
 }  // namespace
 
@@ -29,7 +55,7 @@ void UiGpu::build(GlFlavor flavor, const Font& font, std::string& error) {
 
   glGenTextures(1, &fontTexture_);
   glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  uploadR8WithMips(font.atlas(), font.atlasWidth(), font.atlasHeight());
+  uploadLevels(font);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,7 +1,9 @@
 // The renderer's parts that need no GL context: meshes, text, culling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
@@ -161,6 +163,28 @@ TEST(MipChain, HalvesAsTheSoftwareRendererRounds) {
   // A side of one texel stays one: 1 x 2 and 2 x 1 both end at a single texel.
   EXPECT_EQ(halveLevel({9, 0}, 1, 2), std::vector<std::uint8_t>{5});
   EXPECT_EQ(halveLevel({9, 0}, 2, 1), std::vector<std::uint8_t>{5});
+}
+
+// A native start reads the atlas the build baked: it must be the very atlas, levels and
+// glyphs a bake at start-up makes (the page still bakes at start-up).
+TEST(Text, TheAtlasBakedWithTheBuildIsTheOneBakedAtStartUp) {
+  Font built, now;
+  ASSERT_TRUE(built.bake());
+  ASSERT_TRUE(now.bakeNow());
+  ASSERT_EQ(built.levels().size(), now.levels().size());
+  EXPECT_TRUE(std::equal(built.levels().begin(), built.levels().end(), now.levels().begin()));
+  ASSERT_EQ(built.glyphs().size(), now.glyphs().size());
+  for (std::size_t i = 0; i < now.glyphs().size(); ++i) {
+    SCOPED_TRACE(now.glyphs()[i].codepoint);
+    EXPECT_EQ(std::memcmp(&built.glyphs()[i], &now.glyphs()[i], sizeof(FontGlyph)), 0);
+  }
+  // The levels run from 1024 x 1024 down to 1 x 1, each the halving of the one before.
+  const std::size_t side = static_cast<std::size_t>(Font::kAtlasW);
+  EXPECT_EQ(now.levels().size(), (side * side * 4 - 1) / 3);
+  const std::vector<std::uint8_t> base(now.atlas().begin(), now.atlas().end());
+  const std::vector<std::uint8_t> half = halveLevel(base, Font::kAtlasW, Font::kAtlasH);
+  EXPECT_TRUE(std::equal(half.begin(), half.end(), now.levels().begin() + long(base.size())));
+  EXPECT_GT(std::count_if(base.begin(), base.end(), [](std::uint8_t t) { return t > 0; }), 0);
 }
 
 TEST(Camera, FrustumSeesWhatIsInFrontOnly) {
