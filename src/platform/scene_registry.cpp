@@ -91,9 +91,22 @@ void SceneRegistry::objectMoved(GameObject& o) {
 void SceneRegistry::destroy(GameObject& o) {
   if (o.removed_) return;
   o.removed_ = true;
+  if (o.watched_ && !o.watchQueued_) watchedChanged(o);
   for (auto& c : o.components_) c->removed_ = true;
   removals_.push_back(&o);
   for (GameObject* child : o.children_) destroy(*child);
+}
+
+void SceneRegistry::watch(GameObject& o) {
+  if (o.watched_) return;
+  o.watched_ = true;
+  if (watchedChanges_.capacity() < ++watchedCount_)
+    watchedChanges_.reserve(std::max<std::size_t>(watchedCount_, 2 * watchedChanges_.capacity()));
+}
+
+void SceneRegistry::watchedChanged(GameObject& o) {
+  o.watchQueued_ = true;
+  watchedChanges_.push_back(ObjectRef(o));
 }
 
 GameObject* SceneRegistry::find(std::string_view name) const {
@@ -284,6 +297,8 @@ void SceneRegistry::unload(const std::function<void()>& ending) {
   std::vector<Image*>().swap(images_);
   std::vector<Camera*>().swap(cameras_);
   std::vector<Environment*>().swap(environments_);
+  std::vector<ObjectRef>().swap(watchedChanges_);
+  watchedCount_ = 0;
   resetStepLists();
   objects_.releaseIfEmpty();
   components_.releaseIfEmpty();
