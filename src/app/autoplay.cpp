@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "content/level_layout.h"
 #include "content/level_scene.h"
@@ -120,6 +121,7 @@ void AutoPlayer::dropLevelState() {
   // one would hold the big one's size.
   auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
   release(stages_);
+  release(seenAt_);
   release(thresholds_);
   release(bodies_);
   release(hostiles_);
@@ -146,6 +148,7 @@ void AutoPlayer::resetForScene(Engine& e) {
   cooldown_ = 10;
   pace_ = 1200.0f + 600.0f * random_.value();
   stages_.clear();
+  seenAt_.clear();
   thresholds_.clear();
   refs_ = {};
   auto ref = [&e](const char* name) { return ObjectRef(e.scenes().find(name)); };
@@ -173,6 +176,19 @@ void AutoPlayer::resetForScene(Engine& e) {
             .push_back(
                 {o, o->transformVersion(), {o->position().x, z}, c ? c->size.x * 0.5f : -1.0f});
         break;
+      }
+    }
+  }
+  // From here the scene tells which of them moved or went.
+  e.scenes().takeWatchedChanges([](ObjectRef) {});
+  for (std::uint32_t j = 0; j < stages_.size(); ++j) {
+    for (bool hostile : {false, true}) {
+      const std::vector<Seen>& list = hostile ? stages_[j].hostiles : stages_[j].bodies;
+      for (std::uint32_t k = 0; k < list.size(); ++k) {
+        const std::uint32_t index = list[k].ref.handle.index;
+        if (seenAt_.size() <= index) seenAt_.resize(index + 1);
+        seenAt_[index] = {j, k, hostile};
+        e.scenes().watch(*e.scenes().resolve(list[k].ref));
       }
     }
   }
@@ -343,22 +359,25 @@ void AutoPlayer::GridInputs::release() {
   std::vector<Vec2>().swap(hostiles_);
 }
 
-bool AutoPlayer::refresh(Engine& e, std::vector<Seen>& list) {
-  bool changed = false;
-  std::erase_if(list, [&](Seen& s) {
+void AutoPlayer::takeChanges(Engine& e) {
+  e.scenes().takeWatchedChanges([&](ObjectRef r) {
+    if (r.handle.index >= seenAt_.size()) return;
+    const SeenAt at = seenAt_[r.handle.index];
+    if (at.stage == kNowhere) return;
+    Stage& st = stages_[at.stage];
+    Seen& s = (at.hostile ? st.hostiles : st.bodies)[at.slot];
+    if (s.gone || s.ref.handle != r.handle) return;
+    bool& changed = at.hostile ? st.hostilesChanged : st.bodiesChanged;
     const GameObject* o = e.scenes().resolve(s.ref);
     if (!o || o->removed()) {
+      s.gone = true;
       changed = true;
-      return true;
-    }
-    if (o->transformVersion() != s.version) {
+    } else if (o->transformVersion() != s.version) {
       s.version = o->transformVersion();
       s.at = {o->position().x, o->position().z};
       changed = true;
     }
-    return false;
   });
-  return changed;
 }
 
 float AutoPlayer::readStage(Engine& e, int stage) {
@@ -367,13 +386,15 @@ float AutoPlayer::readStage(Engine& e, int stage) {
   stageRead_ = stage;
   auto copy = [](const std::vector<Seen>& from, std::vector<Vec2>& to) {
     to.clear();
-    for (const Seen& s : from) to.push_back(s.at);
+    for (const Seen& s : from)
+      if (!s.gone) to.push_back(s.at);
   };
-  if (refresh(e, st.hostiles) || fresh) copy(st.hostiles, hostiles_);
-  if (refresh(e, st.bodies) || fresh) copy(st.bodies, bodies_);
+  takeChanges(e);
+  if (std::exchange(st.hostilesChanged, false) || fresh) copy(st.hostiles, hostiles_);
+  if (std::exchange(st.bodiesChanged, false) || fresh) copy(st.bodies, bodies_);
   // The last body left that has a collider tells the size.
   for (auto s = st.bodies.rbegin(); s != st.bodies.rend(); ++s)
-    if (s->half >= 0) return s->half;
+    if (!s->gone && s->half >= 0) return s->half;
   return 0.1f;
 }
 

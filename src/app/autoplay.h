@@ -41,17 +41,27 @@ class AutoPlayer final : public EventSink {
   static constexpr float kMaxPixelsPerSecond = 1800.0f;
 
  private:
-  /// A body of a stage as last read: its place is read again only once its transform changed.
+  /// A body of a stage as last read: the scene tells which bodies moved or went, and only
+  /// those are read again.
   struct Seen {
     ObjectRef ref;
     std::uint32_t version = 0;  // its object's transform version when read
     Vec2 at{};
-    float half = -1;  // half its collider's width (set when made); negative: it has none
+    float half = -1;    // half its collider's width (set when made); negative: it has none
+    bool gone = false;  // removed: it stays in its list, skipped
   };
   struct Stage {
     std::vector<Seen> bodies;
     std::vector<Seen> hostiles;
+    bool bodiesChanged = false, hostilesChanged = false;  // since the lists were last copied
   };
+  /// Where a watched object's Seen is, by its handle's index.
+  struct SeenAt {
+    std::uint32_t stage = kNowhere;
+    std::uint32_t slot = 0;
+    bool hostile = false;
+  };
+  static constexpr std::uint32_t kNowhere = ~0u;
 
   struct Refs {
     ObjectRef play, next, restart, restartButton, collector;
@@ -96,8 +106,8 @@ class AutoPlayer final : public EventSink {
   /// The stage's bodies and hostile ones that are left, into bodies_ and hostiles_; returns
   /// the bodies' half size.
   float readStage(Engine& e, int stage);
-  /// Drops the bodies gone from `list` and reads again those that moved; true when any did.
-  static bool refresh(Engine& e, std::vector<Seen>& list);
+  /// Marks the bodies that went and reads again those that moved, as the scene tells.
+  void takeChanges(Engine& e);
   /// Near a threshold: catches a few bodies at a time so the count lands on it exactly.
   std::optional<Move> careful(int stage, const content::Corridor& cor, bool lastStage, int toGo,
                               float half, Vec2 from);
@@ -140,6 +150,7 @@ class AutoPlayer final : public EventSink {
   Refs refs_;
   // this level
   std::vector<Stage> stages_;
+  std::vector<SeenAt> seenAt_;
   std::vector<std::int32_t> thresholds_;
   int advancesSeen_ = 0;
   bool stalled_ = false;  // no catch for a while

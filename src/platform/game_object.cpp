@@ -40,6 +40,7 @@ void GameObject::touchTransform() {
   ++transformVersion_;
   if (meshes_ != 0) engine_->scenes().objectMoved(*this);
   if (bodies_ != 0 && !poseQueued_) engine_->physics().objectMoved(*this);
+  if (watched_ && !watchQueued_) engine_->scenes().watchedChanged(*this);
   for (GameObject* c : children_) c->touchTransform();
 }
 

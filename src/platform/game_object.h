@@ -100,6 +100,8 @@ class GameObject {
   std::uint64_t serial_ = 0;
   // Its place in the registry's creation-order list, which it empties when removed.
   std::uint32_t orderSlot_ = 0;
+  bool watched_ = false;      // its changes go on the registry's list of watched changes
+  bool watchQueued_ = false;  // and it is on that list now
   std::uint32_t meshes_ = 0;  // MeshRenderers on it: its moves reach the engine's body index
   std::uint32_t bodies_ = 0;  // colliders of it in the physics: its moves reach the physics
   bool poseQueued_ = false;   // the physics has it on its list of moved objects

@@ -75,6 +75,8 @@ void SceneRegistry::registerComponent(Component& c) {
     bodies_.add(static_cast<MeshRenderer&>(c));
   } else if (&k == &Image::staticInfo()) {
     images_.push_back(static_cast<Image*>(&c));
+  } else if (&k == &Button::staticInfo()) {
+    buttons_.push_back(static_cast<Button*>(&c));
   } else if (&k == &Camera::staticInfo()) {
     cameras_.push_back(static_cast<Camera*>(&c));
   } else if (&k == &Environment::staticInfo()) {
@@ -91,9 +93,22 @@ void SceneRegistry::objectMoved(GameObject& o) {
 void SceneRegistry::destroy(GameObject& o) {
   if (o.removed_) return;
   o.removed_ = true;
+  if (o.watched_ && !o.watchQueued_) watchedChanged(o);
   for (auto& c : o.components_) c->removed_ = true;
   removals_.push_back(&o);
   for (GameObject* child : o.children_) destroy(*child);
+}
+
+void SceneRegistry::watch(GameObject& o) {
+  if (o.watched_) return;
+  o.watched_ = true;
+  if (watchedChanges_.capacity() < ++watchedCount_)
+    watchedChanges_.reserve(std::max<std::size_t>(watchedCount_, 2 * watchedChanges_.capacity()));
+}
+
+void SceneRegistry::watchedChanged(GameObject& o) {
+  o.watchQueued_ = true;
+  watchedChanges_.push_back(ObjectRef(o));
 }
 
 GameObject* SceneRegistry::find(std::string_view name) const {
@@ -212,12 +227,13 @@ void SceneRegistry::processRemovals(const std::function<void()>& ending) {
 
 void SceneRegistry::dropRemovedComponents(const std::vector<GameObject*>& batch) {
   // Only the lists that held one of them are walked: a swallowed body is in none of these.
-  bool images = false, cameras = false, environments = false;
+  bool images = false, buttons = false, cameras = false, environments = false;
   bool fixed = false, updaters = false, toStart = false, toAwake = false;
   for (GameObject* o : batch) {
     for (auto& c : o->components_) {
       const ClassInfo& k = c->classInfo();
       images = images || &k == &Image::staticInfo();
+      buttons = buttons || &k == &Button::staticInfo();
       cameras = cameras || &k == &Camera::staticInfo();
       environments = environments || &k == &Environment::staticInfo();
       if (c->started_) {
@@ -234,6 +250,7 @@ void SceneRegistry::dropRemovedComponents(const std::vector<GameObject*>& batch)
     if (any) std::erase_if(list, [](const Component* c) { return c->removed_; });
   };
   drop(images, images_);
+  drop(buttons, buttons_);
   drop(cameras, cameras_);
   drop(environments, environments_);
   drop(fixed, fixedSteppers_);
@@ -282,8 +299,11 @@ void SceneRegistry::unload(const std::function<void()>& ending) {
   std::vector<Component*>().swap(pendingStart_);
   std::vector<Component*>().swap(startBatch_);
   std::vector<Image*>().swap(images_);
+  std::vector<Button*>().swap(buttons_);
   std::vector<Camera*>().swap(cameras_);
   std::vector<Environment*>().swap(environments_);
+  std::vector<ObjectRef>().swap(watchedChanges_);
+  watchedCount_ = 0;
   resetStepLists();
   objects_.releaseIfEmpty();
   components_.releaseIfEmpty();

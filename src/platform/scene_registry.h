@@ -19,6 +19,7 @@
 
 namespace corral {
 
+class Button;
 class Camera;
 class Engine;
 class Environment;
@@ -79,8 +80,27 @@ class SceneRegistry {
   // inactive or disabled ones; GameObject::serial orders by the objects' creation.
   BodyIndex& bodies() { return bodies_; }
   const std::vector<Image*>& images() const { return images_; }
+  /// What a press looks among, so that a tap does not walk every object.
+  const std::vector<Button*>& buttons() const { return buttons_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Environment*>& environments() const { return environments_; }
+
+  // ---- watched objects ------------------------------------------------------------------
+  // A reader that follows some objects (the built-in player, the stage's bodies) is told
+  // which of them changed instead of looking at all of them each frame.
+  /// From now on a transform change of `o`, or its removal, puts it on the changed list.
+  void watch(GameObject& o);
+  /// Calls fn(ObjectRef) once for each watched object that moved or was marked for removal
+  /// since the last call, in the order of their first change, and empties the list. The ref
+  /// of one freed meanwhile no longer resolves.
+  template <class Fn>
+  void takeWatchedChanges(Fn fn) {
+    for (ObjectRef r : watchedChanges_) {
+      if (GameObject* o = resolve(r)) o->watchQueued_ = false;
+      fn(r);
+    }
+    watchedChanges_.clear();
+  }
 
   /// Whether `c` takes frame steps and trigger reports now.
   static bool canStep(const Component& c) { return c.started_ && c.isActiveAndEnabled(); }
@@ -98,6 +118,7 @@ class SceneRegistry {
 
   void registerComponent(Component& c);
   void objectMoved(GameObject& o);
+  void watchedChanged(GameObject& o);
   void componentEnabledChanged(Component& c);
   void objectActiveChanged(GameObject& o);
 
@@ -144,8 +165,13 @@ class SceneRegistry {
   std::vector<GameObject*> removals_;
   std::vector<GameObject*> removalBatch_;  // the objects being removed now
   std::uint64_t objectsMade_ = 0;
+  // At most one entry per watched object; room for all of them is kept, so a change never
+  // allocates in a running frame.
+  std::vector<ObjectRef> watchedChanges_;
+  std::size_t watchedCount_ = 0;
   BodyIndex bodies_;
   std::vector<Image*> images_;
+  std::vector<Button*> buttons_;
   std::vector<Camera*> cameras_;
   std::vector<Environment*> environments_;
 };

@@ -526,6 +526,7 @@ BodyId BulletPhysics::addBody(const Collider& c, Vec3 position, Quat rotation, i
     if (w.moved.capacity() < w.bodies.capacity()) w.moved.reserve(w.bodies.capacity());
     if (w.dirty.capacity() < w.bodies.capacity()) w.dirty.reserve(w.bodies.capacity());
     w.pairCache.reserve(static_cast<int>(w.bodies.capacity()), 0);
+    w.world.reserveUserIndices(static_cast<int>(w.bodies.capacity()));
   }
   World::Body& b = w.bodies[slot];
   b.gen = b.gen % kGenLimit + 1;

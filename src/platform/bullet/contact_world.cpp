@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/bullet/neighbour_pair_cache.h"
+#include "platform/bullet/pooled_dispatcher.h"
 
 namespace corral {
 
@@ -11,6 +12,11 @@ void ContactIslands::reserve(std::size_t bodies) {
   if (wakes_.capacity() < bodies) wakes_.reserve(bodies);
   if (unions_.capacity() < 4 * bodies) unions_.reserve(4 * bodies);
   if (pending_.capacity() < 4 * bodies) pending_.reserve(4 * bodies);
+  if (view_.capacity() < 4 * bodies) view_.reserve(4 * bodies);
+  if (reached_.capacity() < bodies) reached_.reserve(bodies);
+  reserveUserIndices(bodies);
+  if (bodyPairs_.capacity() < bodies) bodyPairs_.reserve(bodies);
+  if (found_.capacity() < 4) found_.reserve(4);  // a pair has one manifold
   if (unionRoom_ < bodies) {
     // Its elements keep their memory when it is reset to fewer.
     const int keep = getUnionFind().getNumElements();
@@ -20,48 +26,49 @@ void ContactIslands::reserve(std::size_t bodies) {
   }
 }
 
+void ContactIslands::reserveUserIndices(std::size_t n) {
+  if (reachedAt_.size() < n) reachedAt_.resize(n, 0);
+}
+
 void ContactIslands::join(btCollisionObject& body) {
   body.setIslandTag(static_cast<int>(members_.size()));
   body.setHitFraction(1);
   members_.push_back(static_cast<btRigidBody*>(&body));  // only rigid bodies are dynamic here
 }
 
-void ContactIslands::updateActivationState(btCollisionWorld*, btDispatcher* dispatcher) {
-  // Every body outside the islands has tag -1 (new ones, and last step's members released):
-  // a tag of 0 or more means a member. Static and kinematic bodies join no island.
-  members_.clear();
-  unions_.clear();
-  pending_.clear();
-  const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
-  for (int i = 0; i < listed.size(); ++i) join(*listed[i]);
+void ContactIslands::visit(const btPersistentManifold& manifold) {
   auto member = [](const btCollisionObject* o) { return o->getIslandTag() >= 0; };
-  for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
-    const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-    auto* a = const_cast<btCollisionObject*>(manifold->getBody0());
-    auto* b = const_cast<btCollisionObject*>(manifold->getBody1());
-    // A moving kinematic body wakes what it has a manifold with, contact points or not
-    // (Bullet's island pass does, after its islands): that body is solved in this step.
-    for (auto [pusher, other] : {std::pair{a, b}, std::pair{b, a}}) {
-      if (pusher->isKinematicObject() && pusher->getActivationState() != ISLAND_SLEEPING &&
-          pusher->hasContactResponse() && !other->isStaticOrKinematicObject() &&
-          other->getActivationState() == ISLAND_SLEEPING && !member(other)) {
-        join(*other);
-        world_.list(*static_cast<btRigidBody*>(other));
-      }
+  auto* a = const_cast<btCollisionObject*>(manifold.getBody0());
+  auto* b = const_cast<btCollisionObject*>(manifold.getBody1());
+  // A moving kinematic body wakes what it has a manifold with, contact points or not
+  // (Bullet's island pass does, after its islands): that body is solved in this step.
+  for (auto [pusher, other] : {std::pair{a, b}, std::pair{b, a}}) {
+    if (pusher->isKinematicObject() && pusher->getActivationState() != ISLAND_SLEEPING &&
+        pusher->hasContactResponse() && !other->isStaticOrKinematicObject() &&
+        other->getActivationState() == ISLAND_SLEEPING && !member(other)) {
+      join(*other);
+      world_.list(*static_cast<btRigidBody*>(other));
     }
-    // The narrow phase has just refreshed the manifolds of every pair with a body awake; the
-    // manifolds of two sleeping bodies keep their last points, so a resting pile stays one.
-    if (manifold->getNumContacts() == 0) continue;
-    if (!a->mergesSimulationIslands() || !b->mergesSimulationIslands()) continue;
-    if (!member(a) && !member(b)) {
-      pending_.push_back(manifold);
-      continue;
-    }
-    if (!member(a)) join(*a);
-    if (!member(b)) join(*b);
-    unions_.emplace_back(a->getIslandTag(), b->getIslandTag());
   }
-  // Contacts between sleeping bodies count where a chain of them reaches a member.
+  // The narrow phase has just refreshed the manifolds of every pair with a body awake; the
+  // manifolds of two sleeping bodies keep their last points, so a resting pile stays one.
+  if (manifold.getNumContacts() == 0) return;
+  if (!a->mergesSimulationIslands() || !b->mergesSimulationIslands()) return;
+  if (!member(a) && !member(b)) {
+    pending_.push_back(&manifold);
+    return;
+  }
+  if (!member(a)) join(*a);
+  if (!member(b)) join(*b);
+  unions_.emplace_back(a->getIslandTag(), b->getIslandTag());
+}
+
+bool ContactIslands::settlePending() {
+  // Contacts between sleeping bodies count where a chain of them reaches a member. Each sweep
+  // takes a contact that has reached one out and puts the last in its place, so the order they
+  // are taken in depends on every contact still waiting, those of the whole world included.
+  auto member = [](const btCollisionObject* o) { return o->getIslandTag() >= 0; };
+  int taken = 0;
   for (bool grew = true; grew;) {
     grew = false;
     for (std::size_t i = 0; i < pending_.size();) {
@@ -77,7 +84,118 @@ void ContactIslands::updateActivationState(btCollisionWorld*, btDispatcher* disp
       pending_[i] = pending_.back();
       pending_.pop_back();
       grew = true;
+      ++taken;
     }
+  }
+  return taken <= 1;
+}
+
+bool ContactIslands::markReached(const btCollisionObject& body) {
+  const int key = body.getUserIndex();
+  if (key < 0) return false;
+  const auto k = static_cast<std::size_t>(key);
+  if (reachedAt_.size() <= k) reachedAt_.resize(k + 1, 0);
+  if (reachedAt_[k] == pass_) return false;
+  reachedAt_[k] = pass_;
+  reached_.push_back(&body);
+  return true;
+}
+
+void ContactIslands::appendManifolds(const btCollisionObject& body) {
+  bodyPairs_.clear();
+  if (const btBroadphaseProxy* p = body.getBroadphaseHandle()) world_.pairs_.pairsOf(p, bodyPairs_);
+  for (btBroadphasePair* pair : bodyPairs_) {
+    if (!pair->m_algorithm) continue;
+    found_.resize(0);
+    pair->m_algorithm->getAllContactManifolds(found_);
+    for (int m = 0; m < found_.size(); ++m) view_.push_back(found_[m]);
+  }
+}
+
+bool ContactIslands::gatherView() {
+  view_.clear();
+  reached_.clear();
+  if (++pass_ == 0) {  // the stamps wrapped: none may look current
+    std::fill(reachedAt_.begin(), reachedAt_.end(), 0u);
+    pass_ = 1;
+  }
+  const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
+  for (int i = 0; i < listed.size(); ++i)
+    if (listed[i]->getUserIndex() < 0)
+      return false;
+    else
+      markReached(*listed[i]);
+  // A kinematic body reaches what it could wake: any body at rest it has a manifold with.
+  for (int i = 0; i < world_.kinematic_.size(); ++i) {
+    const btRigidBody& k = *world_.kinematic_[i];
+    const std::size_t from = view_.size();
+    appendManifolds(k);
+    if (k.getActivationState() == ISLAND_SLEEPING || !k.hasContactResponse()) continue;
+    for (std::size_t m = from; m < view_.size(); ++m) {
+      const btCollisionObject* other =
+          view_[m]->getBody0() == &k ? view_[m]->getBody1() : view_[m]->getBody0();
+      if (other->isStaticOrKinematicObject() || other->getActivationState() != ISLAND_SLEEPING)
+        continue;
+      if (other->getUserIndex() < 0) return false;
+      markReached(*other);
+    }
+  }
+  // From what is reached, contacts reach on through bodies that join islands.
+  for (std::size_t r = 0; r < reached_.size(); ++r) {
+    const btCollisionObject& body = *reached_[r];
+    const std::size_t from = view_.size();
+    appendManifolds(body);
+    for (std::size_t m = from; m < view_.size(); ++m) {
+      const btPersistentManifold& manifold = *view_[m];
+      const btCollisionObject* other =
+          manifold.getBody0() == &body ? manifold.getBody1() : manifold.getBody0();
+      if (manifold.getNumContacts() == 0 || !body.mergesSimulationIslands() ||
+          !other->mergesSimulationIslands())
+        continue;
+      if (other->getUserIndex() < 0) return false;
+      markReached(*other);
+    }
+  }
+  std::sort(view_.begin(), view_.end(),
+            [](const btPersistentManifold* x, const btPersistentManifold* y) {
+              return x->m_index1a < y->m_index1a;
+            });
+  view_.erase(std::unique(view_.begin(), view_.end()), view_.end());
+  return true;
+}
+
+void ContactIslands::updateActivationState(btCollisionWorld*, btDispatcher* dispatcher) {
+  // Every body outside the islands has tag -1 (new ones, and last step's members released):
+  // a tag of 0 or more means a member. Static and kinematic bodies join no island.
+  // The bodies a kinematic body wakes are listed as they join: a second try starts from the
+  // bodies listed before the first.
+  const int listedBefore = world_.m_nonStaticRigidBodies.size();
+  auto start = [this, listedBefore] {
+    members_.clear();
+    unions_.clear();
+    pending_.clear();
+    const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
+    for (int i = 0; i < listedBefore; ++i) join(*listed[i]);
+  };
+  bool viewed = false;
+  if (world_.viewing_ && gatherView()) {
+    start();
+    for (btPersistentManifold* m : view_) visit(*m);
+    // Another order of the pending contacts than the walk over every manifold would take
+    // could make other islands: then take them all.
+    viewed = settlePending();
+    if (!viewed)
+      for (btRigidBody* b : members_) b->setIslandTag(-1);
+  }
+  if (viewed) {
+    world_.viewing_->setView(&view_);
+    walked_ = static_cast<int>(view_.size());
+  } else {
+    walked_ = dispatcher->getNumManifolds();
+    start();
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+      visit(*dispatcher->getManifoldByIndexInternal(m));
+    settlePending();
   }
   initUnionFind(static_cast<int>(members_.size()));
   for (auto [x, y] : unions_) getUnionFind().unite(x, y);
@@ -93,6 +211,10 @@ void ContactIslands::storeIslandActivationState(btCollisionWorld*) {
     getUnionFind().getElement(index).m_sz = members_[k]->getWorldArrayIndex();
     members_[k]->setCompanionId(-1);
   }
+}
+
+void ContactIslands::endView() {
+  if (world_.viewing_) world_.viewing_->setView(nullptr);
 }
 
 void ContactIslands::release() {
@@ -125,6 +247,7 @@ ContactWorld::ContactWorld(btCollisionDispatcher* dispatcher, btBroadphaseInterf
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
       islands_(*this),
       dispatcher_(*dispatcher),
+      viewing_(dynamic_cast<PooledDispatcher*>(dispatcher)),
       pairs_(pairs) {
   // Replace the manager the base made for itself; ours lives and dies with this world.
   if (m_ownsIslandManager) {
@@ -172,6 +295,10 @@ void ContactWorld::reserveBodies(int room) {
   if (static_cast<int>(awakePairs_.capacity()) < 8 * room)
     awakePairs_.reserve(8 * static_cast<std::size_t>(room));
   islands_.reserve(static_cast<std::size_t>(room));
+}
+
+void ContactWorld::reserveUserIndices(int below) {
+  islands_.reserveUserIndices(static_cast<std::size_t>(below));
 }
 
 void ContactWorld::removeCollisionObject(btCollisionObject* object) {
@@ -238,6 +365,11 @@ void ContactWorld::rest(btRigidBody& body) {
     m_nonStaticRigidBodies.pop_back();  // just added: the usual case
   else
     m_nonStaticRigidBodies.remove(&body);
+}
+
+void ContactWorld::solveConstraints(btContactSolverInfo& info) {
+  btDiscreteDynamicsWorld::solveConstraints(info);
+  islands_.endView();
 }
 
 int ContactWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {

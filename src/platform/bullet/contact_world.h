@@ -19,6 +19,12 @@
 // The narrow phase likewise visits only the pairs of what can move (the bodies on that list,
 // kinematic bodies and triggers), in the order of Bullet's pair array: a pair of two bodies at
 // rest is never dispatched, as Bullet's dispatcher skips it after looking at it.
+//
+// The island pass, ours and Bullet's, walks the manifolds of the bodies it can reach (from the
+// awake ones through contacts, and from kinematic bodies), in the dispatcher's order, instead of
+// every manifold of the world: the resting contacts of a large field cost nothing. The islands,
+// and the order the solver gets them in, are what the walk over every manifold gives: where a
+// chain of resting contacts could be taken in another order, the step walks them all.
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
@@ -29,6 +35,7 @@ namespace corral {
 
 class ContactWorld;
 class NeighbourPairCache;
+class PooledDispatcher;
 
 class ContactIslands final : public btSimulationIslandManager {
  public:
@@ -37,14 +44,29 @@ class ContactIslands final : public btSimulationIslandManager {
   /// directly or through other touching bodies. The rest sleep on untouched.
   void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
   void storeIslandActivationState(btCollisionWorld* world) override;
+  /// After the solver: the dispatcher lists all its manifolds again.
+  void endView();
   /// After the step: the members leave their islands (tag -1), so the next pass can tell a
   /// member by its tag alone.
   void release();
   /// Room for this many bodies, so the island pass allocates nothing.
   void reserve(std::size_t bodies);
+  /// Room for bodies with user indices below `n`.
+  void reserveUserIndices(std::size_t n);
+  /// Manifolds the last island pass walked.
+  int walked() const { return walked_; }
 
  private:
   void join(btCollisionObject& body);
+  /// The pass over one manifold, in the dispatcher's order.
+  void visit(const btPersistentManifold& manifold);
+  /// Joins what the pending contacts reach; false when more than one of them had to wait.
+  bool settlePending();
+  /// The manifolds of the bodies the islands can reach, in the dispatcher's order, into
+  /// `view_`: the rest are of bodies that sleep on. False when a body has no user index.
+  bool gatherView();
+  bool markReached(const btCollisionObject& body);
+  void appendManifolds(const btCollisionObject& body);
   /// Lists the sleeping bodies this step's island pass wakes, before it wakes them.
   void listWoken();
 
@@ -54,6 +76,13 @@ class ContactIslands final : public btSimulationIslandManager {
   std::vector<const btPersistentManifold*> pending_;  // contacts of two non-members
   std::vector<char> wakes_;                           // by island root: an awake body is in it
   std::size_t unionRoom_ = 0;                         // elements the union-find has memory for
+  std::vector<btPersistentManifold*> view_;           // this step's manifolds that can matter
+  std::vector<const btCollisionObject*> reached_;     // bodies the islands can reach
+  std::vector<unsigned> reachedAt_;                   // by user index: the pass that reached it
+  unsigned pass_ = 0;
+  int walked_ = 0;
+  std::vector<btBroadphasePair*> bodyPairs_;
+  btManifoldArray found_;
 };
 
 class ContactWorld final : public btDiscreteDynamicsWorld {
@@ -72,6 +101,8 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   /// Room for this many bodies in Bullet's arrays and the step's own lists, so a scene that
   /// streams its bodies in never grows them mid-play.
   void reserveBodies(int bodies);
+  /// Room for bodies with user indices below this (where they are not numbered from 0 up).
+  void reserveUserIndices(int below);
   void removeCollisionObject(btCollisionObject* object) override;
   /// Bounding boxes of what can move: awake, kinematic and ghost bodies. Static ones are
   /// refreshed by whoever moves them (`updateSingleAabb`), sleeping ones do not move.
@@ -79,6 +110,7 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   void performDiscreteCollisionDetection() override;
   int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
                      btScalar fixedTimeStep = btScalar(1) / btScalar(60)) override;
+  void solveConstraints(btContactSolverInfo& info) override;
 
   /// Wakes a dynamic body in the world (moved by hand, or its support gone).
   void wake(btRigidBody& body);
@@ -86,6 +118,8 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
   void rest(btRigidBody& body);
   /// Dynamic bodies the last step left awake.
   int awakeDynamic() const { return awakeDynamic_; }
+  /// Manifolds the last step's island pass walked (the dispatcher may hold many more).
+  int islandManifolds() const { return islands_.walked(); }
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
@@ -106,6 +140,7 @@ class ContactWorld final : public btDiscreteDynamicsWorld {
 
   ContactIslands islands_;
   btCollisionDispatcher& dispatcher_;
+  PooledDispatcher* viewing_;  // null: a plain dispatcher, whose island pass walks every manifold
   NeighbourPairCache& pairs_;
   std::vector<btBroadphasePair*> awakePairs_;     // this step's pairs to dispatch
   btAlignedObjectArray<btRigidBody*> kinematic_;  // Bullet counts them static: never listed

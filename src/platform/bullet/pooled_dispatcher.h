@@ -5,8 +5,13 @@
 // The manifolds themselves come from the collision configuration's pool; the list of them
 // grows when a step makes more than any step before, and that step pays for the allocation
 // (on glibc with malloc consolidating its small free chunks first): a lone worst step.
+//
+// For the island pass it can list only some of its manifolds (`setView`): Bullet's pass walks
+// every manifold, those of two resting bodies included, and the world knows which can matter.
 
 #include <btBulletDynamicsCommon.h>
+
+#include <vector>
 
 #include "platform/bullet/trigger_touch_algorithm.h"
 
@@ -29,8 +34,21 @@ class PooledDispatcher final : public btCollisionDispatcher {
     return btCollisionDispatcher::findAlgorithm(body0, body1, shared, type);
   }
 
+  /// While set (not null), the manifolds listed are these, which are some of this dispatcher's
+  /// in its order; nothing may make or free a manifold meanwhile.
+  void setView(const std::vector<btPersistentManifold*>* view) { view_ = view; }
+  using btCollisionDispatcher::getManifoldByIndexInternal;
+  int getNumManifolds() const override {
+    return view_ ? static_cast<int>(view_->size()) : btCollisionDispatcher::getNumManifolds();
+  }
+  btPersistentManifold* getManifoldByIndexInternal(int index) override {
+    return view_ ? (*view_)[static_cast<std::size_t>(index)]
+                 : btCollisionDispatcher::getManifoldByIndexInternal(index);
+  }
+
  private:
   btCollisionConfiguration& config_;
+  const std::vector<btPersistentManifold*>* view_ = nullptr;
 };
 
 }  // namespace corral
