@@ -20,8 +20,14 @@ btVector3 unit(int i) {
   return a;
 }
 
-TriggerTouch judge(btScalar separation) {
-  if (separation > kSure) return TriggerTouch::Apart;
+/// Apart by more than the doubt: how much more, into `clearance`.
+TriggerTouch apart(btScalar separation, btScalar* clearance) {
+  if (clearance) *clearance = separation - kSure;
+  return TriggerTouch::Apart;
+}
+
+TriggerTouch judge(btScalar separation, btScalar* clearance) {
+  if (separation > kSure) return apart(separation, clearance);
   if (separation < -kSure) return TriggerTouch::Touching;
   return TriggerTouch::Unsure;
 }
@@ -35,10 +41,10 @@ struct Rounded {
 
 /// Sphere at `c` in the trigger's frame: Bullet's own geometry, exactly (a point rounded by the
 /// radius against the rounded box).
-TriggerTouch sphere(const Rounded& t, const btVector3& c, btScalar r) {
+TriggerTouch sphere(const Rounded& t, const btVector3& c, btScalar r, btScalar* clearance) {
   btVector3 out(0, 0, 0);
   for (int i = 0; i < 3; ++i) out[i] = std::max<btScalar>(0, std::fabs(c[i]) - t.core[i]);
-  return judge(out.length() - r - t.margin);
+  return judge(out.length() - r - t.margin, clearance);
 }
 
 /// Whether the segment from `p` to `q` passes through the box of half extents `h` shrunk by
@@ -80,8 +86,8 @@ bool edgeThrough(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
 /// Box with half extents `e`, basis `rot` and centre `c` in the trigger's frame, as Bullet's
 /// box algorithm sees two boxes (sharp). Apart: a face axis of either, or a well-conditioned
 /// edge axis, separates them. Touching: an edge of one passes deep through the other.
-TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
-                 const btVector3& e) {
+TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c, const btVector3& e,
+                 btScalar* clearance) {
   btScalar a[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) a[i][j] = std::fabs(rot[i][j]);
@@ -94,7 +100,7 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
     worst = std::max(worst,
                      std::fabs(cb[i]) - e[i] - (h[0] * a[0][i] + h[1] * a[1][i] + h[2] * a[2][i]));
   }
-  if (worst > kSure) return TriggerTouch::Apart;
+  if (worst > kSure) return apart(worst, clearance);
   // Overlapping less than the doubt along an axis, they cannot overlap deeper: a box lying
   // on another, flush.
   const bool shallow = worst >= -kSure;
@@ -109,7 +115,7 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
       const btScalar dist = std::fabs(c[i2] * rot[i1][j] - c[i1] * rot[i2][j]);
       const btScalar ra = h[i1] * a[i2][j] + h[i2] * a[i1][j];
       const btScalar rb = e[j1] * a[i][j2] + e[j2] * a[i][j1];
-      if (dist - ra - rb > kSure * len) return TriggerTouch::Apart;
+      if (dist - ra - rb > kSure * len) return apart((dist - ra - rb) / len, clearance);
     }
   }
   if (shallow) return TriggerTouch::Unsure;
@@ -122,7 +128,7 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
 /// centre (which every shape of the backend contains) to its farthest point in some direction
 /// passes through the trigger's core, so the two overlap at least that deep.
 TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c,
-                    const btConvexShape& shape) {
+                    const btConvexShape& shape, btScalar* clearance) {
   auto farthest = [&](const btVector3& n) {
     return c + rot * shape.localGetSupportingVertex(rot.transpose() * n);
   };
@@ -133,7 +139,7 @@ TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c
   btScalar worst = -BT_LARGE_FLOAT;
   for (int i = 0; i < 3; ++i)
     worst = std::max({worst, separation(unit(i)), separation(rot.getColumn(i))});
-  if (worst > kSure) return TriggerTouch::Apart;
+  if (worst > kSure) return apart(worst, clearance);
   if (worst >= -kSure) return TriggerTouch::Unsure;  // too shallow to be certain
   // The shape holds the segment from its centre to each of those points, and to its farthest
   // point towards the trigger (across each of the trigger's slabs its centre lies beyond).
@@ -151,22 +157,28 @@ TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c
 }  // namespace
 
 TriggerTouch triggerTouch(const btBoxShape& trigger, const btTransform& boxPose,
-                          const btCollisionShape& other, const btTransform& otherPose) {
+                          const btCollisionShape& other, const btTransform& otherPose,
+                          btScalar* clearance) {
+  return triggerTouchIn(trigger, boxPose.inverseTimes(otherPose), other, clearance);
+}
+
+TriggerTouch triggerTouchIn(const btBoxShape& trigger, const btTransform& rel,
+                            const btCollisionShape& other, btScalar* clearance) {
   const btVector3 h = trigger.getHalfExtentsWithMargin();
   const Rounded rounded{trigger.getHalfExtentsWithoutMargin(), trigger.getMargin()};
   // A box thinner than the doubt is Bullet's to judge.
   if (rounded.core[rounded.core.minAxis()] <= kSure) return TriggerTouch::Unsure;
-  const btTransform rel = boxPose.inverseTimes(otherPose);
   const btVector3& c = rel.getOrigin();
   switch (other.getShapeType()) {
     case SPHERE_SHAPE_PROXYTYPE:
-      return sphere(rounded, c, static_cast<const btSphereShape&>(other).getRadius());
+      return sphere(rounded, c, static_cast<const btSphereShape&>(other).getRadius(), clearance);
     case BOX_SHAPE_PROXYTYPE:
       return box(h, rel.getBasis(), c,
-                 static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin());
+                 static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin(), clearance);
     default:
       if (!other.isConvex()) return TriggerTouch::Unsure;
-      return convex(rounded, rel.getBasis(), c, static_cast<const btConvexShape&>(other));
+      return convex(rounded, rel.getBasis(), c, static_cast<const btConvexShape&>(other),
+                    clearance);
   }
 }
 

@@ -70,10 +70,17 @@ void TriggerTouchAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   result->setPersistentManifold(manifold_);
   const btCollisionObjectWrapper* trigger = triggerFirst_ ? body0 : body1;
   const btCollisionObjectWrapper* other = triggerFirst_ ? body1 : body0;
-  switch (triggerTouch(*static_cast<const btBoxShape*>(trigger->getCollisionShape()),
-                       trigger->getWorldTransform(), *other->getCollisionShape(),
-                       other->getWorldTransform())) {
+  const btTransform rel = trigger->getWorldTransform().inverseTimes(other->getWorldTransform());
+  if (clearance_ > 0 && rel.getBasis() == apartAt_.getBasis() &&
+      (rel.getOrigin() - apartAt_.getOrigin()).length2() < clearance_ * clearance_)
+    return;  // still apart beyond doubt
+  clearance_ = 0;
+  btScalar clearance = 0;
+  switch (triggerTouchIn(*static_cast<const btBoxShape*>(trigger->getCollisionShape()), rel,
+                         *other->getCollisionShape(), &clearance)) {
     case TriggerTouch::Apart:
+      apartAt_ = rel;
+      clearance_ = clearance;
       return;
     case TriggerTouch::Touching:
       // One point inside is all a trigger reads; where and how deep does not matter.

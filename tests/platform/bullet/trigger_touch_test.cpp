@@ -197,11 +197,13 @@ struct Scene {
     return *bodies.back();
   }
 
-  /// One step with the trigger swept along x; what it touches, and the manifolds' order.
-  void step(int n, std::set<int>& touched, std::vector<std::pair<int, int>>& manifolds) {
+  /// One step with the trigger swept along x, turning or not; what it touches, and the
+  /// manifolds' order.
+  void step(int n, bool turning, std::set<int>& touched,
+            std::vector<std::pair<int, int>>& manifolds) {
     btTransform t = trigger.getWorldTransform();
     t.setOrigin({-5 + 0.05f * static_cast<float>(n), 0.4f, -0.5f + 0.02f * static_cast<float>(n)});
-    t.setRotation(btQuaternion(btVector3(0, 1, 0), 0.01f * static_cast<float>(n)));
+    t.setRotation(btQuaternion(btVector3(0, 1, 0), turning ? 0.01f * static_cast<float>(n) : 0));
     trigger.setWorldTransform(t);
     world.stepSimulation(1.0f / 60, 0);
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
@@ -229,27 +231,32 @@ struct Scene {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
+// Turning, the trigger meets every body at a new angle each step; only moving, it meets the
+// resting ones as before, where an answer of Apart holds while it has not come closer.
 TEST(TriggerTouchAlgorithm, AWorldRunsAsWithBulletsAlgorithms) {
-  Shapes shapes;
-  Scene<PooledDispatcher> ours(shapes, 4096);
-  Scene<btCollisionDispatcher> bullets(shapes);
-  std::size_t touchedAtAll = 0;
-  for (int n = 0; n < 200; ++n) {
-    SCOPED_TRACE(testing::Message() << "step " << n);
-    std::set<int> touchedOurs, touchedBullets;
-    std::vector<std::pair<int, int>> manifoldsOurs, manifoldsBullets;
-    ours.step(n, touchedOurs, manifoldsOurs);
-    bullets.step(n, touchedBullets, manifoldsBullets);
-    ASSERT_EQ(touchedOurs, touchedBullets);
-    ASSERT_EQ(manifoldsOurs, manifoldsBullets);
-    for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
-      const btTransform& a = ours.bodies[i]->getWorldTransform();
-      const btTransform& b = bullets.bodies[i]->getWorldTransform();
-      ASSERT_TRUE(a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis()) << "body " << i;
+  for (bool turning : {true, false}) {
+    SCOPED_TRACE(turning ? "turning" : "moving only");
+    Shapes shapes;
+    Scene<PooledDispatcher> ours(shapes, 4096);
+    Scene<btCollisionDispatcher> bullets(shapes);
+    std::size_t touchedAtAll = 0;
+    for (int n = 0; n < 200; ++n) {
+      SCOPED_TRACE(testing::Message() << "step " << n);
+      std::set<int> touchedOurs, touchedBullets;
+      std::vector<std::pair<int, int>> manifoldsOurs, manifoldsBullets;
+      ours.step(n, turning, touchedOurs, manifoldsOurs);
+      bullets.step(n, turning, touchedBullets, manifoldsBullets);
+      ASSERT_EQ(touchedOurs, touchedBullets);
+      ASSERT_EQ(manifoldsOurs, manifoldsBullets);
+      for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
+        const btTransform& a = ours.bodies[i]->getWorldTransform();
+        const btTransform& b = bullets.bodies[i]->getWorldTransform();
+        ASSERT_TRUE(a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis()) << "body " << i;
+      }
+      touchedAtAll += touchedOurs.size();
     }
-    touchedAtAll += touchedOurs.size();
+    EXPECT_GT(touchedAtAll, 0u);
   }
-  EXPECT_GT(touchedAtAll, 0u);
 }
 
 }  // namespace
