@@ -75,6 +75,8 @@ void SceneRegistry::registerComponent(Component& c) {
     bodies_.add(static_cast<MeshRenderer&>(c));
   } else if (&k == &Image::staticInfo()) {
     images_.push_back(static_cast<Image*>(&c));
+  } else if (&k == &Button::staticInfo()) {
+    buttons_.push_back(static_cast<Button*>(&c));
   } else if (&k == &Camera::staticInfo()) {
     cameras_.push_back(static_cast<Camera*>(&c));
   } else if (&k == &Environment::staticInfo()) {
@@ -225,12 +227,13 @@ void SceneRegistry::processRemovals(const std::function<void()>& ending) {
 
 void SceneRegistry::dropRemovedComponents(const std::vector<GameObject*>& batch) {
   // Only the lists that held one of them are walked: a swallowed body is in none of these.
-  bool images = false, cameras = false, environments = false;
+  bool images = false, buttons = false, cameras = false, environments = false;
   bool fixed = false, updaters = false, toStart = false, toAwake = false;
   for (GameObject* o : batch) {
     for (auto& c : o->components_) {
       const ClassInfo& k = c->classInfo();
       images = images || &k == &Image::staticInfo();
+      buttons = buttons || &k == &Button::staticInfo();
       cameras = cameras || &k == &Camera::staticInfo();
       environments = environments || &k == &Environment::staticInfo();
       if (c->started_) {
@@ -247,6 +250,7 @@ void SceneRegistry::dropRemovedComponents(const std::vector<GameObject*>& batch)
     if (any) std::erase_if(list, [](const Component* c) { return c->removed_; });
   };
   drop(images, images_);
+  drop(buttons, buttons_);
   drop(cameras, cameras_);
   drop(environments, environments_);
   drop(fixed, fixedSteppers_);
@@ -295,6 +299,7 @@ void SceneRegistry::unload(const std::function<void()>& ending) {
   std::vector<Component*>().swap(pendingStart_);
   std::vector<Component*>().swap(startBatch_);
   std::vector<Image*>().swap(images_);
+  std::vector<Button*>().swap(buttons_);
   std::vector<Camera*>().swap(cameras_);
   std::vector<Environment*>().swap(environments_);
   std::vector<ObjectRef>().swap(watchedChanges_);

@@ -19,6 +19,7 @@
 
 namespace corral {
 
+class Button;
 class Camera;
 class Engine;
 class Environment;
@@ -79,6 +80,8 @@ class SceneRegistry {
   // inactive or disabled ones; GameObject::serial orders by the objects' creation.
   BodyIndex& bodies() { return bodies_; }
   const std::vector<Image*>& images() const { return images_; }
+  /// What a press looks among, so that a tap does not walk every object.
+  const std::vector<Button*>& buttons() const { return buttons_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Environment*>& environments() const { return environments_; }
 
@@ -168,6 +171,7 @@ class SceneRegistry {
   std::size_t watchedCount_ = 0;
   BodyIndex bodies_;
   std::vector<Image*> images_;
+  std::vector<Button*> buttons_;
   std::vector<Camera*> cameras_;
   std::vector<Environment*> environments_;
 };

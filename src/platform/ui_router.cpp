@@ -1,5 +1,6 @@
 #include "platform/ui_router.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/calls.h"
@@ -14,23 +15,26 @@
 namespace corral {
 namespace {
 
-// The topmost button that can take a press now and that `fits`.
+// The topmost button that can take a press now and that `fits`: the highest image order,
+// and between equals the object made later. An object takes presses through its first button.
 template <class Fits>
-Button* topButton(const std::vector<GameObject*>& objects, bool paused, Fits fits) {
+Button* topButton(const std::vector<Button*>& buttons, bool paused, Fits fits) {
   Button* best = nullptr;
   int bestOrder = 0;
-  for (GameObject* o : objects) {
-    if (o->removed() || !o->activeInHierarchy()) continue;
-    auto* b = o->getComponent<Button>();
-    if (!b || !b->interactable || !b->enabled()) continue;
+  std::uint64_t bestSerial = 0;
+  for (Button* b : buttons) {
+    GameObject& o = b->gameObject();
+    if (o.removed() || !o.activeInHierarchy() || o.getComponent<Button>() != b) continue;
+    if (!b->interactable || !b->enabled()) continue;
     if (paused && !b->whilePaused) continue;
-    auto* img = o->getComponent<Image>();
+    auto* img = o.getComponent<Image>();
     if (img && !img->shown()) continue;  // a hidden button takes no press
-    if (!fits(*o, *b)) continue;
-    int order = img ? img->order : 0;
-    if (!best || order >= bestOrder) {  // later in creation order wins ties
+    if (!fits(o, *b)) continue;
+    const int order = img ? img->order : 0;
+    if (!best || order > bestOrder || (order == bestOrder && o.serial() > bestSerial)) {
       best = b;
       bestOrder = order;
+      bestSerial = o.serial();
     }
   }
   return best;
@@ -40,7 +44,7 @@ Button* topButton(const std::vector<GameObject*>& objects, bool paused, Fits fit
 
 Button* UiRouter::buttonAt(Vec2 pos) const {
   const Vec2 screen = input_.screenSize();
-  return topButton(engine_.scenes().objects(), engine_.clock().paused(),
+  return topButton(engine_.scenes().buttons(), engine_.clock().paused(),
                    [&](GameObject& o, Button&) {
                      auto* rt = o.getComponent<RectTransform>();
                      return rt && rt->screenRect(screen).contains(pos);
@@ -59,7 +63,7 @@ bool UiRouter::pressAt(Vec2 screenPos) { return press(buttonAt(screenPos)); }
 
 bool UiRouter::pressBack() {
   if (!engine_.clock().paused()) return false;  // in play the back key is the game's own
-  return press(topButton(engine_.scenes().objects(), true,
+  return press(topButton(engine_.scenes().buttons(), true,
                          [](GameObject&, Button& b) { return b.backKey; }));
 }
 

@@ -72,6 +72,24 @@ TEST_F(UiTest, TopmostShownButtonTakesThePress) {
          for (const char* n : {"Tie", "Over"}) t.obj(n).getComponent<Button>()->setEnabled(false);
        },
        {"T1:Ping"}},
+      {"a button added later to the object made first still loses the tie",
+       [](UiTest& t) {
+         GameObject& first = t.obj("T1");
+         auto& rt = first.addComponent<RectTransform>();
+         rt.width = rt.height = 300;
+         first.addComponent<Image>().order = 1;
+         auto& late = first.addComponent<Button>();
+         late.target = first.getComponent<Rec>();
+         late.op = "Ping";
+       },
+       {"T3:Ping"}},
+      {"a removed button's place goes to the next",
+       [](UiTest& t) {
+         t.e.scenes().destroy(t.obj("Tie"));
+         t.e.frame(0);
+         t.rec.take();
+       },
+       {"T2:Ping"}},
       {"all hidden: nothing",
        [](UiTest& t) {
          for (const char* n : {"Tie", "Over", "Under"})
