@@ -26,9 +26,15 @@ TriggerTouch apart(btScalar separation, btScalar* clearance) {
   return TriggerTouch::Apart;
 }
 
+/// Touching with a point of the body that deep inside the trigger beyond the doubt.
+TriggerTouch touching(btScalar depth, btScalar* clearance) {
+  if (clearance) *clearance = depth;
+  return TriggerTouch::Touching;
+}
+
 TriggerTouch judge(btScalar separation, btScalar* clearance) {
   if (separation > kSure) return apart(separation, clearance);
-  if (separation < -kSure) return TriggerTouch::Touching;
+  if (separation < -kSure) return touching(-separation - kSure, clearance);
   return TriggerTouch::Unsure;
 }
 
@@ -48,8 +54,10 @@ TriggerTouch sphere(const Rounded& t, const btVector3& c, btScalar r, btScalar* 
 }
 
 /// Whether the segment from `p` to `q` passes through the box of half extents `h` shrunk by
-/// the margin of doubt: then a point of the segment lies that deep inside the box.
-bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q) {
+/// the margin of doubt: then a point of the segment lies that deep inside the box, and
+/// `*depth` (if given) is how much deeper still a point of it lies.
+bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q,
+                 btScalar* depth = nullptr) {
   btScalar enter = 0, leave = 1;  // the part of the segment inside the slabs so far
   const btVector3 d = q - p;
   for (int i = 0; i < 3; ++i) {
@@ -65,21 +73,27 @@ bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q) {
     leave = std::min(leave, t1);
     if (enter >= leave) return false;
   }
+  if (depth) {
+    const btVector3 m = p + d * ((enter + leave) / 2);
+    *depth = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) *depth = std::min(*depth, h[i] - kSure - std::fabs(m[i]));
+    *depth = std::max<btScalar>(0, *depth);
+  }
   return true;
 }
 
 /// Whether an edge of box `e` (at `c`, basis `rot` in the frame of box `h`) passes deep
 /// through box `h`. Two boxes that overlap have an edge of one through the other, or one
 /// holds the other whole (its centre's own edges lie inside then too).
-bool edgeThrough(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
-                 const btVector3& e) {
+bool edgeThrough(const btVector3& h, const btMatrix3x3& rot, const btVector3& c, const btVector3& e,
+                 btScalar* depth) {
   btVector3 corner[8];
   for (int k = 0; k < 8; ++k)
     corner[k] = c + rot * btVector3((k & 1) ? e.x() : -e.x(), (k & 2) ? e.y() : -e.y(),
                                     (k & 4) ? e.z() : -e.z());
   for (int k = 0; k < 8; ++k)
     for (int bit = 1; bit < 8; bit <<= 1)
-      if (!(k & bit) && crossesDeep(h, corner[k], corner[k | bit])) return true;
+      if (!(k & bit) && crossesDeep(h, corner[k], corner[k | bit], depth)) return true;
   return false;
 }
 
@@ -119,7 +133,9 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
     }
   }
   if (shallow) return TriggerTouch::Unsure;
-  if (edgeThrough(h, rot, c, e) || edgeThrough(e, back, -cb, h)) return TriggerTouch::Touching;
+  btScalar depth = 0;
+  if (edgeThrough(h, rot, c, e, &depth) || edgeThrough(e, back, -cb, h, &depth))
+    return touching(depth, clearance);
   return TriggerTouch::Unsure;
 }
 
@@ -146,11 +162,13 @@ TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c
   btVector3 towards(0, 0, 0);
   for (int i = 0; i < 3; ++i)
     if (std::fabs(c[i]) >= t.core[i]) towards[i] = c[i] > 0 ? -1 : 1;
-  if (!towards.fuzzyZero() && crossesDeep(t.core, c, farthest(towards)))
-    return TriggerTouch::Touching;
+  btScalar depth = 0;
+  if (!towards.fuzzyZero() && crossesDeep(t.core, c, farthest(towards), &depth))
+    return touching(depth, clearance);
   for (int i = 0; i < 3; ++i)
-    if (crossesDeep(t.core, c, farthest(-unit(i))) || crossesDeep(t.core, c, farthest(unit(i))))
-      return TriggerTouch::Touching;
+    if (crossesDeep(t.core, c, farthest(-unit(i)), &depth) ||
+        crossesDeep(t.core, c, farthest(unit(i)), &depth))
+      return touching(depth, clearance);
   return TriggerTouch::Unsure;
 }
 

@@ -15,9 +15,9 @@ enum class TriggerTouch { Apart, Touching, Unsure };
 /// How `other` at `otherPose` stands to the box trigger at `boxPose`, the shapes taken as
 /// Bullet's algorithm for the pair takes them (two boxes sharp; otherwise each shape with its
 /// margin, which rounds a box's edges within its extents and a hull's around its points).
-/// When Apart, `*clearance` (if given) is how much further than the doubt they are apart: the
-/// answer stays Apart while the body, turned as it is in the trigger's frame, moves in that
-/// frame by less than this.
+/// When Apart or Touching, `*clearance` (if given) is how far beyond the doubt that is so
+/// (apart by, or a point of the body inside by): the answer stays while the body, turned as
+/// it is in the trigger's frame, moves in that frame by less than this.
 TriggerTouch triggerTouch(const btBoxShape& box, const btTransform& boxPose,
                           const btCollisionShape& other, const btTransform& otherPose,
                           btScalar* clearance = nullptr);

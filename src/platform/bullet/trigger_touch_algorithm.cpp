@@ -71,20 +71,30 @@ void TriggerTouchAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   const btCollisionObjectWrapper* trigger = triggerFirst_ ? body0 : body1;
   const btCollisionObjectWrapper* other = triggerFirst_ ? body1 : body0;
   const btTransform rel = trigger->getWorldTransform().inverseTimes(other->getWorldTransform());
-  if (clearance_ > 0 && rel.getBasis() == apartAt_.getBasis() &&
-      (rel.getOrigin() - apartAt_.getOrigin()).length2() < clearance_ * clearance_)
-    return;  // still apart beyond doubt
+  // One point inside is all a trigger reads; where and how deep does not matter.
+  auto touch = [&] {
+    result->addContactPoint(btVector3(0, 1, 0), other->getWorldTransform().getOrigin(), -1);
+  };
+  if (clearance_ > 0 && rel.getBasis() == settledAt_.getBasis() &&
+      (rel.getOrigin() - settledAt_.getOrigin()).length2() < clearance_ * clearance_) {
+    if (settledTouching_) touch();  // still as it was, beyond doubt
+    return;
+  }
   clearance_ = 0;
   btScalar clearance = 0;
-  switch (triggerTouchIn(*static_cast<const btBoxShape*>(trigger->getCollisionShape()), rel,
-                         *other->getCollisionShape(), &clearance)) {
+  const TriggerTouch answer =
+      triggerTouchIn(*static_cast<const btBoxShape*>(trigger->getCollisionShape()), rel,
+                     *other->getCollisionShape(), &clearance);
+  if (answer != TriggerTouch::Unsure) {
+    settledAt_ = rel;
+    clearance_ = clearance;
+    settledTouching_ = answer == TriggerTouch::Touching;
+  }
+  switch (answer) {
     case TriggerTouch::Apart:
-      apartAt_ = rel;
-      clearance_ = clearance;
       return;
     case TriggerTouch::Touching:
-      // One point inside is all a trigger reads; where and how deep does not matter.
-      result->addContactPoint(btVector3(0, 1, 0), other->getWorldTransform().getOrigin(), -1);
+      touch();
       return;
     case TriggerTouch::Unsure:
       break;
