@@ -101,7 +101,7 @@ bool edgeThrough(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
 /// box algorithm sees two boxes (sharp). Apart: a face axis of either, or a well-conditioned
 /// edge axis, separates them. Touching: an edge of one passes deep through the other.
 TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c, const btVector3& e,
-                 btScalar* clearance) {
+                 bool settleFlush, btScalar* clearance) {
   btScalar a[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) a[i][j] = std::fabs(rot[i][j]);
@@ -132,7 +132,15 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
       if (dist - ra - rb > kSure * len) return apart((dist - ra - rb) / len, clearance);
     }
   }
-  if (shallow) return TriggerTouch::Unsure;
+  if (shallow) {
+    // Turned only by quarter turns, the face axes are every axis there is: they touch exactly
+    // when none of them separates the boxes.
+    bool square = true;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) square = square && (a[i][j] <= 1e-6f || a[i][j] >= 1 - 1e-6f);
+    if (!settleFlush || !square) return TriggerTouch::Unsure;
+    return worst > 0 ? TriggerTouch::Apart : TriggerTouch::Touching;
+  }
   btScalar depth = 0;
   if (edgeThrough(h, rot, c, e, &depth) || edgeThrough(e, back, -cb, h, &depth))
     return touching(depth, clearance);
@@ -177,11 +185,11 @@ TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c
 TriggerTouch triggerTouch(const btBoxShape& trigger, const btTransform& boxPose,
                           const btCollisionShape& other, const btTransform& otherPose,
                           btScalar* clearance) {
-  return triggerTouchIn(trigger, boxPose.inverseTimes(otherPose), other, clearance);
+  return triggerTouchIn(trigger, boxPose.inverseTimes(otherPose), other, false, clearance);
 }
 
 TriggerTouch triggerTouchIn(const btBoxShape& trigger, const btTransform& rel,
-                            const btCollisionShape& other, btScalar* clearance) {
+                            const btCollisionShape& other, bool settleFlush, btScalar* clearance) {
   const btVector3 h = trigger.getHalfExtentsWithMargin();
   const Rounded rounded{trigger.getHalfExtentsWithoutMargin(), trigger.getMargin()};
   // A box thinner than the doubt is Bullet's to judge.
@@ -192,7 +200,8 @@ TriggerTouch triggerTouchIn(const btBoxShape& trigger, const btTransform& rel,
       return sphere(rounded, c, static_cast<const btSphereShape&>(other).getRadius(), clearance);
     case BOX_SHAPE_PROXYTYPE:
       return box(h, rel.getBasis(), c,
-                 static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin(), clearance);
+                 static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin(), settleFlush,
+                 clearance);
     default:
       if (!other.isConvex()) return TriggerTouch::Unsure;
       return convex(rounded, rel.getBasis(), c, static_cast<const btConvexShape&>(other),

@@ -21,8 +21,12 @@ enum class TriggerTouch { Apart, Touching, Unsure };
 TriggerTouch triggerTouch(const btBoxShape& box, const btTransform& boxPose,
                           const btCollisionShape& other, const btTransform& otherPose,
                           btScalar* clearance = nullptr);
-/// The same, given the body's pose in the trigger's frame.
+/// The same, given the body's pose in the trigger's frame. `settleFlush`: a box lying flush
+/// on the trigger's faces or a hair from them, turned only by quarter turns, is judged here
+/// too, by the exact geometry (touching at no distance), where Bullet's answer hangs on the
+/// rounding of its arithmetic: for bodies nothing acts on, such as static ground.
 TriggerTouch triggerTouchIn(const btBoxShape& box, const btTransform& otherInBox,
-                            const btCollisionShape& other, btScalar* clearance = nullptr);
+                            const btCollisionShape& other, bool settleFlush = false,
+                            btScalar* clearance = nullptr);
 
 }  // namespace corral

@@ -82,9 +82,11 @@ void TriggerTouchAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   }
   clearance_ = 0;
   btScalar clearance = 0;
-  const TriggerTouch answer =
-      triggerTouchIn(*static_cast<const btBoxShape*>(trigger->getCollisionShape()), rel,
-                     *other->getCollisionShape(), &clearance);
+  // A static body is never moved by what touches it: the flush case (a trigger riding on the
+  // ground) is settled by the geometry instead of Bullet's box test on every step.
+  const TriggerTouch answer = triggerTouchIn(
+      *static_cast<const btBoxShape*>(trigger->getCollisionShape()), rel,
+      *other->getCollisionShape(), other->getCollisionObject()->isStaticObject(), &clearance);
   if (answer != TriggerTouch::Unsure) {
     settledAt_ = rel;
     clearance_ = clearance;

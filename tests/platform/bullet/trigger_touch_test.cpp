@@ -149,6 +149,35 @@ TEST(TriggerTouch, SettlesClearCasesAndLeavesTheSurfaceToBullet) {
   EXPECT_EQ(triggerTouch(sheet, at, shapes.sphere, pose({0, 0, 0})), TriggerTouch::Unsure);
 }
 
+// Asked to, a box lying flush on the trigger's faces (or a hair from them, within the doubt)
+// is judged by the geometry, as long as it is turned only by quarter turns.
+TEST(TriggerTouch, SettlesAFlushBoxByTheGeometryWhenAsked) {
+  btBoxShape trigger(btVector3(1, 0.5f, 1));
+  btBoxShape cube(btVector3(0.25f, 0.25f, 0.5f));  // sizes a float holds exactly
+  auto at = [](btVector3 p, btQuaternion q = btQuaternion::getIdentity()) {
+    return btTransform(q, p);
+  };
+  const btQuaternion quarter(btVector3(0, 1, 0), SIMD_HALF_PI);
+  const btQuaternion slight(btVector3(1, 0, 0), 0.01f);
+  struct Case {
+    const char* name;
+    btTransform pose;
+    TriggerTouch expected;
+  } cases[] = {
+      {"flush below", at({0, -0.75f, 0}), TriggerTouch::Touching},
+      {"a hair into the bottom face", at({0, -0.748f, 0}), TriggerTouch::Touching},
+      {"a hair below", at({0, -0.753f, 0}), TriggerTouch::Apart},
+      {"flush beside, a quarter turned", at({1.5f, 0, 0}, quarter), TriggerTouch::Touching},
+      {"a hair beside, a quarter turned", at({1.503f, 0, 0}, quarter), TriggerTouch::Apart},
+      {"flush below, tilted a little", at({0, -0.75f, 0}, slight), TriggerTouch::Unsure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(triggerTouchIn(trigger, c.pose, cube, true), c.expected);
+    EXPECT_EQ(triggerTouchIn(trigger, c.pose, cube, false), TriggerTouch::Unsure);
+  }
+}
+
 /// A Bullet world as the backend builds one, with its pair algorithms from `Dispatcher`.
 template <class Dispatcher>
 struct Scene {
