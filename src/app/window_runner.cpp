@@ -164,8 +164,10 @@ int runWindow(Session& s) {
       s.frameTotal(std::chrono::duration<double>(Clock::now() - t0).count(),
                    threadCpuSeconds() - cpu0);
     if (waits) window->swap();
-    audio.pump();
     if (done) break;
+    // Sound once the first frame is shown: its device takes a few milliseconds to open.
+    audio.open();
+    audio.pump();
   }
   if (!captured && (!s.options.screenshot.empty() || !s.options.bodyMask.empty())) {
     renderer.render(*s.engine);  // closed by the window: draw the last state once more

@@ -40,36 +40,25 @@ bool SceneTarget::make(int width, int height, int samples) {
   height_ = height;
   glGenFramebuffers(1, &fbo_);
   glGenTextures(1, &color_);
-  glBindTexture(GL_TEXTURE_2D, color_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  filter_ = GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
   glGenVertexArrays(1, &vao_);  // the triangle needs no attributes, but core profiles want a VAO
   // The depth goes with the buffer the scene is drawn into.
   GLint most = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
   samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
   if (samples_ == 1) {
+    makeColor();
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     return complete();
   }
-  if (!complete()) return false;
-  glGenFramebuffers(1, &msFbo_);
-  glGenRenderbuffers(1, &msDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
 #ifndef __EMSCRIPTEN__
   if (resolve_ != 0 && samples_ == kResolveSamples) {
+    // The colour texture is drawn into only where the samples are resolved apart from the
+    // present (a target of another size than the drawable's), so it is made then: the
+    // software GL zeroes every texture it makes, and the one-pass present needs none.
+    makeMultisampledDepth();
     glGenTextures(1, &msTexture_);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msTexture_);
     // Fixed sample places: a texture shares a framebuffer with a renderbuffer only so.
@@ -80,6 +69,9 @@ bool SceneTarget::make(int width, int height, int samples) {
     return complete();
   }
 #endif
+  makeColor();
+  if (!complete()) return false;
+  makeMultisampledDepth();
   glGenRenderbuffers(1, &msColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
@@ -87,9 +79,33 @@ bool SceneTarget::make(int width, int height, int samples) {
   return complete();
 }
 
+void SceneTarget::makeColor() {
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  filter_ = GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  colorMade_ = true;
+}
+
+void SceneTarget::makeMultisampledDepth() {
+  glGenFramebuffers(1, &msFbo_);
+  glGenRenderbuffers(1, &msDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_,
+                                   height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+}
+
 void SceneTarget::resolve(int width, int height) {
 #ifndef __EMSCRIPTEN__
   if (msTexture_ != 0) {
+    if (!colorMade_) makeColor();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);

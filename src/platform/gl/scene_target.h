@@ -44,6 +44,10 @@ class SceneTarget {
 
  private:
   bool make(int width, int height, int samples);
+  /// The colour texture's storage, attached to fbo_ (left bound).
+  void makeColor();
+  /// msFbo_ with a depth buffer of samples_ (left bound).
+  void makeMultisampledDepth();
   /// The samples into the colour texture; the drawable (framebuffer 0, `width` x `height`)
   /// bound again after.
   void resolve(int width, int height);
@@ -54,9 +58,10 @@ class SceneTarget {
   unsigned resolve_ = 0;
   unsigned presentSamples_ = 0;
   int width_ = 0, height_ = 0;
-  int asked_ = 0;    // the samples asked for when it was made
-  int samples_ = 1;  // the samples it has
-  int filter_ = 0;   // the colour texture's filter, GL_NEAREST or GL_LINEAR
+  int asked_ = 0;           // the samples asked for when it was made
+  int samples_ = 1;         // the samples it has
+  int filter_ = 0;          // the colour texture's filter, GL_NEAREST or GL_LINEAR
+  bool colorMade_ = false;  // whether the colour texture has its storage yet
 };
 
 }  // namespace corral::gl

@@ -10,7 +10,11 @@
 
 namespace corral::sdl {
 
-SdlAudio::SdlAudio(std::uint64_t seed) : random_(seed) {
+SdlAudio::SdlAudio(std::uint64_t seed) : random_(seed) {}
+
+void SdlAudio::open() {
+  if (opened_) return;
+  opened_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     diagnostic(std::string("no audio (") + SDL_GetError() + "); playing silently");
     return;
@@ -39,7 +43,7 @@ SdlAudio::SdlAudio(std::uint64_t seed) : random_(seed) {
   hit_ = synthHit();
   click_ = synthClick();
   buffer_.resize(kSampleRate / 10);
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
 }
 
 SdlAudio::~SdlAudio() {
@@ -67,6 +71,7 @@ void SdlAudio::play(std::string_view clip, float volume) {
 }
 
 void SdlAudio::setPaused(bool on) {
+  paused_ = on;
   if (device_) SDL_PauseAudioDevice(device_, on ? 1 : 0);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Sound through SDL audio: the synthesized clips mixed on the main thread and queued to the
-// device a little ahead of play, so the game needs no audio thread of its own. With no audio
+// device a little ahead of play, so the game needs no audio thread of its own. The device is
+// opened by open(), which a window calls once its first frame is shown (a start spends
+// nothing on sound before then; clips asked for earlier are not played). With no audio
 // device the game plays on silently after one diagnostic line.
 //
 // Clips by name: "pop" and "blocks" (the collection sound), "fireworks"; a collection pop's
@@ -23,6 +25,8 @@ class SdlAudio final : public AudioOut {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
+  /// Opens the device (once; later calls do nothing).
+  void open();
   bool hasDevice() const { return device_ != 0; }
   void play(std::string_view clip, float volume) override;
   /// Holds the device: what is queued and mixing waits, and goes on where it stood.
@@ -32,6 +36,8 @@ class SdlAudio final : public AudioOut {
 
  private:
   std::uint32_t device_ = 0;
+  bool opened_ = false;
+  bool paused_ = false;  // as last set: a device opened later starts so
   Mixer mixer_;
   Random random_;
   std::vector<float> pop_, fireworks_, hit_, click_;
