@@ -92,10 +92,11 @@ class SceneRegistry {
   void watch(GameObject& o);
   /// Calls fn(ObjectRef) once for each watched object that moved or was marked for removal
   /// since the last call, in the order of their first change, and empties the list. The ref
-  /// of one freed meanwhile no longer resolves.
+  /// of one freed meanwhile no longer resolves. What `fn` changes is told in the same call.
   template <class Fn>
   void takeWatchedChanges(Fn fn) {
-    for (ObjectRef r : watchedChanges_) {
+    for (std::size_t i = 0; i < watchedChanges_.size(); ++i) {
+      const ObjectRef r = watchedChanges_[i];
       if (GameObject* o = resolve(r)) o->watchQueued_ = false;
       fn(r);
     }

@@ -74,6 +74,15 @@ TEST(SceneWatch, ToldOnceOfEachWatchedChangeSinceItLastAsked) {
        {"freed"}},
       {"its parent removed", [&] { s.destroy(*obj("Parent")); }, {"Child"}},
   };
+  // A change the reader makes while it is told is told in the same call, not lost.
+  obj("B")->setPosition({5, 0, 0});
+  Names seen;
+  s.takeWatchedChanges([&](ObjectRef r) {
+    seen.push_back(s.resolve(r)->name());
+    if (seen.size() == 1) obj("A")->setPosition({6, 0, 0});
+  });
+  EXPECT_EQ(seen, (Names{"B", "A"}));
+  EXPECT_EQ(told(), Names{});
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.act();

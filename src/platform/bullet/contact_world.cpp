@@ -90,15 +90,35 @@ bool ContactIslands::settlePending() {
   return taken <= 1;
 }
 
-bool ContactIslands::markReached(const btCollisionObject& body) {
+void ContactIslands::markReached(const btCollisionObject& body) {
   const int key = body.getUserIndex();
-  if (key < 0) return false;
+  if (key < 0) {
+    unnumbered_ = true;
+    return;
+  }
   const auto k = static_cast<std::size_t>(key);
   if (reachedAt_.size() <= k) reachedAt_.resize(k + 1, 0);
-  if (reachedAt_[k] == pass_) return false;
+  if (reachedAt_[k] == pass_) return;
   reachedAt_[k] = pass_;
   reached_.push_back(&body);
-  return true;
+}
+
+bool ContactIslands::reached(const btCollisionObject& body) const {
+  const int key = body.getUserIndex();
+  return key >= 0 && static_cast<std::size_t>(key) < reachedAt_.size() &&
+         reachedAt_[static_cast<std::size_t>(key)] == pass_;
+}
+
+void ContactIslands::reachOn(const btPersistentManifold& manifold) {
+  const btCollisionObject* a = manifold.getBody0();
+  const btCollisionObject* b = manifold.getBody1();
+  if (manifold.getNumContacts() == 0 || !a->mergesSimulationIslands() ||
+      !b->mergesSimulationIslands())
+    return;
+  if (reached(*a))
+    markReached(*b);
+  else if (reached(*b))
+    markReached(*a);
 }
 
 void ContactIslands::appendManifolds(const btCollisionObject& body) {
@@ -115,47 +135,45 @@ void ContactIslands::appendManifolds(const btCollisionObject& body) {
 bool ContactIslands::gatherView() {
   view_.clear();
   reached_.clear();
+  unnumbered_ = false;
   if (++pass_ == 0) {  // the stamps wrapped: none may look current
     std::fill(reachedAt_.begin(), reachedAt_.end(), 0u);
     pass_ = 1;
   }
   const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
-  for (int i = 0; i < listed.size(); ++i)
-    if (listed[i]->getUserIndex() < 0)
-      return false;
-    else
-      markReached(*listed[i]);
-  // A kinematic body reaches what it could wake: any body at rest it has a manifold with.
-  for (int i = 0; i < world_.kinematic_.size(); ++i) {
-    const btRigidBody& k = *world_.kinematic_[i];
-    const std::size_t from = view_.size();
-    appendManifolds(k);
-    if (k.getActivationState() == ISLAND_SLEEPING || !k.hasContactResponse()) continue;
-    for (std::size_t m = from; m < view_.size(); ++m) {
-      const btCollisionObject* other =
-          view_[m]->getBody0() == &k ? view_[m]->getBody1() : view_[m]->getBody0();
-      if (other->isStaticOrKinematicObject() || other->getActivationState() != ISLAND_SLEEPING)
-        continue;
-      if (other->getUserIndex() < 0) return false;
-      markReached(*other);
-    }
+  for (int i = 0; i < listed.size(); ++i) markReached(*listed[i]);
+  // The narrow phase has just gathered the pairs of the awake, kinematic and trigger bodies; a
+  // trigger's manifolds neither join islands nor go to the solver. A kinematic body reaches
+  // what it could wake: any body at rest it has a manifold with.
+  auto ghost = [](const btCollisionObject* o) {
+    return o->getInternalType() == btCollisionObject::CO_GHOST_OBJECT;
+  };
+  auto pushes = [](const btCollisionObject* k, const btCollisionObject* other) {
+    return k->isKinematicObject() && k->getActivationState() != ISLAND_SLEEPING &&
+           k->hasContactResponse() && !other->isStaticOrKinematicObject() &&
+           other->getActivationState() == ISLAND_SLEEPING;
+  };
+  for (btBroadphasePair* pair : world_.awakePairs_) {
+    const auto* a = static_cast<const btCollisionObject*>(pair->m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair->m_pProxy1->m_clientObject);
+    if (!pair->m_algorithm || ghost(a) || ghost(b)) continue;
+    found_.resize(0);
+    pair->m_algorithm->getAllContactManifolds(found_);
+    if (found_.size() == 0) continue;
+    for (int m = 0; m < found_.size(); ++m) view_.push_back(found_[m]);
+    if (pushes(a, b)) markReached(*b);
+    if (pushes(b, a)) markReached(*a);
   }
-  // From what is reached, contacts reach on through bodies that join islands.
-  for (std::size_t r = 0; r < reached_.size(); ++r) {
-    const btCollisionObject& body = *reached_[r];
+  // Contacts reach on through the bodies that join islands: those of the bodies listed are
+  // among the manifolds gathered, a body reached anew brings its own.
+  const std::size_t gathered = view_.size();
+  for (std::size_t m = 0; m < gathered; ++m) reachOn(*view_[m]);
+  for (std::size_t r = static_cast<std::size_t>(listed.size()); r < reached_.size(); ++r) {
     const std::size_t from = view_.size();
-    appendManifolds(body);
-    for (std::size_t m = from; m < view_.size(); ++m) {
-      const btPersistentManifold& manifold = *view_[m];
-      const btCollisionObject* other =
-          manifold.getBody0() == &body ? manifold.getBody1() : manifold.getBody0();
-      if (manifold.getNumContacts() == 0 || !body.mergesSimulationIslands() ||
-          !other->mergesSimulationIslands())
-        continue;
-      if (other->getUserIndex() < 0) return false;
-      markReached(*other);
-    }
+    appendManifolds(*reached_[r]);
+    for (std::size_t m = from; m < view_.size(); ++m) reachOn(*view_[m]);
   }
+  if (unnumbered_) return false;
   std::sort(view_.begin(), view_.end(),
             [](const btPersistentManifold* x, const btPersistentManifold* y) {
               return x->m_index1a < y->m_index1a;
@@ -177,8 +195,10 @@ void ContactIslands::updateActivationState(btCollisionWorld*, btDispatcher* disp
     const btAlignedObjectArray<btRigidBody*>& listed = world_.m_nonStaticRigidBodies;
     for (int i = 0; i < listedBefore; ++i) join(*listed[i]);
   };
+  // Walking every manifold is the cheaper way where they are fewer than the pairs to gather.
   bool viewed = false;
-  if (world_.viewing_ && gatherView()) {
+  if (world_.viewing_ &&
+      dispatcher->getNumManifolds() > static_cast<int>(world_.awakePairs_.size()) && gatherView()) {
     start();
     for (btPersistentManifold* m : view_) visit(*m);
     // Another order of the pending contacts than the walk over every manifold would take

@@ -65,7 +65,10 @@ class ContactIslands final : public btSimulationIslandManager {
   /// The manifolds of the bodies the islands can reach, in the dispatcher's order, into
   /// `view_`: the rest are of bodies that sleep on. False when a body has no user index.
   bool gatherView();
-  bool markReached(const btCollisionObject& body);
+  void markReached(const btCollisionObject& body);
+  bool reached(const btCollisionObject& body) const;
+  /// A contact that joins islands reaches from either of its bodies to the other.
+  void reachOn(const btPersistentManifold& manifold);
   void appendManifolds(const btCollisionObject& body);
   /// Lists the sleeping bodies this step's island pass wakes, before it wakes them.
   void listWoken();
@@ -80,6 +83,7 @@ class ContactIslands final : public btSimulationIslandManager {
   std::vector<const btCollisionObject*> reached_;     // bodies the islands can reach
   std::vector<unsigned> reachedAt_;                   // by user index: the pass that reached it
   unsigned pass_ = 0;
+  bool unnumbered_ = false;  // a body reached has no user index: the view cannot be made
   int walked_ = 0;
   std::vector<btBroadphasePair*> bodyPairs_;
   btManifoldArray found_;

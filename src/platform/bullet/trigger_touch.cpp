@@ -20,9 +20,21 @@ btVector3 unit(int i) {
   return a;
 }
 
-TriggerTouch judge(btScalar separation) {
-  if (separation > kSure) return TriggerTouch::Apart;
-  if (separation < -kSure) return TriggerTouch::Touching;
+/// Apart by more than the doubt: how much more, into `clearance`.
+TriggerTouch apart(btScalar separation, btScalar* clearance) {
+  if (clearance) *clearance = separation - kSure;
+  return TriggerTouch::Apart;
+}
+
+/// Touching with a point of the body that deep inside the trigger beyond the doubt.
+TriggerTouch touching(btScalar depth, btScalar* clearance) {
+  if (clearance) *clearance = depth;
+  return TriggerTouch::Touching;
+}
+
+TriggerTouch judge(btScalar separation, btScalar* clearance) {
+  if (separation > kSure) return apart(separation, clearance);
+  if (separation < -kSure) return touching(-separation - kSure, clearance);
   return TriggerTouch::Unsure;
 }
 
@@ -35,15 +47,17 @@ struct Rounded {
 
 /// Sphere at `c` in the trigger's frame: Bullet's own geometry, exactly (a point rounded by the
 /// radius against the rounded box).
-TriggerTouch sphere(const Rounded& t, const btVector3& c, btScalar r) {
+TriggerTouch sphere(const Rounded& t, const btVector3& c, btScalar r, btScalar* clearance) {
   btVector3 out(0, 0, 0);
   for (int i = 0; i < 3; ++i) out[i] = std::max<btScalar>(0, std::fabs(c[i]) - t.core[i]);
-  return judge(out.length() - r - t.margin);
+  return judge(out.length() - r - t.margin, clearance);
 }
 
 /// Whether the segment from `p` to `q` passes through the box of half extents `h` shrunk by
-/// the margin of doubt: then a point of the segment lies that deep inside the box.
-bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q) {
+/// the margin of doubt: then a point of the segment lies that deep inside the box, and
+/// `*depth` (if given) is how much deeper still a point of it lies.
+bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q,
+                 btScalar* depth = nullptr) {
   btScalar enter = 0, leave = 1;  // the part of the segment inside the slabs so far
   const btVector3 d = q - p;
   for (int i = 0; i < 3; ++i) {
@@ -59,29 +73,35 @@ bool crossesDeep(const btVector3& h, const btVector3& p, const btVector3& q) {
     leave = std::min(leave, t1);
     if (enter >= leave) return false;
   }
+  if (depth) {
+    const btVector3 m = p + d * ((enter + leave) / 2);
+    *depth = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) *depth = std::min(*depth, h[i] - kSure - std::fabs(m[i]));
+    *depth = std::max<btScalar>(0, *depth);
+  }
   return true;
 }
 
 /// Whether an edge of box `e` (at `c`, basis `rot` in the frame of box `h`) passes deep
 /// through box `h`. Two boxes that overlap have an edge of one through the other, or one
 /// holds the other whole (its centre's own edges lie inside then too).
-bool edgeThrough(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
-                 const btVector3& e) {
+bool edgeThrough(const btVector3& h, const btMatrix3x3& rot, const btVector3& c, const btVector3& e,
+                 btScalar* depth) {
   btVector3 corner[8];
   for (int k = 0; k < 8; ++k)
     corner[k] = c + rot * btVector3((k & 1) ? e.x() : -e.x(), (k & 2) ? e.y() : -e.y(),
                                     (k & 4) ? e.z() : -e.z());
   for (int k = 0; k < 8; ++k)
     for (int bit = 1; bit < 8; bit <<= 1)
-      if (!(k & bit) && crossesDeep(h, corner[k], corner[k | bit])) return true;
+      if (!(k & bit) && crossesDeep(h, corner[k], corner[k | bit], depth)) return true;
   return false;
 }
 
 /// Box with half extents `e`, basis `rot` and centre `c` in the trigger's frame, as Bullet's
 /// box algorithm sees two boxes (sharp). Apart: a face axis of either, or a well-conditioned
 /// edge axis, separates them. Touching: an edge of one passes deep through the other.
-TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
-                 const btVector3& e) {
+TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c, const btVector3& e,
+                 bool settleFlush, btScalar* clearance) {
   btScalar a[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) a[i][j] = std::fabs(rot[i][j]);
@@ -94,7 +114,7 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
     worst = std::max(worst,
                      std::fabs(cb[i]) - e[i] - (h[0] * a[0][i] + h[1] * a[1][i] + h[2] * a[2][i]));
   }
-  if (worst > kSure) return TriggerTouch::Apart;
+  if (worst > kSure) return apart(worst, clearance);
   // Overlapping less than the doubt along an axis, they cannot overlap deeper: a box lying
   // on another, flush.
   const bool shallow = worst >= -kSure;
@@ -109,11 +129,21 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
       const btScalar dist = std::fabs(c[i2] * rot[i1][j] - c[i1] * rot[i2][j]);
       const btScalar ra = h[i1] * a[i2][j] + h[i2] * a[i1][j];
       const btScalar rb = e[j1] * a[i][j2] + e[j2] * a[i][j1];
-      if (dist - ra - rb > kSure * len) return TriggerTouch::Apart;
+      if (dist - ra - rb > kSure * len) return apart((dist - ra - rb) / len, clearance);
     }
   }
-  if (shallow) return TriggerTouch::Unsure;
-  if (edgeThrough(h, rot, c, e) || edgeThrough(e, back, -cb, h)) return TriggerTouch::Touching;
+  if (shallow) {
+    // Turned only by quarter turns, the face axes are every axis there is: they touch exactly
+    // when none of them separates the boxes.
+    bool square = true;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) square = square && (a[i][j] <= 1e-6f || a[i][j] >= 1 - 1e-6f);
+    if (!settleFlush || !square) return TriggerTouch::Unsure;
+    return worst > 0 ? TriggerTouch::Apart : TriggerTouch::Touching;
+  }
+  btScalar depth = 0;
+  if (edgeThrough(h, rot, c, e, &depth) || edgeThrough(e, back, -cb, h, &depth))
+    return touching(depth, clearance);
   return TriggerTouch::Unsure;
 }
 
@@ -122,7 +152,7 @@ TriggerTouch box(const btVector3& h, const btMatrix3x3& rot, const btVector3& c,
 /// centre (which every shape of the backend contains) to its farthest point in some direction
 /// passes through the trigger's core, so the two overlap at least that deep.
 TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c,
-                    const btConvexShape& shape) {
+                    const btConvexShape& shape, btScalar* clearance) {
   auto farthest = [&](const btVector3& n) {
     return c + rot * shape.localGetSupportingVertex(rot.transpose() * n);
   };
@@ -133,40 +163,49 @@ TriggerTouch convex(const Rounded& t, const btMatrix3x3& rot, const btVector3& c
   btScalar worst = -BT_LARGE_FLOAT;
   for (int i = 0; i < 3; ++i)
     worst = std::max({worst, separation(unit(i)), separation(rot.getColumn(i))});
-  if (worst > kSure) return TriggerTouch::Apart;
+  if (worst > kSure) return apart(worst, clearance);
   if (worst >= -kSure) return TriggerTouch::Unsure;  // too shallow to be certain
   // The shape holds the segment from its centre to each of those points, and to its farthest
   // point towards the trigger (across each of the trigger's slabs its centre lies beyond).
   btVector3 towards(0, 0, 0);
   for (int i = 0; i < 3; ++i)
     if (std::fabs(c[i]) >= t.core[i]) towards[i] = c[i] > 0 ? -1 : 1;
-  if (!towards.fuzzyZero() && crossesDeep(t.core, c, farthest(towards)))
-    return TriggerTouch::Touching;
+  btScalar depth = 0;
+  if (!towards.fuzzyZero() && crossesDeep(t.core, c, farthest(towards), &depth))
+    return touching(depth, clearance);
   for (int i = 0; i < 3; ++i)
-    if (crossesDeep(t.core, c, farthest(-unit(i))) || crossesDeep(t.core, c, farthest(unit(i))))
-      return TriggerTouch::Touching;
+    if (crossesDeep(t.core, c, farthest(-unit(i)), &depth) ||
+        crossesDeep(t.core, c, farthest(unit(i)), &depth))
+      return touching(depth, clearance);
   return TriggerTouch::Unsure;
 }
 
 }  // namespace
 
 TriggerTouch triggerTouch(const btBoxShape& trigger, const btTransform& boxPose,
-                          const btCollisionShape& other, const btTransform& otherPose) {
+                          const btCollisionShape& other, const btTransform& otherPose,
+                          btScalar* clearance) {
+  return triggerTouchIn(trigger, boxPose.inverseTimes(otherPose), other, false, clearance);
+}
+
+TriggerTouch triggerTouchIn(const btBoxShape& trigger, const btTransform& rel,
+                            const btCollisionShape& other, bool settleFlush, btScalar* clearance) {
   const btVector3 h = trigger.getHalfExtentsWithMargin();
   const Rounded rounded{trigger.getHalfExtentsWithoutMargin(), trigger.getMargin()};
   // A box thinner than the doubt is Bullet's to judge.
   if (rounded.core[rounded.core.minAxis()] <= kSure) return TriggerTouch::Unsure;
-  const btTransform rel = boxPose.inverseTimes(otherPose);
   const btVector3& c = rel.getOrigin();
   switch (other.getShapeType()) {
     case SPHERE_SHAPE_PROXYTYPE:
-      return sphere(rounded, c, static_cast<const btSphereShape&>(other).getRadius());
+      return sphere(rounded, c, static_cast<const btSphereShape&>(other).getRadius(), clearance);
     case BOX_SHAPE_PROXYTYPE:
       return box(h, rel.getBasis(), c,
-                 static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin());
+                 static_cast<const btBoxShape&>(other).getHalfExtentsWithMargin(), settleFlush,
+                 clearance);
     default:
       if (!other.isConvex()) return TriggerTouch::Unsure;
-      return convex(rounded, rel.getBasis(), c, static_cast<const btConvexShape&>(other));
+      return convex(rounded, rel.getBasis(), c, static_cast<const btConvexShape&>(other),
+                    clearance);
   }
 }
 

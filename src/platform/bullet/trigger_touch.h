@@ -15,7 +15,18 @@ enum class TriggerTouch { Apart, Touching, Unsure };
 /// How `other` at `otherPose` stands to the box trigger at `boxPose`, the shapes taken as
 /// Bullet's algorithm for the pair takes them (two boxes sharp; otherwise each shape with its
 /// margin, which rounds a box's edges within its extents and a hull's around its points).
+/// When Apart or Touching, `*clearance` (if given) is how far beyond the doubt that is so
+/// (apart by, or a point of the body inside by): the answer stays while the body, turned as
+/// it is in the trigger's frame, moves in that frame by less than this.
 TriggerTouch triggerTouch(const btBoxShape& box, const btTransform& boxPose,
-                          const btCollisionShape& other, const btTransform& otherPose);
+                          const btCollisionShape& other, const btTransform& otherPose,
+                          btScalar* clearance = nullptr);
+/// The same, given the body's pose in the trigger's frame. `settleFlush`: a box lying flush
+/// on the trigger's faces or a hair from them, turned only by quarter turns, is judged here
+/// too, by the exact geometry (touching at no distance), where Bullet's answer hangs on the
+/// rounding of its arithmetic: for bodies nothing acts on, such as static ground.
+TriggerTouch triggerTouchIn(const btBoxShape& box, const btTransform& otherInBox,
+                            const btCollisionShape& other, bool settleFlush = false,
+                            btScalar* clearance = nullptr);
 
 }  // namespace corral

@@ -70,14 +70,33 @@ void TriggerTouchAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   result->setPersistentManifold(manifold_);
   const btCollisionObjectWrapper* trigger = triggerFirst_ ? body0 : body1;
   const btCollisionObjectWrapper* other = triggerFirst_ ? body1 : body0;
-  switch (triggerTouch(*static_cast<const btBoxShape*>(trigger->getCollisionShape()),
-                       trigger->getWorldTransform(), *other->getCollisionShape(),
-                       other->getWorldTransform())) {
+  const btTransform rel = trigger->getWorldTransform().inverseTimes(other->getWorldTransform());
+  // One point inside is all a trigger reads; where and how deep does not matter.
+  auto touch = [&] {
+    result->addContactPoint(btVector3(0, 1, 0), other->getWorldTransform().getOrigin(), -1);
+  };
+  if (clearance_ > 0 && rel.getBasis() == settledAt_.getBasis() &&
+      (rel.getOrigin() - settledAt_.getOrigin()).length2() < clearance_ * clearance_) {
+    if (settledTouching_) touch();  // still as it was, beyond doubt
+    return;
+  }
+  clearance_ = 0;
+  btScalar clearance = 0;
+  // A static body is never moved by what touches it: the flush case (a trigger riding on the
+  // ground) is settled by the geometry instead of Bullet's box test on every step.
+  const TriggerTouch answer = triggerTouchIn(
+      *static_cast<const btBoxShape*>(trigger->getCollisionShape()), rel,
+      *other->getCollisionShape(), other->getCollisionObject()->isStaticObject(), &clearance);
+  if (answer != TriggerTouch::Unsure) {
+    settledAt_ = rel;
+    clearance_ = clearance;
+    settledTouching_ = answer == TriggerTouch::Touching;
+  }
+  switch (answer) {
     case TriggerTouch::Apart:
       return;
     case TriggerTouch::Touching:
-      // One point inside is all a trigger reads; where and how deep does not matter.
-      result->addContactPoint(btVector3(0, 1, 0), other->getWorldTransform().getOrigin(), -1);
+      touch();
       return;
     case TriggerTouch::Unsure:
       break;

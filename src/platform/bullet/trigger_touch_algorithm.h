@@ -47,6 +47,12 @@ class TriggerTouchAlgorithm final : public btCollisionAlgorithm {
   btPersistentManifold* manifold_ = nullptr;
   bool triggerFirst_;
   bool boxPair_;  // Bullet's algorithm for two boxes makes its manifold at once, if it needs one
+  // The last answer beyond doubt (Apart or Touching): the body's pose in the trigger's frame
+  // then, and how far it may move in that frame, turned the same, before the answer is asked
+  // again. A trigger riding over a resting field meets the same bodies step after step.
+  btTransform settledAt_;
+  btScalar clearance_ = 0;  // 0: none kept
+  bool settledTouching_ = false;
 };
 
 }  // namespace corral

@@ -149,6 +149,35 @@ TEST(TriggerTouch, SettlesClearCasesAndLeavesTheSurfaceToBullet) {
   EXPECT_EQ(triggerTouch(sheet, at, shapes.sphere, pose({0, 0, 0})), TriggerTouch::Unsure);
 }
 
+// Asked to, a box lying flush on the trigger's faces (or a hair from them, within the doubt)
+// is judged by the geometry, as long as it is turned only by quarter turns.
+TEST(TriggerTouch, SettlesAFlushBoxByTheGeometryWhenAsked) {
+  btBoxShape trigger(btVector3(1, 0.5f, 1));
+  btBoxShape cube(btVector3(0.25f, 0.25f, 0.5f));  // sizes a float holds exactly
+  auto at = [](btVector3 p, btQuaternion q = btQuaternion::getIdentity()) {
+    return btTransform(q, p);
+  };
+  const btQuaternion quarter(btVector3(0, 1, 0), SIMD_HALF_PI);
+  const btQuaternion slight(btVector3(1, 0, 0), 0.01f);
+  struct Case {
+    const char* name;
+    btTransform pose;
+    TriggerTouch expected;
+  } cases[] = {
+      {"flush below", at({0, -0.75f, 0}), TriggerTouch::Touching},
+      {"a hair into the bottom face", at({0, -0.748f, 0}), TriggerTouch::Touching},
+      {"a hair below", at({0, -0.753f, 0}), TriggerTouch::Apart},
+      {"flush beside, a quarter turned", at({1.5f, 0, 0}, quarter), TriggerTouch::Touching},
+      {"a hair beside, a quarter turned", at({1.503f, 0, 0}, quarter), TriggerTouch::Apart},
+      {"flush below, tilted a little", at({0, -0.75f, 0}, slight), TriggerTouch::Unsure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(triggerTouchIn(trigger, c.pose, cube, true), c.expected);
+    EXPECT_EQ(triggerTouchIn(trigger, c.pose, cube, false), TriggerTouch::Unsure);
+  }
+}
+
 /// A Bullet world as the backend builds one, with its pair algorithms from `Dispatcher`.
 template <class Dispatcher>
 struct Scene {
@@ -197,11 +226,13 @@ struct Scene {
     return *bodies.back();
   }
 
-  /// One step with the trigger swept along x; what it touches, and the manifolds' order.
-  void step(int n, std::set<int>& touched, std::vector<std::pair<int, int>>& manifolds) {
+  /// One step with the trigger swept along x, turning or not; what it touches, and the
+  /// manifolds' order.
+  void step(int n, bool turning, std::set<int>& touched,
+            std::vector<std::pair<int, int>>& manifolds) {
     btTransform t = trigger.getWorldTransform();
     t.setOrigin({-5 + 0.05f * static_cast<float>(n), 0.4f, -0.5f + 0.02f * static_cast<float>(n)});
-    t.setRotation(btQuaternion(btVector3(0, 1, 0), 0.01f * static_cast<float>(n)));
+    t.setRotation(btQuaternion(btVector3(0, 1, 0), turning ? 0.01f * static_cast<float>(n) : 0));
     trigger.setWorldTransform(t);
     world.stepSimulation(1.0f / 60, 0);
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
@@ -229,27 +260,32 @@ struct Scene {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
+// Turning, the trigger meets every body at a new angle each step; only moving, it meets the
+// resting ones as before, where an answer of Apart holds while it has not come closer.
 TEST(TriggerTouchAlgorithm, AWorldRunsAsWithBulletsAlgorithms) {
-  Shapes shapes;
-  Scene<PooledDispatcher> ours(shapes, 4096);
-  Scene<btCollisionDispatcher> bullets(shapes);
-  std::size_t touchedAtAll = 0;
-  for (int n = 0; n < 200; ++n) {
-    SCOPED_TRACE(testing::Message() << "step " << n);
-    std::set<int> touchedOurs, touchedBullets;
-    std::vector<std::pair<int, int>> manifoldsOurs, manifoldsBullets;
-    ours.step(n, touchedOurs, manifoldsOurs);
-    bullets.step(n, touchedBullets, manifoldsBullets);
-    ASSERT_EQ(touchedOurs, touchedBullets);
-    ASSERT_EQ(manifoldsOurs, manifoldsBullets);
-    for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
-      const btTransform& a = ours.bodies[i]->getWorldTransform();
-      const btTransform& b = bullets.bodies[i]->getWorldTransform();
-      ASSERT_TRUE(a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis()) << "body " << i;
+  for (bool turning : {true, false}) {
+    SCOPED_TRACE(turning ? "turning" : "moving only");
+    Shapes shapes;
+    Scene<PooledDispatcher> ours(shapes, 4096);
+    Scene<btCollisionDispatcher> bullets(shapes);
+    std::size_t touchedAtAll = 0;
+    for (int n = 0; n < 200; ++n) {
+      SCOPED_TRACE(testing::Message() << "step " << n);
+      std::set<int> touchedOurs, touchedBullets;
+      std::vector<std::pair<int, int>> manifoldsOurs, manifoldsBullets;
+      ours.step(n, turning, touchedOurs, manifoldsOurs);
+      bullets.step(n, turning, touchedBullets, manifoldsBullets);
+      ASSERT_EQ(touchedOurs, touchedBullets);
+      ASSERT_EQ(manifoldsOurs, manifoldsBullets);
+      for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
+        const btTransform& a = ours.bodies[i]->getWorldTransform();
+        const btTransform& b = bullets.bodies[i]->getWorldTransform();
+        ASSERT_TRUE(a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis()) << "body " << i;
+      }
+      touchedAtAll += touchedOurs.size();
     }
-    touchedAtAll += touchedOurs.size();
+    EXPECT_GT(touchedAtAll, 0u);
   }
-  EXPECT_GT(touchedAtAll, 0u);
 }
 
 }  // namespace
