@@ -116,7 +116,9 @@ struct BulletPhysics::World {
 
   RigidStorage& storage(std::uint32_t slot) {
     while (rigidStore.size() <= slot / kChunk)
-      rigidStore.push_back(std::make_unique<RigidStorage[]>(kChunk));
+      // Raw room: every slot is constructed in place when a body takes it, so clearing the
+      // chunk first would only be a wasted pass over it.
+      rigidStore.push_back(std::make_unique_for_overwrite<RigidStorage[]>(kChunk));
     return rigidStore[slot / kChunk][slot % kChunk];
   }
 
@@ -173,9 +175,8 @@ struct BulletPhysics::World {
   }
   static constexpr int kBodiesReserved = 4096;  // the largest level simulates 2,196 at once
   static constexpr std::size_t kReportsReserved = 512;
-  // Manifolds (and algorithms) at once: pairs are kept only where a body moves, so the largest
-  // level has had at most 658 (level 18; level 15: 554). Each is about 1 KB of pages touched
-  // when the world is made, at every start.
+  // Room in the dispatcher's list of manifolds and the pair cache: pairs are kept only where a
+  // body moves, so this is several times the most any level has had at once.
   static constexpr int kManifoldPool = 4096;
   // Twice the most contact points and bodies one step of any level has solved (level 15:
   // 512 points, 152 bodies).
@@ -190,10 +191,13 @@ struct BulletPhysics::World {
     }
   }
 
+  // Manifolds and pair algorithms alive at once peak at 657 and 659 (level 18 played through;
+  // level 15: 559). Past the pools Bullet falls back to its general allocator; every page of
+  // the pools is written when they are made (a manifold is about 1 KB), at every start.
+  static constexpr int kPooledPairs = 1024;
+
   static std::unique_ptr<ConvexCollisionConfig> makeConfig() {
-    // Pools large enough for a full level's resting contacts, so steps do not fall back to
-    // the general allocator.
-    return std::make_unique<ConvexCollisionConfig>(kManifoldPool, kManifoldPool);
+    return std::make_unique<ConvexCollisionConfig>(kPooledPairs, kPooledPairs);
   }
 
   bool pairAllowed(const Body& a, const Body& b) const {
