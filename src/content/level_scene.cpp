@@ -456,6 +456,9 @@ void buildGateTriggers(Engine& e, GameObject& col, int level) {
     // Planks vanish once this volume, just behind the collector, reaches them.
     GameObject& breaker = e.scenes().createObject("BridgeBreaker", &col);
     breaker.setLocalPosition({0, -0.1f - kCollectorY, -0.9f});
+    // On the planks' layer it meets what it acts on, not every field body the collector
+    // passes: those pairs were most of a bridge level's step.
+    breaker.setLayer(kLayerBridge);
     auto& c = breaker.addComponent<Collider>();
     c.size = {2.6f, 0.3f, 0.6f};
     c.bodyType = BodyType::Kinematic;

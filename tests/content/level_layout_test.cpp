@@ -192,7 +192,8 @@ TEST(LevelLayout, SameRowAndSeedSameFieldOtherSeedOtherField) {
 // the one laid out at the start (what the page still does).
 TEST(LevelLayout, TheTablesLayoutsMadeWithTheBuildAreTheOnesLaidOutNow) {
   auto same = [](const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0);
   };
   auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (const LevelInfo& info : kLevels) {

@@ -32,6 +32,11 @@ struct FontAtlasView {
 
 class Font {
  public:
+  Font() = default;
+  // Its view points into its own bake: a copy would point into another font's.
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
   /// Makes the atlas ready: the one baked with the build where there is one, else bakeNow().
   /// Returns false (atlas empty) if the font data is unusable.
   bool bake();

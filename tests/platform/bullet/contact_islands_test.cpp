@@ -42,6 +42,11 @@ struct Piles {
     world.addRigidBody(paddle, 1, -1);
   }
 
+  ~Piles() {
+    for (auto& b : bodies)
+      if (b->isInWorld()) world.removeRigidBody(b.get());
+  }
+
   btRigidBody& add(btCollisionShape& shape, btScalar mass, btVector3 at) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape.calculateLocalInertia(mass, inertia);
