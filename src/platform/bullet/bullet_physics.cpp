@@ -117,8 +117,9 @@ struct BulletPhysics::World {
   RigidStorage& storage(std::uint32_t slot) {
     while (rigidStore.size() <= slot / kChunk)
       // Raw room: every slot is constructed in place when a body takes it, so clearing the
-      // chunk first would only be a wasted pass over it.
-      rigidStore.push_back(std::make_unique_for_overwrite<RigidStorage[]>(kChunk));
+      // chunk first (as make_unique does) is a wasted pass over it. Default-initialised by
+      // hand: the page's C++ library has no make_unique_for_overwrite.
+      rigidStore.emplace_back(new RigidStorage[kChunk]);
     return rigidStore[slot / kChunk][slot % kChunk];
   }
 
