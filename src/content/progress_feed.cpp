@@ -1,7 +1,7 @@
 #include "content/progress_feed.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "level/level_controller.h"
 #include "platform/engine.h"
@@ -27,10 +27,16 @@ void writeProgressLabel(std::string& out, std::span<const std::int32_t> threshol
     return;
   }
   // Into the string's own room: a frame that only swallows a body allocates nothing.
-  char text[64];
-  std::snprintf(text, sizeof text, "Stage %d: %d / %d", reached, std::min(count, thresholds.back()),
-                thresholds[static_cast<std::size_t>(reached - 1)]);
-  out.assign(text);
+  const auto number = [&out](std::int32_t n) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  };
+  out.assign("Stage ");
+  number(reached);
+  out.append(": ");
+  number(std::min(count, thresholds.back()));
+  out.append(" / ");
+  number(thresholds[static_cast<std::size_t>(reached - 1)]);
 }
 
 std::string progressLabel(std::span<const std::int32_t> thresholds, int reached,
@@ -48,20 +54,37 @@ void ProgressFeed::start() {
 
 void ProgressFeed::refresh() {
   Engine& e = engine();
-  const auto* ctrl = dynamic_cast<const LevelController*>(e.scenes().resolve(controller));
-  if (!ctrl) return;
-  const LevelInfo& info = ctrl->info();
+  // A handle names one component for as long as it lives, so the cast is needed only when the
+  // field names another one.
+  Component* c = e.scenes().resolve(controller.handle);
+  if (!c) return;
+  const bool newController = controller.handle != controllerSeen_;
+  if (newController) {
+    controllerSeen_ = controller.handle;
+    ctrl_ = dynamic_cast<const LevelController*>(c);
+  }
+  if (!ctrl_) return;
+  // The controller shows a stage's segment only in the catch that brings the count to it (and
+  // sets them all in its awake, before this starts), so with the count as it was, so is the
+  // stage reached: a quiet frame asks no segment.
+  const std::int32_t count = ctrl_->count();
+  if (count == shownCount_ && !newController) return;
+  const LevelInfo& info = ctrl_->info();
   const std::span<const std::int32_t> thresholds(info.thresholds.data(),
                                                  static_cast<std::size_t>(info.thresholdCount));
   int reached = 0;
   for (std::size_t j = 0; j < segments.size(); ++j)
     if (const Image* img = e.scenes().resolve(segments[j]); img && img->shown())
       reached = static_cast<int>(j) + 1;
-  const std::int32_t count = ctrl->count();
   if (count == shownCount_ && reached == shownReached_) return;
+  // Within one stage the count moves only the fill of the stage's own segment.
+  const bool sameStage = reached == shownReached_ && !newController;
   shownCount_ = count;
   shownReached_ = reached;
-  for (std::size_t j = 0; j < segments.size(); ++j)
+  const std::size_t from = sameStage ? static_cast<std::size_t>(std::max(reached - 1, 0)) : 0;
+  const std::size_t to =
+      sameStage ? std::min(static_cast<std::size_t>(reached), segments.size()) : segments.size();
+  for (std::size_t j = from; j < to; ++j)
     if (Image* img = e.scenes().resolve(segments[j]))
       img->fill = progressFill(thresholds, reached, count, static_cast<int>(j) + 1);
   if (Image* l = e.scenes().resolve(label)) writeProgressLabel(l->text, thresholds, reached, count);

@@ -3,7 +3,10 @@
 // reached; this makes the bar read as the player's count. Stages cleared are full, the
 // current one fills with the count inside it, later ones are empty, and a label names the
 // stage and writes the count against its target ("Stage 1: 37 / 43"); bodies caught after the
-// win do not count on. Looks only: no call, no image shown.
+// win do not count on. Looks only: no call, no image shown. The segments' shown states are
+// read only when the count moves (or the controller field names another one): the controller
+// shows a segment in the catch that opens its stage, so a frame without a catch costs a look
+// at the count.
 
 #include <cstdint>
 #include <span>
@@ -12,6 +15,10 @@
 
 #include "platform/behaviour.h"
 #include "platform/ui.h"
+
+namespace corral {
+class LevelController;
+}
 
 namespace corral::content {
 
@@ -43,6 +50,8 @@ class ProgressFeed : public Behaviour<ProgressFeed> {
 
  private:
   void refresh();
+  Handle controllerSeen_{};
+  const LevelController* ctrl_ = nullptr;
   std::int32_t shownCount_ = -1;
   int shownReached_ = -1;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/calls.h"
@@ -141,6 +142,50 @@ TYPED_TEST(TimedMoveTest, DurationIsReadAtEveryStep) {
   EXPECT_EQ(c.gameObject().position(), (Vec3{12, 0, 0}));
   this->e.frame(kFrame);
   EXPECT_EQ(this->e.calls().runningRoutines(), 0u);
+}
+
+using MarkerLookup = Stage;
+
+// Each slot takes what a search by its marker's name would find: the first object of that
+// exact name in creation order that is live and active in the hierarchy. Names that only
+// look alike reach no slot.
+TEST_F(MarkerLookup, EachSlotTakesTheFirstLiveActiveObjectOfItsExactName) {
+  place("Mark4", {1, 0, 0}).setActive(false);  // inactive itself
+  GameObject& shut = place("Shut", {});
+  shut.setActive(false);
+  place("Mark5", {2, 0, 0}).setParent(&shut);     // inactive through its parent
+  e.scenes().destroy(place("Mark6", {3, 0, 0}));  // marked for removal
+  place("Mark7", {4, 0, 0}).setActive(false);     // slot 8 has no active marker at all
+  for (const char* lookalike :
+       {"Mark0", "Mark01", "Mark010", "Mark20", "Mark100", "Mark1x", "Mark-1", "Mark 1", "Mar",
+        "Mar1", "xMark", "xMark2", "mark", "MarkMark"})
+    place(lookalike, {99, 99, 99});
+  place("Mark", {5, 0, 0});
+  place("Mark", {6, 0, 0});  // a later namesake: the first one wins
+  place("Mark4", {7, 0, 0});
+  place("Mark5", {8, 0, 0});
+  place("Mark6", {9, 0, 0});
+  place("Mark9", {10, 0, 0});
+  place("Mark19", {11, 0, 0});
+  place("Mark9", {12, 0, 0});
+  place("Mark19", {13, 0, 0});
+
+  TargetSlots slots;
+  slots.fill({-1, -1, -1});  // a slot without a marker keeps what it held
+  lookupTargets(e.scenes(), "Mark", slots);
+  const std::vector<std::pair<int, Vec3>> want = {
+      {1, {5, 0, 0}},    {5, {7, 0, 0}},   {6, {8, 0, 0}},  {7, {9, 0, 0}},
+      {8, {-1, -1, -1}}, {10, {10, 0, 0}}, {20, {11, 0, 0}}};
+  TargetSlots expected;
+  expected.fill({-1, -1, -1});
+  for (const auto& [k, pos] : want) expected[static_cast<std::size_t>(k - 1)] = pos;
+  for (int k = 1; k <= kTargetSlots; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    EXPECT_EQ(slots[i], expected[i]) << "slot " << k;
+    const GameObject* byName = e.scenes().find(markerName("Mark", k));
+    const Vec3 found = byName ? byName->position() : Vec3{-1, -1, -1};
+    EXPECT_EQ(slots[i], found) << "slot " << k;
+  }
 }
 
 using TimedMoveOverlap = Stage;
