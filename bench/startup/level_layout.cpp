@@ -15,8 +15,7 @@ namespace {
 void BM_LayOutLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const LevelInfo& info = levelInfo(level);
-  const std::span<const std::int32_t> thresholds{info.thresholds.data(),
-                                                 static_cast<std::size_t>(info.thresholdCount)};
+  const std::span<const std::int32_t> thresholds = info.thresholdSpan();
   std::size_t bodies = 0;
   for (auto _ : state) {
     LevelLayout l = layoutLevel(level, thresholds);

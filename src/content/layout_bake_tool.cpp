@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
   std::vector<LevelLayout> levels;
   for (int level = 1; level <= kLevelCount; ++level) {
     const LevelInfo& info = levelInfo(level);
-    levels.push_back(layoutLevel(
-        level, {info.thresholds.data(), static_cast<std::size_t>(info.thresholdCount)}));
+    levels.push_back(layoutLevel(level, info.thresholdSpan()));
   }
   corral::GeneratedSource source(argv[1]);
   std::FILE* out = source.file();

@@ -113,7 +113,7 @@ LevelLayout layoutLevel(int level, std::span<const std::int32_t> thresholds,
 LevelLayout layoutAround(int level, std::vector<StageLayout> stages);
 
 /// The layout of level `level` of the level table: a native build lays the twenty out with
-/// the build (layout_bake_tool), so a start only copies one; the page lays it out now.
+/// the build (layout_bake_tool), so a start only copies one; a cross build lays it out now.
 LevelLayout tableLayout(int level);
 /// The stages of level `level` of the table as the build laid them out (native builds).
 std::vector<StageLayout> builtStages(int level);

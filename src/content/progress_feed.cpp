@@ -70,8 +70,7 @@ void ProgressFeed::refresh() {
   const std::int32_t count = ctrl_->count();
   if (count == shownCount_ && !newController) return;
   const LevelInfo& info = ctrl_->info();
-  const std::span<const std::int32_t> thresholds(info.thresholds.data(),
-                                                 static_cast<std::size_t>(info.thresholdCount));
+  const std::span<const std::int32_t> thresholds = info.thresholdSpan();
   int reached = 0;
   for (std::size_t j = 0; j < segments.size(); ++j)
     if (const Image* img = e.scenes().resolve(segments[j]); img && img->shown())

@@ -1,13 +1,10 @@
-// The page's level layouts: laid out at the level's start (its build runs no tool of its own).
+// A cross build's level layouts (the page, a phone): laid out at the level's start, since the
+// tool it builds cannot run on the build host.
 #include "content/level_layout.h"
 #include "level/level_table.h"
 
 namespace corral::content {
 
-LevelLayout tableLayout(int level) {
-  const LevelInfo& info = levelInfo(level);
-  return layoutLevel(level,
-                     {info.thresholds.data(), static_cast<std::size_t>(info.thresholdCount)});
-}
+LevelLayout tableLayout(int level) { return layoutLevel(level, levelInfo(level).thresholdSpan()); }
 
 }  // namespace corral::content

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ struct LevelInfo {
   std::string_view nextSceneName = {};
 
   constexpr int stageCount() const { return thresholdCount - 1; }
+  /// The level's thresholds alone, without the unused rest of the array.
+  constexpr std::span<const std::int32_t> thresholdSpan() const {
+    return {thresholds.data(), static_cast<std::size_t>(thresholdCount)};
+  }
   /// maxCount<j>, 1 <= j <= thresholdCount.
   constexpr std::int32_t maxCount(int j) const {
     return thresholds[static_cast<std::size_t>(j - 1)];

@@ -1,8 +1,8 @@
 #pragma once
 // Text for the user interface: a glyph atlas of DejaVu Sans Bold and layout of UTF-8 strings
 // into quads. A native build bakes the atlas with the build (font_bake_tool), so a start
-// only reads it; the page, built for the browser, bakes it at start-up from the font it
-// embeds (a tool of the build cannot run there).
+// only reads it; a cross build (the page, a phone) bakes it at start-up from the font it
+// embeds (the tool it builds cannot run on the build host).
 
 #include <cstdint>
 #include <span>

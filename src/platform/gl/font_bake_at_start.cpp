@@ -1,4 +1,5 @@
-// The page's atlas: baked at start-up (its build runs no tool of its own).
+// A cross build's atlas (the page, a phone): baked at start-up, since the tool it builds
+// cannot run on the build host.
 #include "platform/gl/font.h"
 
 namespace corral::gl {
