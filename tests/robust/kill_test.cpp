@@ -65,7 +65,9 @@ TEST_P(KillAtRandomMoments, SettingsFileIsWholeAndTheNextRunResumesThere) {
     writeFile(settings, fileFor(start));
 
     const pid_t pid =
-        spawn({"--headless", "--level", "0", "--autoplay", "--levels", "20", "--data-dir",
+        // Sixty levels (past level 20: level 1 again): a run outlasts the latest kill even from
+        // a high stored level on a quick machine.
+        spawn({"--headless", "--level", "0", "--autoplay", "--levels", "60", "--data-dir",
                dir.string(), "--trace", trace.string(), "--seed", std::to_string(k + 1)},
               dir / "stdout.txt", dir / "stderr.txt");
     ASSERT_GT(pid, 0);
